@@ -1,0 +1,32 @@
+// tessaro-cli: the editor's headless jobs for scripts and batch work.
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include "Commands.h"
+
+std::vector<TCliCommand>& CliCommands() {
+  static std::vector<TCliCommand> commands;
+  return commands;
+}
+
+int main(int argc, char* argv[]) {
+  // A command-line tool needs no display; fonts and painting still come from Qt.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  QStringList args = app.arguments().mid(1);
+  QTextStream out(stdout), err(stderr);
+  auto usage = [&] {
+    err << "usage:\n";
+    for (const TCliCommand& c : CliCommands()) err << "  tessaro-cli " << c.Name << " " << c.Usage << "\n";
+  };
+  if (args.isEmpty()) {
+    usage();
+    return 2;
+  }
+  const QString name = args.takeFirst();
+  for (const TCliCommand& c : CliCommands())
+    if (name == QLatin1String(c.Name)) return c.Run(args, out, err);
+  err << "error: unknown command \"" << name << "\"\n";
+  usage();
+  return 2;
+}

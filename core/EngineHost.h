@@ -1,0 +1,18 @@
+// What the engine asks of the window that shows it, so the core needs no widgets.
+#pragma once
+
+class TCanvas;
+
+class TEngineHost {
+ public:
+  virtual ~TEngineHost() = default;
+  // Schedules a repaint of the viewport.
+  virtual void RepaintViewport() {}
+  // The viewport's canvas, or none while nothing is shown.
+  virtual TCanvas* ViewportCanvas() { return nullptr; }
+  // Shows a progress window at position of maximum; HideProgress closes it.
+  virtual void ShowProgress(int /*position*/, int /*maximum*/) {}
+  virtual void HideProgress() {}
+  // Lets the window handle its pending events during a long operation.
+  virtual void ProcessEvents() {}
+};

@@ -1,0 +1,179 @@
+// Groups: object access, marks, order inside the group, deletion, attribute setters, bounds.
+#include <algorithm>
+
+#include "ListOps.h"
+#include "VCore.h"
+
+void TLayers::Add(const TObject2D& Obj) {
+  auto o = std::make_unique<TObject2D>();
+  o->Vertices = Obj.Vertices;
+  o->ObjCount = static_cast<std::int32_t>(Obj.Vertices.size());
+  o->Kind = Obj.Kind;
+  o->Pen = Obj.Pen;
+  o->Brush = Obj.Brush;
+  o->Font = Obj.Font;
+  o->TextLength = Obj.TextLength;
+  o->Text = Obj.Text;
+  Objects.push_back(std::move(o));
+}
+
+void TLayers::CreateNewChunk(const TObject2D& Chunk) { Objects.push_back(std::make_unique<TObject2D>(Chunk)); }
+
+std::int32_t TLayers::GetVertexCount() const {
+  std::int64_t n = 0;
+  for (const auto& o : Objects) n += o->GetVertexCount();
+  return static_cast<std::int32_t>(n);
+}
+
+void TLayers::DeleteSelectedSignChunks() {
+  std::erase_if(Objects, [](const auto& o) { return o->Marked; });
+  Modified = true;
+  Objects.shrink_to_fit();
+}
+
+void TLayers::MarkAllChunks() {
+  for (auto& o : Objects) o->Mark();
+}
+
+void TLayers::UnMarkAllChunks() {
+  for (auto& o : Objects) o->UnMark();
+}
+
+void TLayers::InverseMarkedChunks() {
+  for (auto& o : Objects) o->SetMark();
+}
+
+void TLayers::ReleaseChunks() {
+  for (auto& o : Objects) {
+    o->Release();
+    o->DrawMarker = true;
+  }
+}
+
+void TLayers::MarkInArea(const TRectF& Rec) {
+  if (Editable) {
+    for (auto& o : Objects)
+      if (o->Region.Intersects(Rec)) {
+        o->Marked = true;
+        Marked = true;
+      }
+  } else {
+    Marked = Region.Intersects(Rec);
+  }
+}
+
+void TLayers::SetEditable(bool Value) {
+  Editable = Value;
+  for (auto& o : Objects) o->Editable = Value;
+}
+
+// The walking directions below are part of the behaviour: adjacent marked objects swap or
+// end up reversed, exactly as users of earlier versions know it.
+void TLayers::SetBack() {
+  const std::size_t n = Objects.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (Objects[i]->Marked) {
+      if (i >= 1) MoveItem(Objects, i, i - 1);
+      Modified = true;
+    }
+}
+
+void TLayers::SetFront() {
+  const std::size_t n = Objects.size();
+  for (std::size_t i = n; i-- > 0;)
+    if (Objects[i]->Marked) {
+      if (i + 1 < n) MoveItem(Objects, i, i + 1);
+      Modified = true;
+    }
+}
+
+void TLayers::SetFirst() {
+  const std::size_t n = Objects.size();
+  for (std::size_t i = n; i-- > 0;)
+    if (Objects[i]->Marked) {
+      if (i + 1 < n) MoveItem(Objects, i, n - 1);
+      Modified = true;
+    }
+}
+
+void TLayers::SetLast() {
+  const std::size_t n = Objects.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (Objects[i]->Marked) {
+      if (i >= 1) MoveItem(Objects, i, 0);
+      Modified = true;
+    }
+}
+
+void TLayers::SetPenColor(TAlphaColor Color) {
+  for (auto& o : Objects) o->Pen.Color = Color;
+}
+
+void TLayers::SetEditablePenColor(TAlphaColor Color) {
+  for (auto& o : Objects)
+    if (o->Marked) o->Pen.Color = Color;
+}
+
+void TLayers::SetBrushColor(TAlphaColor Color) {
+  for (auto& o : Objects) o->Brush.Color = Color;
+}
+
+void TLayers::SetEditableBrushColor(TAlphaColor Color) {
+  for (auto& o : Objects)
+    if (o->Marked) o->Brush.Color = Color;
+}
+
+void TLayers::SetFontName(const QString& Name) {
+  for (auto& o : Objects) o->Font.Name = Name;
+}
+
+void TLayers::SetFontSize(std::int32_t Size) {
+  for (auto& o : Objects) o->Font.Size = Size;
+}
+
+namespace {
+void ToggleStyle(TLayers& group, std::int32_t style) {
+  for (auto& o : group.Objects) o->Font.Style = o->Font.Style == style ? 0 : style;
+}
+}  // namespace
+
+void TLayers::SetBold() { ToggleStyle(*this, 1); }
+void TLayers::SetItalic() { ToggleStyle(*this, 2); }
+void TLayers::SetUnderline() { ToggleStyle(*this, 3); }
+
+void TLayers::SetPenWidth(double Value) {
+  for (auto& o : Objects)
+    if (!Editable || o->Marked) o->SetPenWidth(Value);
+}
+
+double TLayers::GetMaxPenWidth() const {
+  double m = 0;
+  for (const auto& o : Objects) m = std::max(m, o->Pen.Width);
+  return m;
+}
+
+namespace {
+// Union in the bounds form: Left/Top the smallest corner, width/height the largest corner.
+template <typename Bounds>
+TRectF UnionBounds(const std::vector<std::unique_ptr<TObject2D>>& objects, Bounds bounds) {
+  if (objects.empty()) return {};
+  TRectF first = bounds(*objects.front());
+  float left = first.Left, top = first.Top, width = first.Width(), height = first.Height();
+  for (std::size_t i = 1; i < objects.size(); ++i) {
+    const TRectF r = bounds(*objects[i]);
+    left = std::min(left, r.Left);
+    top = std::min(top, r.Top);
+    width = std::max(width, r.Width());
+    height = std::max(height, r.Height());
+  }
+  return TRectF{left, top, left + width, top + height};
+}
+}  // namespace
+
+TRectF TLayers::GetBounds() const {
+  return UnionBounds(Objects, [](const TObject2D& o) { return o.GetBounds(); });
+}
+
+TRectF TLayers::GetClearBounds() const {
+  return UnionBounds(Objects, [](const TObject2D& o) { return o.GetClearBounds(); });
+}

@@ -1,0 +1,148 @@
+// Drawing objects: copying, marks, view mapping, bounds, dimensions and centres.
+#include <algorithm>
+
+#include "VCore.h"
+
+std::vector<TPointF> ViewPoints;
+std::vector<TPoint> RoundViewPoints;
+
+TObject2D::TObject2D(const TObject2D& Chunk)
+    : Vertices(Chunk.Vertices),
+      Kind(Chunk.Kind),
+      Pen(Chunk.Pen),
+      Brush(Chunk.Brush),
+      Font(Chunk.Font),
+      Text(Chunk.Text),
+      Marked(Chunk.Marked),
+      ObjCount(Chunk.ObjCount),
+      Region(Chunk.Region),
+      PDFFont(Chunk.PDFFont) {}
+
+void TObject2D::UnMark() {
+  for (TVertex& v : Vertices) v.Marked = false;
+  Marked = false;
+}
+
+double TObject2D::Average(double ax, double ay) { return ay > ax ? ax + (ay - ax) / 2 : ay + (ax - ay) / 2; }
+
+void TObject2D::WorldSpaceToViewSpace() const {
+  const TVectorEngine* e = VectorEngine();
+  const double P = e->PerspectiveOffset, Z = e->Zoom, ox = e->OffsetX, oy = e->OffsetY;
+  ViewPoints.resize(Vertices.size());
+  TPointF* out = ViewPoints.data();
+  for (const TVertex& v : Vertices)
+    *out++ = TPointF{static_cast<float>(((v.x + ox) * Z * P) / (P + v.z)),
+                     static_cast<float>(((v.y + oy) * Z * P) / (P + v.z))};
+}
+
+void TObject2D::WorldSpaceToPureViewSpace() const {
+  const TVectorEngine* e = VectorEngine();
+  const double P = e->PerspectiveOffset, ox = e->OffsetX, oy = e->OffsetY;
+  ViewPoints.resize(Vertices.size());
+  TPointF* out = ViewPoints.data();
+  for (const TVertex& v : Vertices)
+    *out++ = TPointF{static_cast<float>(((v.x + ox) * P) / (P + v.z)), static_cast<float>(((v.y + oy) * P) / (P + v.z))};
+}
+
+void TObject2D::WorldSpaceToViewSpaceLib() const {
+  const TVectorEngine* e = VectorEngine();
+  const double P = e->PerspectiveOffset, L = e->libZoom;
+  ViewPoints.resize(Vertices.size());
+  TPointF* out = ViewPoints.data();
+  for (const TVertex& v : Vertices)
+    *out++ = TPointF{static_cast<float>((v.x * L * P) / (P + v.z) + 15),
+                     static_cast<float>((v.y * L * P) / (P + v.z) + 15)};
+}
+
+void TObject2D::WorldSpaceToRoundViewSpace(const std::vector<TVertex>& ExtArray) const {
+  const TVectorEngine* e = VectorEngine();
+  const double P = e->PerspectiveOffset, Z = e->Zoom, ox = e->OffsetX, oy = e->OffsetY;
+  RoundViewPoints.resize(ExtArray.size());
+  for (std::size_t i = 0; i < ExtArray.size(); ++i) {
+    // The depth comes from the object's own vertex; callers pass no more points than it has.
+    const double z = i < Vertices.size() ? Vertices[i].z : 0.0;
+    RoundViewPoints[i] = TPoint{RoundToInt(((ExtArray[i].x + ox) * Z * P) / (P + z)),
+                                RoundToInt(((ExtArray[i].y + oy) * Z * P) / (P + z))};
+  }
+}
+
+TRectF TObject2D::BoundsRectOfPoints(const std::vector<TPointF>& Points) {
+  if (Points.empty()) return {};
+  double minX = Points[0].x, minY = Points[0].y, maxX = minX, maxY = minY;
+  for (const TPointF& p : Points) {
+    minX = std::min<double>(minX, p.x);
+    minY = std::min<double>(minY, p.y);
+    maxX = std::max<double>(maxX, p.x);
+    maxY = std::max<double>(maxY, p.y);
+  }
+  // Width and height carry the largest x and y: every caller reads the rectangle that way.
+  TRectF r;
+  r.Left = static_cast<float>(minX);
+  r.Top = static_cast<float>(minY);
+  r.Right = r.Left + static_cast<float>(maxX);
+  r.Bottom = r.Top + static_cast<float>(maxY);
+  return r;
+}
+
+TRectF TObject2D::GetBounds() const {
+  WorldSpaceToViewSpace();
+  return BoundsRectOfPoints(ViewPoints);
+}
+
+TRectF TObject2D::GetClearBounds() const {
+  WorldSpaceToPureViewSpace();
+  return BoundsRectOfPoints(ViewPoints);
+}
+
+TPointF TObject2D::GetMaxDimension() const {
+  double mx = 0, my = 0;
+  for (const TVertex& v : Vertices) {
+    mx = std::max(mx, v.x);
+    my = std::max(my, v.y);
+  }
+  return {static_cast<float>(mx), static_cast<float>(my)};
+}
+
+TPointF TObject2D::GetMinDimension() const {
+  const TPointF start = GetMaxDimension();
+  double mx = start.x, my = start.y;
+  for (const TVertex& v : Vertices) {
+    mx = std::min(mx, v.x);
+    my = std::min(my, v.y);
+  }
+  return {static_cast<float>(mx), static_cast<float>(my)};
+}
+
+TVertex TObject2D::CenterOfPoints() const {
+  TVertex c;
+  if (Vertices.empty()) return c;  // no points, no centre: the origin
+  double sx = 0, sy = 0, sz = 0;
+  for (const TVertex& v : Vertices) {
+    sx += RoundHalfEven(v.x);
+    sy += RoundHalfEven(v.y);
+    sz += RoundHalfEven(v.z);
+  }
+  const double n = static_cast<double>(Vertices.size());
+  c.x = sx / n;
+  c.y = sy / n;
+  c.z = sz / n;
+  return c;
+}
+
+TVertex TObject2D::GetCenter() const {
+  TVertex c = CenterOfPoints();
+  c.Marked = false;
+  return c;
+}
+
+TPointF TObject2D::CenterOfPointsF() const {
+  WorldSpaceToViewSpace();
+  if (ViewPoints.empty()) return {};
+  float sx = 0, sy = 0;
+  for (const TPointF& p : ViewPoints) {
+    sx += p.x;
+    sy += p.y;
+  }
+  const auto n = static_cast<float>(ViewPoints.size());
+  return {sx / n, sy / n};
+}

@@ -1,0 +1,192 @@
+// The document stream: object records, groups, the whole document and its files.
+#include <QFile>
+#include <QSaveFile>
+#include <algorithm>
+#include <cstring>
+
+#include "VCore.h"
+#include "Win1252.h"
+
+namespace {
+constexpr char kMagic[] = "Tessaro";
+constexpr std::size_t kMagicLength = 7;
+
+// Writes a length-prefixed 8-bit text into a fixed field, zero-filling what it does not use.
+void PutText(std::uint8_t* field, std::size_t capacity, const std::string& text) {
+  const std::size_t n = std::min(text.size(), capacity);
+  std::memset(field, 0, capacity + 1);
+  field[0] = static_cast<std::uint8_t>(n);
+  std::memcpy(field + 1, text.data(), n);
+}
+
+// A damaged length byte never reads past its own field.
+std::string GetText(const std::uint8_t* field, std::size_t capacity) {
+  const std::size_t n = std::min<std::size_t>(field[0], capacity);
+  return std::string(reinterpret_cast<const char*>(field + 1), n);
+}
+
+void WriteUtf16(TMemoryStream& s, const QString& text) {
+  s.WriteValue<std::int32_t>(static_cast<std::int32_t>(text.size()));
+  s.Write(text.utf16(), static_cast<std::size_t>(text.size()) * 2);
+}
+
+// Reads `length` UTF-16 code units; a negative length is an empty text. When the stream holds
+// fewer, what is there is kept and the read fails.
+QString ReadUtf16(TMemoryStream& s, std::int32_t length) {
+  if (length <= 0) return {};
+  const std::size_t want = static_cast<std::size_t>(length);
+  const std::size_t have = std::min(want, s.Remaining() / 2);
+  QString text(static_cast<qsizetype>(have), Qt::Uninitialized);
+  s.Read(text.data(), have * 2);
+  if (have < want) throw TReadError("text runs past the end of the stream");
+  return text;
+}
+}  // namespace
+
+// Object record ---------------------------------------------------------------------------
+
+void TObject2D::SaveToStream(TMemoryStream& s) const {
+  s.WriteValue(static_cast<std::uint8_t>(Kind));
+  // The stored count is always the real number of vertices, so a file never contradicts itself.
+  s.WriteValue<std::int32_t>(static_cast<std::int32_t>(Vertices.size()));
+  s.Write(Vertices.data(), Vertices.size() * sizeof(TVertex));
+  WriteUtf16(s, Text);
+  s.WriteValue(Pen);
+  s.WriteValue(Brush);
+  s.WriteValue<std::uint32_t>(Font.Color);
+  s.WriteValue<std::int32_t>(Font.Size);
+  s.WriteValue<std::int32_t>(Font.Style);
+  WriteUtf16(s, Font.Name);
+}
+
+void TObject2D::LoadFromStream(TMemoryStream& s, std::int32_t, std::int32_t) {
+  Kind = static_cast<TKind>(s.ReadValue<std::uint8_t>());
+  const auto n = s.ReadValue<std::int32_t>();
+  if (n < 0) throw TReadError("negative vertex count");
+  // Never allocate more vertices than the stream can hold; keep the ones that are there.
+  const std::size_t want = static_cast<std::size_t>(n);
+  const std::size_t have = std::min(want, s.Remaining() / sizeof(TVertex));
+  Vertices.assign(have, TVertex{});
+  s.Read(Vertices.data(), have * sizeof(TVertex));
+  ObjCount = static_cast<std::int32_t>(have);
+  if (have < want) throw TReadError("vertices run past the end of the stream");
+  TextLength = s.ReadValue<std::int32_t>();
+  Text = ReadUtf16(s, TextLength);
+  Pen = s.ReadValue<TPen>();
+  Brush = s.ReadValue<TBrush>();
+  Font.Color = s.ReadValue<std::uint32_t>();
+  Font.Size = s.ReadValue<std::int32_t>();
+  Font.Style = s.ReadValue<std::int32_t>();
+  Font.Name = ReadUtf16(s, s.ReadValue<std::int32_t>());
+}
+
+// Group -----------------------------------------------------------------------------------
+
+void TLayers::SaveToStream(TMemoryStream& s) {
+  LayersHeader.FileVersion = 1;
+  LayersHeader.ObjCount = static_cast<std::int32_t>(Objects.size());
+  s.WriteValue(LayersHeader);
+  for (auto& o : Objects) {
+    // Reserve the size slot and fill it in afterwards: the same bytes as a scratch stream,
+    // without copying every record twice.
+    const std::size_t sizePos = s.Position();
+    s.WriteValue<std::int64_t>(0);
+    const std::size_t start = s.Position();
+    o->SaveToStream(s);
+    const std::size_t end = s.Position();
+    o->ChunkSize = static_cast<std::int64_t>(end - start);
+    s.SetPosition(sizePos);
+    s.WriteValue<std::int64_t>(o->ChunkSize);
+    s.SetPosition(end);
+  }
+  Modified = false;
+}
+
+void TLayers::LoadFromStream(TMemoryStream& s, std::int32_t OffsetX, std::int32_t OffsetY) {
+  LayersHeader = s.ReadValue<TLayersHeader>();
+  if (LayersHeader.FileVersion != 1) return;
+  for (std::int32_t i = 0; i < LayersHeader.ObjCount; ++i) {
+    s.ReadValue<std::int64_t>();  // the chunk size checks and skips nothing
+    Objects.push_back(std::make_unique<TObject2D>());
+    Objects.back()->LoadFromStream(s, OffsetX, OffsetY);
+  }
+  Modified = false;
+}
+
+// Document --------------------------------------------------------------------------------
+
+void TVectorEngine::SaveToStream(TMemoryStream& s) {
+  FileHeader.FileVersion = 1;
+  FileHeader.Contents[0] = kMagicLength;
+  std::memcpy(FileHeader.Contents + 1, kMagic, kMagicLength);
+  PutText(FileHeader.Author, 50, Author);
+  PutText(FileHeader.Remarks, 100, Remarks);
+  FileHeader.Zoom = Zoom;
+  FileHeader.OffsetX = OffsetX;
+  FileHeader.OffsetY = OffsetY;
+  FileHeader.ObjCount = GetObjectCount();
+  s.SetPosition(0);
+  s.WriteValue(FileHeader);
+  for (auto& g : Objects) g->SaveToStream(s);
+}
+
+void TVectorEngine::ApplyHeader() {
+  Zoom = FileHeader.Zoom;
+  OffsetX = FileHeader.OffsetX;
+  OffsetY = FileHeader.OffsetY;
+  Author = GetText(FileHeader.Author, 50);
+  Remarks = GetText(FileHeader.Remarks, 100);
+}
+
+void TVectorEngine::LoadFromStream(TMemoryStream& s) {
+  // Damage is tolerated silently: what was read before it stays in the document.
+  try {
+    s.SetPosition(0);
+    FileHeader = s.ReadValue<TFileHeader>();
+    ApplyHeader();
+    if (FileHeader.FileVersion != 1 || FileHeader.Contents[0] != kMagicLength ||
+        std::memcmp(FileHeader.Contents + 1, kMagic, kMagicLength) != 0)
+      return;
+    for (std::int32_t i = 0; i < FileHeader.ObjCount; ++i) {
+      Objects.push_back(std::make_unique<TLayers>());
+      Objects.back()->LoadFromStream(s, 0, 0);
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+void TVectorEngine::SaveToFile(const QString& aFileName) {
+  DeleteEmptyLayers();
+  TMemoryStream s;
+  SaveToStream(s);
+  // Written beside the old file and renamed over it, so a failure keeps the previous file.
+  QSaveFile f(aFileName);
+  if (!f.open(QIODevice::WriteOnly))
+    throw TFileError(QStringLiteral("Cannot create file \"%1\": %2").arg(aFileName, f.errorString()).toStdString());
+  const auto size = static_cast<qint64>(s.Size());
+  if (f.write(reinterpret_cast<const char*>(s.Data()), size) != size || !f.commit())
+    throw TFileError(QStringLiteral("Cannot write file \"%1\": %2").arg(aFileName, f.errorString()).toStdString());
+  for (auto& g : Objects) g->Modified = false;
+}
+
+void TVectorEngine::LoadFromFile(const QString& aFileName) {
+  // Open the file before dropping the document, so a missing file costs the user nothing.
+  QFile f(aFileName);
+  if (!f.open(QIODevice::ReadOnly))
+    throw TFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(aFileName, f.errorString()).toStdString());
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<qint64>(f.size(), 0)));
+  const qint64 got = f.read(reinterpret_cast<char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  if (got < 0)
+    throw TFileError(QStringLiteral("Cannot read file \"%1\": %2").arg(aFileName, f.errorString()).toStdString());
+  bytes.resize(static_cast<std::size_t>(got));
+  f.close();
+
+  DeleteAllObjects();
+  fTmpWorld = fTmpGroup = fTmpObject = fTmpVertex = -1;
+  const bool headerWhole = bytes.size() >= sizeof(TFileHeader);
+  TMemoryStream s(std::move(bytes));
+  LoadFromStream(s);
+  s.Clear();
+  // A header that could not be read whole leaves the view parameters alone.
+  if (headerWhole) ApplyHeader();
+}

@@ -1,0 +1,301 @@
+// The document core: drawing objects, groups and the one document engine.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ByteStream.h"
+#include "EngineHost.h"
+#include "Records.h"
+#include "Types.h"
+
+class TVectorEngine;
+
+// The single engine; set by its constructor and cleared by its destructor.
+TVectorEngine* VectorEngine();
+
+// Point buffers shared by all objects, filled by one mapping and read right after it.
+extern std::vector<TPointF> ViewPoints;
+extern std::vector<TPoint> RoundViewPoints;
+
+#pragma pack(push, 1)
+struct TFileHeader {
+  std::uint8_t Contents[12] = {};
+  std::int32_t FileVersion = 0;
+  std::uint8_t Author[51] = {};
+  std::uint8_t Remarks[101] = {};
+  std::int32_t ObjCount = 0;
+  std::uint8_t Padding[4] = {};
+  double Zoom = 0;
+  std::int32_t OffsetX = 0;
+  std::int32_t OffsetY = 0;
+};
+#pragma pack(pop)
+static_assert(sizeof(TFileHeader) == 192 && offsetof(TFileHeader, FileVersion) == 12 &&
+              offsetof(TFileHeader, Author) == 16 && offsetof(TFileHeader, Remarks) == 67 &&
+              offsetof(TFileHeader, ObjCount) == 168 && offsetof(TFileHeader, Zoom) == 176 &&
+              offsetof(TFileHeader, OffsetX) == 184 && offsetof(TFileHeader, OffsetY) == 188);
+
+struct TLayersHeader {
+  std::int32_t FileVersion = 0;
+  std::int32_t ObjCount = 0;
+};
+static_assert(sizeof(TLayersHeader) == 8);
+
+// One polyline, polygon or text box.
+class TObject2D {
+ public:
+  TObject2D() = default;
+  explicit TObject2D(const TObject2D& Chunk);  // the copy of Create(Chunk)
+  TObject2D& operator=(const TObject2D&) = delete;
+  ~TObject2D() = default;
+
+  std::vector<TVertex> Vertices;
+  TKind Kind = TKind::nl;
+  TPen Pen;
+  TBrush Brush;
+  TFont Font;
+  std::int32_t TextLength = 0;
+  QString Text;
+  bool Marked = false;
+  bool Editable = false;
+  std::int32_t ObjCount = 0;
+  bool DrawMarker = true;
+  TRectF Region;
+  std::int32_t Status = 0;
+  std::int64_t ChunkSize = 0;
+  QString PDFFont;
+
+  std::int32_t GetVertexCount() const { return static_cast<std::int32_t>(Vertices.size()); }
+  TRectF GetBounds() const;
+  TRectF GetClearBounds() const;
+  static TRectF BoundsRectOfPoints(const std::vector<TPointF>& Points);
+
+  void Mark() { Marked = true; }
+  void SetMark() { Marked = !Marked; }
+  void UnMark();
+  bool IsMarked() const { return Marked; }
+  void Release() { Status = 0; }
+  void SetPenWidth(double Value) { Pen.Width = Value; }
+  double GetMaxPenWidth() const { return Pen.Width; }
+  static double Average(double ax, double ay);
+
+  TPointF GetMaxDimension() const;
+  TPointF GetMinDimension() const;
+  TVertex CenterOfPoints() const;
+  TVertex GetCenter() const;
+  TPointF CenterOfPointsF() const;
+
+  void WorldSpaceToViewSpace() const;
+  void WorldSpaceToPureViewSpace() const;
+  void WorldSpaceToViewSpaceLib() const;
+  void WorldSpaceToRoundViewSpace(const std::vector<TVertex>& ExtArray) const;
+
+  void SaveToStream(TMemoryStream& AStream) const;
+  void LoadFromStream(TMemoryStream& AStream, std::int32_t OffsetX = 0, std::int32_t OffsetY = 0);
+};
+
+// An ordered list of objects that the document treats as one unit.
+class TLayers {
+ public:
+  TLayers() = default;
+  TLayers(const TLayers&) = delete;
+  TLayers& operator=(const TLayers&) = delete;
+  ~TLayers() = default;
+
+  std::vector<std::unique_ptr<TObject2D>> Objects;
+  TLayersHeader LayersHeader;
+  bool Editable = false;
+  bool Marked = false;
+  bool Modified = false;
+  TRectF Region;
+
+  void Add(const TObject2D& Obj);
+  void CreateNewChunk(const TObject2D& Chunk);
+  TObject2D* GetChunk(std::int32_t Index) const { return Objects.at(static_cast<std::size_t>(Index)).get(); }
+  std::int32_t GetSignChunkListLength() const { return GetChunksCount(); }
+  std::int32_t GetChunksCount() const { return static_cast<std::int32_t>(Objects.size()); }
+  std::int32_t GetVertexCount() const;
+  void DeleteSelectedSignChunks();
+
+  void Mark() { Marked = true; }
+  void UnMark() { Marked = false; }
+  void MarkAllChunks();
+  void UnMarkAllChunks();
+  void InverseMarkedChunks();
+  void ReleaseChunks();
+  void MarkInArea(const TRectF& Rec);
+  void SetEditable(bool Value);
+
+  void SetBack();
+  void SetFront();
+  void SetFirst();
+  void SetLast();
+
+  void SetPenColor(TAlphaColor Color);
+  void SetEditablePenColor(TAlphaColor Color);
+  void SetBrushColor(TAlphaColor Color);
+  void SetEditableBrushColor(TAlphaColor Color);
+  void SetFontName(const QString& Name);
+  void SetFontSize(std::int32_t Size);
+  void SetBold();
+  void SetItalic();
+  void SetUnderline();
+  void SetPenWidth(double Value);
+
+  double GetMaxPenWidth() const;
+  TRectF GetBounds() const;
+  TRectF GetClearBounds() const;
+
+  void SaveToStream(TMemoryStream& AStream);
+  void LoadFromStream(TMemoryStream& AStream, std::int32_t OffsetX = 0, std::int32_t OffsetY = 0);
+};
+
+using TLayersList = std::vector<std::unique_ptr<TLayers>>;
+using TStreamList = std::vector<std::unique_ptr<TMemoryStream>>;
+
+// The document: its groups, view parameters, selection, undo history and settings.
+class TVectorEngine {
+ public:
+  explicit TVectorEngine(TEngineHost* host = nullptr);
+  TVectorEngine(const TVectorEngine&) = delete;
+  TVectorEngine& operator=(const TVectorEngine&) = delete;
+  ~TVectorEngine();
+
+  std::int32_t OffsetX = 0;
+  std::int32_t OffsetY = 0;
+  double Zoom = 0.1;
+  double PerspectiveOffset = 1000;
+  TLayersList Objects;
+  TLayersList ClipBoard;
+  TLayersList LibObjects;
+  std::unique_ptr<TObject2D> InsertObject;
+  std::string Author;   // Windows-1252, at most 50 bytes
+  std::string Remarks;  // Windows-1252, at most 100 bytes
+  TFileHeader FileHeader;
+  TScaleMode ScalingMode = TScaleMode::Fixed;
+  TRotationMode RotationMode = TRotationMode::AllObjects;
+  TStreamList UndoList;
+  TStreamList RedoList;
+  std::int32_t Undo_Redo_Max = 10;
+  TRotationMode MirrorMode = TRotationMode::AllObjects;
+  std::int32_t PasteOffset = 400;
+  TStreamList OLibrary;
+  bool LibraryModified = false;
+  TRectF Region;
+  std::int32_t WorldID = 0, LayerID = 0, ObjectID = 0, VertexID = 0;
+  std::int32_t fTmpWorld = 0, fTmpGroup = 0, fTmpObject = 0, fTmpVertex = 0;
+  bool AllowRenderEffects = false;
+  double libZoom = 0;
+  TRotationAchses RotationAchsis = TRotationAchses::xy_Achsis;
+  TRectF MarkRect;
+  double Tolerance = 0;
+  bool IgnoreFontExport = true;
+  QImage Background;
+  bool InsertPoint = true;
+  bool RealtimeRegions = true;
+
+  TEngineHost& Host() const { return *fHost; }
+  void SetHost(TEngineHost* host);
+
+  // Counts and view parameters.
+  std::int32_t GetObjectCount() const { return static_cast<std::int32_t>(Objects.size()); }
+  std::int32_t GetChunksCount() const;
+  std::int32_t GetVertexCount() const;
+  void SetZoom(double aZoom) { Zoom = aZoom; }
+  double GetZoom() const { return Zoom; }
+  void SetOffset(std::int32_t X, std::int32_t Y) {
+    OffsetX = X;
+    OffsetY = Y;
+  }
+  std::int32_t GetOffsetX() const { return OffsetX; }
+  std::int32_t GetOffsetY() const { return OffsetY; }
+  double GetPerspectiveOffset() const { return PerspectiveOffset; }
+  std::int32_t GetWorldID() const { return WorldID; }
+  std::int32_t GetLayerID() const { return LayerID; }
+  std::int32_t GetObjectID() const { return ObjectID; }
+  std::int32_t GetVertexID() const { return VertexID; }
+
+  // Marking and editing.
+  void ReleaseObjects();
+  void UnMarkAllObjects();
+  void MarkAllObjects();
+  void InverseMarkedObjects();
+  void MarkLayer(std::int32_t ID);
+  bool IsMarked(std::int32_t ID) const;
+  bool MarkedLayersExist() const;
+  std::int32_t GetMarkedWorldsCount() const;
+  void SetMarkRect(const TRectF& Rect) { MarkRect = Rect; }
+  void MarkArea();
+  std::int32_t Get2DActiveLayer() const;
+  void SetEditable(std::int32_t ID);
+  bool IsEditable(std::int32_t ID) const;
+  void SetAllUneditable();
+
+  // Stacking order, deletion and merging.
+  void SetToFront();
+  void SetToBack();
+  void SetFirst();
+  void SetLast();
+  void DeleteSelectedObjects();
+  void DeleteAllObjects();
+  void DeleteEmptyLayers();
+  void DocToOneLayer();
+
+  // Pen width and size queries.
+  void SetPenWidth(double Value);
+  double GetMaxPenWidth() const;
+  double GetObjectHeight(std::int32_t ID) const;
+  double GetObjectWidth(std::int32_t ID) const;
+  double GetObjectLineWidth(std::int32_t ID) const;
+  bool ObjectHeightExists(std::int32_t ID) const;
+
+  bool IsModified() const { return !UndoList.empty() || !RedoList.empty(); }
+
+  // Background and settings.
+  void LoadBackground(const QString& aFile);
+  void ClearBackground() { Background = QImage(); }
+  void SetAuthor(const QString& Value);
+  void SetRemarks(const QString& Value);
+  QString GetAuthor() const;
+  QString GetRemarks() const;
+  void IgnoreNormalFonts(bool Value) { IgnoreFontExport = Value; }
+  void SetInsertPoint(bool value) { InsertPoint = value; }
+  void SetRealtimeRegions(bool Value) { RealtimeRegions = Value; }
+
+  // Document stream and files.
+  void SaveToStream(TMemoryStream& aStream);
+  void LoadFromStream(TMemoryStream& aStream);
+  void SaveToFile(const QString& aFileName);
+  void LoadFromFile(const QString& aFileName);
+
+  // Undo and redo.
+  void UpdateUndoList();
+  void UpdateRedoList();
+  void Undo();
+  void Redo();
+  bool CanUndo() const { return !UndoList.empty(); }
+  bool CanRedo() const { return !RedoList.empty(); }
+  void ClearUndoList();
+  void ClearRedoList();
+  void Set_Redo_Undo_Max(std::int32_t Value);
+  std::int32_t Get_Redo_Undo_Max() const { return Undo_Redo_Max; }
+
+ private:
+  TRectF UnionOfGroupBounds(std::int32_t ID) const;
+  void TakeSnapshot(TStreamList& list);
+  void RestoreSnapshot(TStreamList& from, TStreamList& to);
+  void ApplyHeader();
+
+  TEngineHost* fHost;
+};
+
+// Raised when a document file cannot be opened, read or written.
+class TFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
