@@ -1,0 +1,283 @@
+// The document stream: a hand-built byte fixture, round trips, damaged streams and files.
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "TestDocument.h"
+
+namespace {
+
+QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+
+// One group holding one polyline (10,20)-(30,40), pen width 1.5, empty text, font "Default":
+// written by hand from the byte layout, 343 bytes.
+QByteArray TwoVertexFixture() {
+  QByteArray b;
+  b += Hex("07 54657373617 26f 00000000");                  // Contents: 7, "Tessaro", 4 bytes
+  b += Hex("01000000");                                     // FileVersion
+  b += QByteArray(51, '\0');                                // Author: empty
+  b += QByteArray(101, '\0');                               // Remarks: empty
+  b += Hex("01000000 00000000");                            // ObjCount 1, padding
+  b += Hex("9a99999999 99b93f");                            // Zoom 0.1
+  b += Hex("00000000 00000000");                            // OffsetX, OffsetY
+  b += Hex("01000000 01000000");                            // group: FileVersion 1, one object
+  b += Hex("8700000000000000");                             // chunk size 135
+  b += Hex("00 02000000");                                  // Kind Pl, two vertices
+  b += Hex("0000000000002440 0000000000003440 0000000000000000 00 00000000000000");  // (10,20,0)
+  b += Hex("0000000000003e40 0000000000004440 0000000000000000 00 00000000000000");  // (30,40,0)
+  b += Hex("00000000");                                     // text length 0
+  b += Hex("000000ff 00000000 000000000000f83f 01000000 00000000");  // pen: black, 1.5, alpha 1
+  b += Hex("000000ff 01000000");                            // brush: black, alpha 1
+  b += Hex("000000ff 0e000000 00000000");                   // font colour, size 14, style 0
+  b += Hex("07000000 44006500660061007500 6c00 7400");        // "Default"
+  return b;
+}
+
+QByteArray Save(TVectorEngine& e) {
+  TMemoryStream s;
+  e.SaveToStream(s);
+  return QByteArray(reinterpret_cast<const char*>(s.Data()), static_cast<qsizetype>(s.Size()));
+}
+
+void Load(TVectorEngine& e, const QByteArray& bytes) {
+  TMemoryStream s(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  e.LoadFromStream(s);
+}
+
+class StreamTest : public ::testing::Test {
+ protected:
+  TVectorEngine engine;
+};
+
+TEST_F(StreamTest, WriterProducesTheHandBuiltBytes) {
+  auto g = std::make_unique<TLayers>();
+  auto o = MakeObject(TKind::Pl, {{10, 20}, {30, 40}});
+  o->Pen.Width = 1.5;
+  o->Marked = true;  // object marks are not stored
+  g->Objects.push_back(std::move(o));
+  g->Modified = true;
+  engine.Objects.push_back(std::move(g));
+
+  const QByteArray written = Save(engine);
+  ASSERT_EQ(written.size(), 343);
+  EXPECT_EQ(written.toHex(' '), TwoVertexFixture().toHex(' '));
+  EXPECT_EQ(engine.Objects[0]->Objects[0]->ChunkSize, 135);
+  EXPECT_FALSE(engine.Objects[0]->Modified);
+  EXPECT_EQ(engine.Objects[0]->LayersHeader.ObjCount, 1);
+}
+
+TEST_F(StreamTest, ReaderReadsTheHandBuiltBytes) {
+  engine.Objects.push_back(MakeGroup({"existing"}));
+  Load(engine, TwoVertexFixture());
+  ASSERT_EQ(engine.GetObjectCount(), 2);  // appended after the existing group
+  const TObject2D& o = *engine.Objects[1]->Objects[0];
+  EXPECT_EQ(o.Kind, TKind::Pl);
+  ASSERT_EQ(o.GetVertexCount(), 2);
+  EXPECT_EQ(o.ObjCount, 2);
+  EXPECT_EQ(o.Vertices[1].x, 30);
+  EXPECT_EQ(o.Vertices[1].y, 40);
+  EXPECT_EQ(o.Pen.Width, 1.5);
+  EXPECT_EQ(o.Font.Name, QStringLiteral("Default"));
+  EXPECT_EQ(o.Font.Size, 14);
+  EXPECT_FALSE(o.Marked);
+  EXPECT_EQ(engine.Zoom, 0.1);
+}
+
+TEST_F(StreamTest, EmptyDocumentIs192Bytes) {
+  const QByteArray b = Save(engine);
+  ASSERT_EQ(b.size(), 192);
+  std::int32_t count = -1;
+  std::memcpy(&count, b.constData() + 168, 4);
+  EXPECT_EQ(count, 0);
+}
+
+TEST_F(StreamTest, RoundTripKeepsEverythingStored) {
+  engine.SetAuthor(QStringLiteral("Amenemhat"));
+  engine.SetRemarks(QStringLiteral("Stèle, Louvre C 14"));
+  engine.SetZoom(0.37);
+  engine.SetOffset(-12, 345);
+  auto g = std::make_unique<TLayers>();
+  auto t = MakeObject(TKind::Tx, {{1.25, -2.5}, {3, 4}});
+  t->Vertices[0].z = 7;
+  t->Vertices[1].Marked = true;
+  t->Text = QStringLiteral("ḥtp dj nswt 𓀀");
+  t->Font = TFont{0xff112233u, 22, 2, QStringLiteral("Gentium Plus")};
+  t->Pen = TPen{0x80ff0000u, 0, 2.25, 7, 0};
+  t->Brush = TBrush{0xff00ff00u, 3};
+  g->Objects.push_back(std::move(t));
+  g->Marked = true;
+  engine.Objects.push_back(std::move(g));
+  engine.Objects.push_back(MakeGroup({"a", "b"}));
+  const QByteArray first = Save(engine);
+
+  TVectorEngine* e = &engine;
+  e->DeleteAllObjects();
+  e->SetZoom(1);
+  e->SetAuthor({});
+  Load(*e, first);
+  EXPECT_EQ(Save(*e), first);
+  EXPECT_EQ(e->GetAuthor(), QStringLiteral("Amenemhat"));
+  EXPECT_EQ(e->GetRemarks(), QStringLiteral("Stèle, Louvre C 14"));
+  EXPECT_EQ(e->Zoom, 0.37);
+  EXPECT_EQ(e->OffsetY, 345);
+  const TObject2D& t2 = *e->Objects[0]->Objects[0];
+  EXPECT_EQ(t2.Text, QStringLiteral("ḥtp dj nswt 𓀀"));
+  EXPECT_EQ(t2.TextLength, t2.Text.size());
+  EXPECT_TRUE(t2.Vertices[1].Marked);
+  EXPECT_EQ(t2.Vertices[0].z, 7);
+  EXPECT_EQ(t2.Pen.Alpha, 7);
+  EXPECT_EQ(t2.Font.Name, QStringLiteral("Gentium Plus"));
+  EXPECT_FALSE(e->Objects[0]->Marked);
+}
+
+// What the document holds after reading a damaged stream.
+struct Damage {
+  const char* name;
+  QByteArray bytes;
+  int groups;
+  int objects;
+  int vertices;
+  double zoom;  // the engine's zoom afterwards (it starts at 5)
+};
+
+QByteArray With(QByteArray b, int at, const QByteArray& bytes) {
+  b.replace(at, bytes.size(), bytes);
+  return b;
+}
+
+TEST_F(StreamTest, DamagedStreamsKeepWhatWasRead) {
+  const QByteArray f = TwoVertexFixture();
+  const int record = 192 + 8 + 8;
+  const QByteArray textFixture = [] {
+    TVectorEngine* e = VectorEngine();
+    e->DeleteAllObjects();
+    auto g = MakeGroup({"hieroglyphs"});
+    e->Objects.push_back(std::move(g));
+    e->SetZoom(0.1);
+    return Save(*e);
+  }();
+  const Damage cases[] = {
+      {"cut in the header", f.left(100), 0, 0, 0, 5},
+      {"cut in a group header", f.left(196), 1, 0, 0, 0.1},
+      {"cut in the second vertex", f.left(record + 5 + 32 + 10), 1, 1, 1, 0.1},
+      {"cut before the vertices", f.left(record + 5), 1, 1, 0, 0.1},
+      {"cut in a text", textFixture.left(record + 5 + 64 + 4 + 7), 1, 1, 2, 0.1},
+      {"wrong magic", With(f, 0, Hex("06")), 0, 0, 0, 0.1},
+      {"magic text differs", With(f, 1, "tessaro"), 0, 0, 0, 0.1},
+      {"file version 2", With(f, 12, Hex("02000000")), 0, 0, 0, 0.1},
+      {"negative group count", With(f, 168, Hex("ffffffff")), 0, 0, 0, 0.1},
+      {"huge group count", With(f, 168, Hex("ffffff7f")), 2, 1, 2, 0.1},
+      {"group version 2", With(f, 192, Hex("02000000")), 1, 0, 0, 0.1},
+      {"huge object count", With(f, 196, Hex("ffffff7f")), 1, 1, 2, 0.1},
+      {"huge vertex count", With(f, record + 1, Hex("ffffff7f")), 1, 1, 4, 0.1},
+      {"negative vertex count", With(f, record + 1, Hex("feffffff")), 1, 1, 0, 0.1},
+      {"huge text length", With(f, record + 5 + 64, Hex("ffffff7f")), 1, 1, 2, 0.1},
+      {"huge font name length", With(f, f.size() - 18, Hex("ffffff7f")), 1, 1, 2, 0.1},
+      {"empty stream", QByteArray(), 0, 0, 0, 5},
+  };
+  for (const Damage& c : cases) {
+    engine.DeleteAllObjects();
+    engine.SetZoom(5);
+    Load(engine, c.bytes);
+    EXPECT_EQ(engine.GetObjectCount(), c.groups) << c.name;
+    EXPECT_EQ(engine.GetChunksCount(), c.objects) << c.name;
+    EXPECT_EQ(engine.GetVertexCount(), c.vertices) << c.name;
+    EXPECT_EQ(engine.Zoom, c.zoom) << c.name;
+    // Whatever was read saves again as a sound stream that reads back the same.
+    const QByteArray again = Save(engine);
+    engine.DeleteAllObjects();
+    Load(engine, again);
+    EXPECT_EQ(Save(engine), again) << c.name;
+  }
+}
+
+TEST_F(StreamTest, PartlyReadObjectKeepsWhatTheStreamHeld) {
+  const QByteArray f = TwoVertexFixture();
+  Load(engine, f.left(192 + 16 + 5 + 32 + 10));
+  const TObject2D& o = *engine.Objects.at(0)->Objects.at(0);
+  ASSERT_EQ(o.GetVertexCount(), 1);
+  EXPECT_EQ(o.ObjCount, 1);
+  EXPECT_EQ(o.Vertices[0].y, 20);
+  EXPECT_EQ(o.Pen.Width, 0);  // not reached: default
+  EXPECT_EQ(o.Font.Name, QStringLiteral("Default"));
+
+  engine.DeleteAllObjects();
+  QByteArray negativeText = f;
+  negativeText.replace(192 + 16 + 5 + 64, 4, Hex("f6ffffff"));
+  Load(engine, negativeText);
+  const TObject2D& t = *engine.Objects.at(0)->Objects.at(0);
+  EXPECT_TRUE(t.Text.isEmpty());
+  EXPECT_EQ(t.Pen.Width, 1.5);  // reading went on after the empty text
+}
+
+TEST_F(StreamTest, OverlongHeaderTextsStayInTheirFields) {
+  QByteArray f = TwoVertexFixture();
+  f[16] = char(200);  // author length byte beyond its 50 characters
+  f.replace(17, 50, QByteArray(50, 'x'));
+  Load(engine, f);
+  EXPECT_EQ(engine.Author, std::string(50, 'x'));
+  EXPECT_TRUE(engine.Remarks.empty());
+}
+
+class FileTest : public StreamTest {
+ protected:
+  QTemporaryDir dir;
+  QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+TEST_F(FileTest, SaveDropsEmptyGroupsAndLoadReplacesTheDocument) {
+  engine.Objects.push_back(std::make_unique<TLayers>());
+  engine.Objects.push_back(MakeGroup({"A"}));
+  engine.Objects.back()->Modified = true;
+  engine.SaveToFile(Path("doc.tsd"));
+  EXPECT_EQ(engine.GetObjectCount(), 1);
+  EXPECT_FALSE(engine.Objects[0]->Modified);
+  EXPECT_EQ(QFile(Path("doc.tsd")).size(), 192 + 8 + 8 + 135 + 2);  // the text "A" adds two bytes
+
+  engine.Objects.push_back(MakeGroup({"B"}));
+  engine.SetZoom(0.9);
+  engine.fTmpGroup = 3;
+  engine.LoadFromFile(Path("doc.tsd"));
+  EXPECT_EQ(GroupNames(engine), QStringLiteral("A"));
+  EXPECT_EQ(engine.Zoom, 0.1);
+  EXPECT_EQ(engine.fTmpGroup, -1);
+}
+
+TEST_F(FileTest, DamagedFileLoadsEmptyButTakesTheHeader) {
+  QFile f(Path("bad.tsd"));
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  QByteArray bytes = TwoVertexFixture();
+  bytes[0] = 6;
+  bytes[16] = 3;
+  bytes.replace(17, 3, "Ani");
+  f.write(bytes);
+  f.close();
+  engine.Objects.push_back(MakeGroup({"A"}));
+  engine.LoadFromFile(Path("bad.tsd"));
+  EXPECT_EQ(engine.GetObjectCount(), 0);
+  EXPECT_EQ(engine.GetAuthor(), QStringLiteral("Ani"));
+  EXPECT_EQ(engine.Zoom, 0.1);
+}
+
+TEST_F(FileTest, FailuresReachTheCallerAndLoseNothing) {
+  engine.Objects.push_back(MakeGroup({"A"}));
+  engine.SaveToFile(Path("keep.tsd"));
+  const qint64 size = QFile(Path("keep.tsd")).size();
+
+  // A missing file raises and leaves the open document alone.
+  EXPECT_THROW(engine.LoadFromFile(Path("missing.tsd")), TFileError);
+  EXPECT_EQ(GroupNames(engine), QStringLiteral("A"));
+
+  // A save that cannot be written raises; the file of that name that cannot be replaced stays.
+  EXPECT_THROW(engine.SaveToFile(Path("no/such/folder/x.tsd")), TFileError);
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.tsd")));
+  EXPECT_THROW(engine.SaveToFile(Path("taken.tsd")), TFileError);
+  EXPECT_TRUE(QFileInfo(Path("taken.tsd")).isDir());
+  EXPECT_EQ(QFile(Path("keep.tsd")).size(), size);
+}
+
+}  // namespace
