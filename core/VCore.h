@@ -1,8 +1,10 @@
 // The document core: drawing objects, groups and the one document engine.
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -158,6 +160,50 @@ class TLayers {
 using TLayersList = std::vector<std::unique_ptr<TLayers>>;
 using TStreamList = std::vector<std::unique_ptr<TMemoryStream>>;
 
+// The 24-byte header of a sign-library file.
+struct TLibraryHeader {
+  std::uint8_t Contents[12] = {};
+  std::int32_t FileVersion = 0;
+  std::int32_t ThemeCount = 0;
+  std::int32_t ObjectCount = 0;
+};
+static_assert(sizeof(TLibraryHeader) == 24 && offsetof(TLibraryHeader, FileVersion) == 12 &&
+              offsetof(TLibraryHeader, ObjectCount) == 20);
+
+// One category of the library: its name and the names of its signs in the order added.
+struct TLibraryIndex {
+  QStringList Identifiers;
+  QString Cat;
+};
+using TLibraryCatalog = std::vector<TLibraryIndex>;
+
+// A case-sensitive string list with a hashed lookup; with duplicates the first one is found.
+class THashedStringList {
+ public:
+  qsizetype Count() const { return fItems.size(); }
+  const QString& operator[](qsizetype i) const { return fItems[i]; }
+  const QStringList& Items() const { return fItems; }
+  void Add(const QString& s) {
+    if (!fIndex.contains(s)) fIndex.insert(s, fItems.size());
+    fItems.append(s);
+  }
+  void Delete(qsizetype i) {
+    fItems.removeAt(i);
+    fItems.squeeze();
+    fIndex.clear();
+    for (qsizetype k = fItems.size(); k-- > 0;) fIndex.insert(fItems[k], k);
+  }
+  void Clear() {
+    fItems.clear();
+    fIndex.clear();
+  }
+  qsizetype IndexOf(const QString& s) const { return fIndex.value(s, -1); }
+
+ private:
+  QStringList fItems;
+  QHash<QString, qsizetype> fIndex;
+};
+
 // The document: its groups, view parameters, selection, undo history and settings.
 class TVectorEngine {
  public:
@@ -185,6 +231,9 @@ class TVectorEngine {
   TRotationMode MirrorMode = TRotationMode::AllObjects;
   std::int32_t PasteOffset = 400;
   TStreamList OLibrary;
+  TLibraryCatalog LibraryIndex;
+  THashedStringList Signs;
+  TLibraryHeader LibraryHeader;
   bool LibraryModified = false;
   TRectF Region;
   std::int32_t WorldID = 0, LayerID = 0, ObjectID = 0, VertexID = 0;
@@ -284,6 +333,30 @@ class TVectorEngine {
   void ClearRedoList();
   void Set_Redo_Undo_Max(std::int32_t Value);
   std::int32_t Get_Redo_Undo_Max() const { return Undo_Redo_Max; }
+
+  // Sign library (defined in tessaro_library): file, catalogue, thumbnails, insertion.
+  void SaveLibraryToStream(TMemoryStream& aStream);
+  void SaveLibraryToFile(const QString& aFile);
+  void LoadLibraryFromStream(TMemoryStream& aStream);
+  void LoadLibraryFromFile(const QString& aFile);
+  static QString GetLibraryItemAuthor(TMemoryStream& aStream);
+  static QString GetLibraryItemRemarks(TMemoryStream& aStream);
+  std::int32_t GetLibraryIndexCount() const;
+  QString GetLibraryIndexItem(std::int32_t ID) const;
+  std::int32_t GetLibraryIndexCatCount(std::int32_t ID) const;
+  QString GetLibraryItemByID(std::int32_t Cat, std::int32_t ID) const;
+  TMemoryStream* GetLibraryItembyID(std::int32_t ID) const;
+  std::int32_t GetLibraryItemIndex(const QString& aName) const;
+  void AddLibraryIndexItem(const QString& ValueCat, const QString& ValueName);
+  void ClearLibraryIndex();
+  void ClearLibrary();
+  void LibraryAddItem();
+  void LibraryDeleteItem(std::int32_t ID);
+  void LoadLibraryThumbByName(const QString& aName);
+  void LibSignFromStream(TMemoryStream& aStream);
+  double GetThumbSignBounds_Width() const;
+  double GetThumbSignBounds_Height() const;
+  void AddFromLibraryThumbByName(const QString& aName);
 
  private:
   TRectF UnionOfGroupBounds(std::int32_t ID) const;
