@@ -1,6 +1,8 @@
 // What the engine asks of the window that shows it, so the core needs no widgets.
 #pragma once
 
+#include <QString>
+
 class TCanvas;
 
 class TEngineHost {
@@ -13,6 +15,8 @@ class TEngineHost {
   // Shows a progress window at position of maximum; HideProgress closes it.
   virtual void ShowProgress(int /*position*/, int /*maximum*/) {}
   virtual void HideProgress() {}
+  // The progress window's label text.
+  virtual void ShowProgressText(const QString& /*text*/) {}
   // Lets the window handle its pending events during a long operation.
   virtual void ProcessEvents() {}
 };
