@@ -1,0 +1,25 @@
+// EMF and WMF files of the whole document.
+#include "AtomicFile.h"
+#include "ExportInternals.h"
+#include "Exports.h"
+
+QByteArray EMFBytes(TVectorEngine& engine, bool selectionOnly) {
+  TExportPlacement placement(engine, selectionOnly ? TExportPlacement::TScope::Selection
+                                                   : TExportPlacement::TScope::Document);
+  return EMFBytesPlaced(engine, placement);
+}
+
+QByteArray WMFBytes(TVectorEngine& engine) {
+  TExportPlacement placement(engine);
+  return WMFBytesPlaced(engine, placement);
+}
+
+void SaveToEMF(TVectorEngine& engine, const QString& aFile) {
+  // A name ending in ".wmf" gets a placeable Windows Metafile, whatever entry chose it.
+  if (aFile.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive))
+    WriteFileAtomically(aFile, WMFBytes(engine));
+  else
+    WriteFileAtomically(aFile, EMFBytes(engine));
+}
+
+void SaveToWMF(TVectorEngine& engine, const QString& aFile) { WriteFileAtomically(aFile, WMFBytes(engine)); }

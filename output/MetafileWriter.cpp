@@ -1,0 +1,296 @@
+// EMF and placeable WMF pictures of the placed drawing, recorded with libUEMF.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+extern "C" {
+#include <uemf.h>
+#include <uwmf.h>
+}
+
+#include "ExportInternals.h"
+#include "Win1252.h"
+
+namespace {
+
+// Logical units per view pixel: the records hold integers, so a finer grid keeps the
+// drawing's sub-pixel detail.
+constexpr int EmfScale = 16;
+constexpr int WmfLimit = 32000;  // WMF coordinates are signed 16-bit
+constexpr U_RECTL NoBounds{0, 0, -1, -1};
+
+U_COLORREF Opaque(TAlphaColor c) { return colorref3_set((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xff); }
+
+int FontWeight(std::int32_t style) { return style == 1 ? U_FW_BOLD : U_FW_NORMAL; }
+
+// Collects EMF records; each record is freed once it is copied.
+class TEmfRecorder {
+ public:
+  TEmfRecorder() {
+    if (emf_htable_create(128, 128, &fHandles) != 0) throw std::bad_alloc();
+  }
+  ~TEmfRecorder() { emf_htable_free(&fHandles); }
+  TEmfRecorder(const TEmfRecorder&) = delete;
+  TEmfRecorder& operator=(const TEmfRecorder&) = delete;
+
+  void Add(char* record) {
+    if (!record) throw std::bad_alloc();
+    const auto* r = reinterpret_cast<const U_EMR*>(record);
+    fBytes.append(record, static_cast<qsizetype>(r->nSize));
+    ++fRecords;
+    std::free(record);
+  }
+  EMFHANDLES* Handles() { return fHandles; }
+
+  QByteArray Finish() {
+    EMFTRACK track{};
+    Add(U_EMREOF_set(0, nullptr, &track));
+    auto* header = reinterpret_cast<U_EMRHEADER*>(fBytes.data());
+    header->nBytes = static_cast<uint32_t>(fBytes.size());
+    header->nRecords = fRecords;
+    header->nHandles = static_cast<uint16_t>(fHandles->peak + 1);
+    header->nPalEntries = 0;
+    return fBytes;
+  }
+
+ private:
+  EMFHANDLES* fHandles = nullptr;
+  QByteArray fBytes;
+  uint32_t fRecords = 0;
+};
+
+// Collects WMF records after the placeable header and the metafile header.
+class TWmfRecorder {
+ public:
+  TWmfRecorder() {
+    if (wmf_htable_create(128, 128, &fHandles) != 0) throw std::bad_alloc();
+  }
+  ~TWmfRecorder() { wmf_htable_free(&fHandles); }
+  TWmfRecorder(const TWmfRecorder&) = delete;
+  TWmfRecorder& operator=(const TWmfRecorder&) = delete;
+
+  void Header(char* record) {
+    if (!record) throw std::bad_alloc();
+    fBytes.append(record, U_SIZE_WMRPLACEABLE + U_SIZE_WMRHEADER);
+    std::free(record);
+  }
+  void Add(char* record) {
+    if (!record) throw std::bad_alloc();
+    const auto* r = reinterpret_cast<const U_METARECORD*>(record);
+    const uint32_t words = r->Size16_4[0] | (static_cast<uint32_t>(r->Size16_4[1]) << 16);
+    fBytes.append(record, static_cast<qsizetype>(words) * 2);
+    fMaxWords = std::max(fMaxWords, words);
+    std::free(record);
+  }
+  WMFHANDLES* Handles() { return fHandles; }
+
+  QByteArray Finish() {
+    Add(U_WMREOF_set());
+    // The header counts the words after the placeable header, the objects and the largest record.
+    const uint32_t words = static_cast<uint32_t>((fBytes.size() - U_SIZE_WMRPLACEABLE) / 2);
+    char* h = fBytes.data() + U_SIZE_WMRPLACEABLE;
+    const uint16_t sizew[2] = {static_cast<uint16_t>(words & 0xffff), static_cast<uint16_t>(words >> 16)};
+    std::memcpy(h + offsetof(U_WMRHEADER, Sizew), sizew, sizeof sizew);
+    const auto objects = static_cast<uint16_t>(fHandles->peak);
+    std::memcpy(h + offsetof(U_WMRHEADER, nObjects), &objects, sizeof objects);
+    std::memcpy(h + offsetof(U_WMRHEADER, maxSize), &fMaxWords, sizeof fMaxWords);
+    return fBytes;
+  }
+
+ private:
+  WMFHANDLES* fHandles = nullptr;
+  QByteArray fBytes;
+  uint32_t fMaxWords = 0;
+};
+
+template <typename T>
+T ClampedRound(double v, double lo, double hi) {
+  return static_cast<T>(std::clamp(std::nearbyint(std::isfinite(v) ? v : 0.0), lo, hi));
+}
+
+std::vector<U_POINTL> EmfPoints(U_RECTL& bounds) {
+  std::vector<U_POINTL> pts(ViewPoints.size());
+  for (std::size_t i = 0; i < ViewPoints.size(); ++i)
+    pts[i] = point32_set(RoundToInt(ViewPoints[i].x * double(EmfScale)), RoundToInt(ViewPoints[i].y * double(EmfScale)));
+  bounds = U_RECTL{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
+  for (const U_POINTL& p : pts) {
+    bounds.left = std::min(bounds.left, p.x);
+    bounds.top = std::min(bounds.top, p.y);
+    bounds.right = std::max(bounds.right, p.x);
+    bounds.bottom = std::max(bounds.bottom, p.y);
+  }
+  return pts;
+}
+
+void DrawEmfObject(const TVectorEngine& engine, const TObject2D& o, TEmfRecorder& rec) {
+  o.WorldSpaceToViewSpace();
+  if (ViewPoints.empty() || o.Kind == TKind::nl) return;
+  if (o.Kind == TKind::Tx && engine.IgnoreFontExport) return;
+  EMFHANDLES* eht = rec.Handles();
+  U_RECTL bounds;
+  std::vector<U_POINTL> pts = EmfPoints(bounds);
+  const auto count = static_cast<uint32_t>(pts.size());
+  uint32_t ih = 0;
+  switch (o.Kind) {
+    case TKind::Pl: {
+      const U_LOGPEN pen = logpen_set(U_PS_SOLID, point_set(ClampedRound<int32_t>(o.Pen.Width * EmfScale, 0, 1e9), 0),
+                                      Opaque(o.Pen.Color));
+      rec.Add(createpen_set(&ih, eht, pen));
+      rec.Add(selectobject_set(ih, eht));
+      rec.Add(U_EMRPOLYLINE_set(bounds, count, pts.data()));
+      rec.Add(selectobject_set(U_BLACK_PEN, eht));
+      rec.Add(deleteobject_set(&ih, eht));
+      break;
+    }
+    case TKind::Pg: {
+      rec.Add(createbrushindirect_set(&ih, eht, logbrush_set(U_BS_SOLID, Opaque(o.Brush.Color), 0)));
+      rec.Add(selectobject_set(ih, eht));
+      rec.Add(selectobject_set(U_NULL_PEN, eht));
+      rec.Add(U_EMRPOLYGON_set(bounds, count, pts.data()));
+      rec.Add(selectobject_set(U_WHITE_BRUSH, eht));
+      rec.Add(deleteobject_set(&ih, eht));
+      break;
+    }
+    case TKind::Tx: {
+      std::vector<uint16_t> face(U_LF_FACESIZE, 0);
+      const QString name = o.Font.Name.left(U_LF_FACESIZE - 1);
+      std::copy(name.utf16(), name.utf16() + name.size(), face.begin());
+      const int32_t height = ClampedRound<int32_t>(double(o.Font.Size) * EmfScale, 0, 1e9);
+      const U_LOGFONT lf = logfont_set(-height, 0, 0, 0, FontWeight(o.Font.Style), o.Font.Style == 2,
+                                       o.Font.Style == 3, o.Font.Style == 4, U_DEFAULT_CHARSET, 0, 0, 0, 0, face.data());
+      rec.Add(extcreatefontindirectw_set(&ih, eht, reinterpret_cast<const char*>(&lf), nullptr));
+      rec.Add(selectobject_set(ih, eht));
+      rec.Add(U_EMRSETTEXTCOLOR_set(Opaque(o.Brush.Color)));
+      std::vector<uint16_t> text(o.Text.utf16(), o.Text.utf16() + o.Text.size());
+      const auto chars = static_cast<uint32_t>(text.size());
+      text.push_back(0);
+      uint32_t* dx = dx_set(-height, static_cast<uint32_t>(FontWeight(o.Font.Style)), std::max<uint32_t>(chars, 1));
+      if (!dx) throw std::bad_alloc();
+      char* emrtext = emrtext_set(pts[0], chars, 2, text.data(), U_ETO_NONE, NoBounds, dx);
+      std::free(dx);
+      if (!emrtext) throw std::bad_alloc();
+      char* record = U_EMREXTTEXTOUTW_set(NoBounds, U_GM_COMPATIBLE, 1.0f, 1.0f, reinterpret_cast<PU_EMRTEXT>(emrtext));
+      std::free(emrtext);
+      rec.Add(record);
+      rec.Add(selectobject_set(U_SYSTEM_FONT, eht));
+      rec.Add(deleteobject_set(&ih, eht));
+      break;
+    }
+    case TKind::nl:
+      break;
+  }
+}
+
+std::vector<U_POINT16> WmfPoints(int scale) {
+  std::vector<U_POINT16> pts(ViewPoints.size());
+  for (std::size_t i = 0; i < ViewPoints.size(); ++i)
+    pts[i] = point16_set(ClampedRound<int16_t>(ViewPoints[i].x * double(scale), -32767, 32767),
+                         ClampedRound<int16_t>(ViewPoints[i].y * double(scale), -32767, 32767));
+  return pts;
+}
+
+// WMF records hold at most 65535 words: long point lists are split into pieces that share
+// their end points (polylines) or that the polygon count forbids (polygons are cut short).
+void DrawWmfObject(const TVectorEngine& engine, const TObject2D& o, int scale, TWmfRecorder& rec) {
+  o.WorldSpaceToViewSpace();
+  if (ViewPoints.empty() || o.Kind == TKind::nl) return;
+  if (o.Kind == TKind::Tx && engine.IgnoreFontExport) return;
+  WMFHANDLES* wht = rec.Handles();
+  std::vector<U_POINT16> pts = WmfPoints(scale);
+  constexpr std::size_t MaxPoints = 16000;
+  uint32_t pen = 0, brush = 0, font = 0;
+  switch (o.Kind) {
+    case TKind::Pl: {
+      const auto width = ClampedRound<uint16_t>(o.Pen.Width * scale, 0, 65535);
+      rec.Add(wcreatepenindirect_set(&pen, wht, U_PEN_set(U_PS_SOLID, width, Opaque(o.Pen.Color))));
+      rec.Add(wselectobject_set(pen, wht));
+      for (std::size_t start = 0; start < pts.size(); start += MaxPoints - 1) {
+        const std::size_t n = std::min(MaxPoints, pts.size() - start);
+        rec.Add(U_WMRPOLYLINE_set(static_cast<uint16_t>(n), pts.data() + start));
+        if (start + n >= pts.size()) break;
+      }
+      rec.Add(wdeleteobject_set(&pen, wht));
+      break;
+    }
+    case TKind::Pg: {
+      rec.Add(wcreatepenindirect_set(&pen, wht, U_PEN_set(U_PS_NULL, 0, Opaque(o.Pen.Color))));
+      rec.Add(wselectobject_set(pen, wht));
+      rec.Add(wcreatebrushindirect_set(&brush, wht, U_WLOGBRUSH_set(U_BS_SOLID, Opaque(o.Brush.Color), 0)));
+      rec.Add(wselectobject_set(brush, wht));
+      rec.Add(U_WMRPOLYGON_set(static_cast<uint16_t>(std::min(MaxPoints, pts.size())), pts.data()));
+      rec.Add(wdeleteobject_set(&brush, wht));
+      rec.Add(wdeleteobject_set(&pen, wht));
+      break;
+    }
+    case TKind::Tx: {
+      std::string face = ToWin1252(o.Font.Name).substr(0, 31);
+      const auto height = ClampedRound<int16_t>(double(o.Font.Size) * scale, 0, 32767);
+      U_FONT* uf = U_FONT_set(static_cast<int16_t>(-height), 0, 0, 0, static_cast<int16_t>(FontWeight(o.Font.Style)),
+                              o.Font.Style == 2, o.Font.Style == 3, o.Font.Style == 4, U_ANSI_CHARSET, 0, 0, 0, 0,
+                              face.data());
+      if (!uf) throw std::bad_alloc();
+      char* record = wcreatefontindirect_set(&font, wht, uf);
+      std::free(uf);
+      rec.Add(record);
+      rec.Add(wselectobject_set(font, wht));
+      rec.Add(U_WMRSETTEXTCOLOR_set(Opaque(o.Brush.Color)));
+      // TEXTOUT ends its string at the first zero byte; a record holds a limited string.
+      std::string text = ToWin1252(o.Text).substr(0, 30000);
+      text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
+      if (!text.empty()) rec.Add(U_WMRTEXTOUT_set(pts[0], text.data()));
+      rec.Add(wdeleteobject_set(&font, wht));
+      break;
+    }
+    case TKind::nl:
+      break;
+  }
+}
+
+}  // namespace
+
+QByteArray EMFBytesPlaced(TVectorEngine& engine, const TExportPlacement& placement) {
+  const int w = placement.PictureWidth(), h = placement.PictureHeight();
+  TEmfRecorder rec;
+  const U_RECTL bounds{0, 0, std::max(w - 1, 0), std::max(h - 1, 0)};
+  // The frame in 0.01 mm at 96 pixels per inch; the reference device has the same density.
+  const U_RECTL frame{0, 0, RoundToInt(w * 2540.0 / 96), RoundToInt(h * 2540.0 / 96)};
+  rec.Add(U_EMRHEADER_set(bounds, frame, nullptr, 0, nullptr, sizel_set(1920, 1080), sizel_set(508, 286), 0));
+  rec.Add(U_EMRSETMAPMODE_set(U_MM_ANISOTROPIC));
+  rec.Add(U_EMRSETWINDOWORGEX_set(point32_set(0, 0)));
+  rec.Add(U_EMRSETWINDOWEXTEX_set(sizel_set(std::max(w, 1) * EmfScale, std::max(h, 1) * EmfScale)));
+  rec.Add(U_EMRSETVIEWPORTORGEX_set(point32_set(0, 0)));
+  rec.Add(U_EMRSETVIEWPORTEXTEX_set(sizel_set(std::max(w, 1), std::max(h, 1))));
+  rec.Add(U_EMRSETBKMODE_set(U_TRANSPARENT));
+  rec.Add(U_EMRSETPOLYFILLMODE_set(U_ALTERNATE));
+  rec.Add(U_EMRSETTEXTALIGN_set(U_TA_TOP | U_TA_LEFT));
+  for (const auto& g : engine.Objects)
+    if (IsExported(placement, *g))
+      for (const auto& o : g->Objects) DrawEmfObject(engine, *o, rec);
+  return rec.Finish();
+}
+
+QByteArray WMFBytesPlaced(TVectorEngine& engine, const TExportPlacement& placement) {
+  const int w = placement.PictureWidth(), h = placement.PictureHeight();
+  const int largest = std::max({w, h, 1});
+  if (largest > WmfLimit) throw std::invalid_argument("the drawing is too large for a Windows Metafile");
+  const int scale = std::clamp(WmfLimit / largest, 1, EmfScale);
+  TWmfRecorder rec;
+  // Size in inches at 96 pixels per inch; the logical grid has 96 × scale units per inch.
+  U_PAIRF* size = U_PAIRF_set(static_cast<float>(std::max(w, 1) / 96.0), static_cast<float>(std::max(h, 1) / 96.0));
+  if (!size) throw std::bad_alloc();
+  char* header = U_WMRHEADER_set(size, static_cast<unsigned>(96 * scale));
+  std::free(size);
+  rec.Header(header);
+  rec.Add(U_WMRSETWINDOWORG_set(point16_set(0, 0)));
+  rec.Add(U_WMRSETWINDOWEXT_set(point16_set(static_cast<int16_t>(std::max(w, 1) * scale),
+                                            static_cast<int16_t>(std::max(h, 1) * scale))));
+  rec.Add(U_WMRSETBKMODE_set(U_TRANSPARENT));
+  rec.Add(U_WMRSETPOLYFILLMODE_set(U_ALTERNATE));
+  rec.Add(U_WMRSETTEXTALIGN_set(U_TA_TOP | U_TA_LEFT));
+  for (const auto& g : engine.Objects)
+    for (const auto& o : g->Objects) DrawWmfObject(engine, *o, scale, rec);
+  return rec.Finish();
+}

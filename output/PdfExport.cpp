@@ -1,0 +1,144 @@
+// One-page PDF 1.4 export: path operators in one content stream, texts in Times fonts.
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "ExportPlacement.h"
+#include "Exports.h"
+#include "FormatFixed.h"
+#include "TextExportCommon.h"
+
+namespace {
+
+// A text object is written, and gets a font, when font export is on and it has a place.
+bool IsWrittenText(const TVectorEngine& engine, const TObject2D& o) {
+  return !engine.IgnoreFontExport && o.Kind == TKind::Tx && !o.Vertices.empty();
+}
+
+const char* BaseFont(std::int32_t style) {
+  if (style == 1) return "/BaseFont /Times-Bold";
+  if (style == 2) return "/BaseFont /Times-Italic";
+  return "/BaseFont /Times-Roman";
+}
+
+std::string Point(const TPointF& p) { return FormatCoord(p.x) + " " + FormatCoord(p.y); }
+
+std::string PathLine(const char* paint) {
+  std::string s = Point(ViewPoints[0]) + " m";
+  for (std::size_t i = 1; i < ViewPoints.size(); ++i) s += " " + Point(ViewPoints[i]) + " l";
+  return s + " " + paint;
+}
+
+void AddPDFObject(const TVectorEngine& engine, const TObject2D& o, std::vector<std::string>& tmpdoc) {
+  o.WorldSpaceToViewSpace();
+  // An object without vertices has no path and no place; it paints nothing.
+  if (ViewPoints.empty()) return;
+  const std::string width = FormatFixedPlain(o.Pen.Width, 2, 3) + " w";
+  switch (o.Kind) {
+    case TKind::Pl:
+      tmpdoc.push_back(ColorFractions(o.Pen.Color) + " RG");
+      tmpdoc.push_back(width);
+      tmpdoc.push_back(PathLine("S"));
+      break;
+    case TKind::Pg:
+      tmpdoc.push_back(ColorFractions(o.Brush.Color) + " rg");
+      tmpdoc.push_back(ColorFractions(o.Brush.Color) + " RG");
+      tmpdoc.push_back(width);
+      tmpdoc.push_back(PathLine("b"));
+      break;
+    case TKind::Tx: {
+      if (!IsWrittenText(engine, o)) break;
+      const std::string size = std::to_string(o.Font.Size);
+      tmpdoc.push_back("/" + o.PDFFont.toStdString() + " " + size + " Tf");
+      tmpdoc.push_back("BT");
+      tmpdoc.push_back(FormatCoord(ViewPoints[0].x) + " " +
+                       FormatCoord(static_cast<double>(ViewPoints[0].y) - o.Font.Size) + " Td");
+      tmpdoc.push_back("(" + PostScriptString(o.Text) + ") Tj");
+      tmpdoc.push_back("ET");
+      break;
+    }
+    case TKind::nl:
+      break;
+  }
+}
+
+std::size_t ByteLength(const std::vector<std::string>& lines) {
+  std::size_t n = 0;
+  for (const std::string& l : lines) n += l.size() + 2;
+  return n;
+}
+
+std::string TenDigits(std::size_t n) {
+  std::string s = std::to_string(n);
+  if (s.size() > 10) throw std::length_error("the PDF file grows beyond the reach of its cross-reference table");
+  return std::string(10 - s.size(), '0') + s;
+}
+
+}  // namespace
+
+int PDFTextCount(const TVectorEngine& engine) {
+  int n = 0;
+  for (const auto& g : engine.Objects)
+    for (const auto& o : g->Objects)
+      if (IsWrittenText(engine, *o)) ++n;
+  return n;
+}
+
+QByteArray PDFText(TVectorEngine& engine) {
+  TExportPlacement placement(engine);
+  TVerticalFlip flip(engine);
+  const int T = PDFTextCount(engine);
+  auto num = [](int v) { return std::to_string(v); };
+
+  std::vector<std::string> SVGdoc;
+  SVGdoc.push_back("%PDF-1.4");
+  SVGdoc.insert(SVGdoc.end(), {"1 0 obj", "<</Producer (Created by Tessaro) >>", "endobj"});
+  SVGdoc.insert(SVGdoc.end(), {"2 0 obj", "<</Type /Catalog /Pages 3 0 R >>", "endobj"});
+  SVGdoc.insert(SVGdoc.end(), {"3 0 obj", "<</Type /Pages", "/MediaBox [0 0 " + FormatCoord(placement.OutputWidth()) +
+                                                                " " + FormatCoord(placement.OutputHeight()) + "]"});
+  if (T > 0) {
+    SVGdoc.insert(SVGdoc.end(), {"/Resources <<", "/Font <<"});
+    for (int i = 1; i <= T; ++i) SVGdoc.push_back("/F" + num(i) + " " + num(i + 3) + " 0 R");
+    SVGdoc.insert(SVGdoc.end(), {">>", "/ProcSet [/PDF /Text]", ">>"});
+  }
+  SVGdoc.insert(SVGdoc.end(), {"/Kids [" + num(T + 4) + " 0 R]", "/Count 1", ">>", "endobj"});
+  int font = 0;
+  for (auto& g : engine.Objects)
+    for (auto& o : g->Objects) {
+      if (!IsWrittenText(engine, *o)) continue;
+      ++font;
+      o->PDFFont = QStringLiteral("F%1").arg(font);
+      SVGdoc.insert(SVGdoc.end(), {num(font + 3) + " 0 obj", "<<", "/Type /Font", "/Subtype /Type1",
+                                   BaseFont(o->Font.Style), "/Encoding /WinAnsiEncoding", ">>", "endobj"});
+    }
+  SVGdoc.insert(SVGdoc.end(), {num(T + 4) + " 0 obj", "<< /Type /Page", "   /Parent 3 0 R",
+                               "   /Contents " + num(T + 5) + " 0 R", ">>", "endobj"});
+  SVGdoc.push_back(num(T + 5) + " 0 obj");
+  std::vector<std::string> tmpdoc;
+  for (const auto& g : engine.Objects)
+    for (const auto& o : g->Objects) AddPDFObject(engine, *o, tmpdoc);
+  SVGdoc.push_back("<< /Length " + std::to_string(ByteLength(tmpdoc)) + ">>");
+  SVGdoc.push_back("stream");
+  SVGdoc.insert(SVGdoc.end(), std::make_move_iterator(tmpdoc.begin()), std::make_move_iterator(tmpdoc.end()));
+  SVGdoc.insert(SVGdoc.end(), {"endstream", "endobj"});
+
+  // Offsets of the "{k} 0 obj" lines, found by walking the lines from the top.
+  std::vector<std::string> table = {"xref", "0 " + num(T + 6), "0000000000 65535 f"};
+  std::size_t offset = 0;
+  int next = 1;
+  for (const std::string& line : SVGdoc) {
+    if (next <= T + 5 && line == num(next) + " 0 obj") {
+      table.push_back(TenDigits(offset) + " 00000 n");
+      ++next;
+    }
+    offset += line.size() + 2;
+  }
+  const std::size_t xrefPosition = offset;
+  table.insert(table.end(), {"trailer", "<< /Size " + num(T + 6), "   /Info 1 0 R", "   /Root 2 0 R", ">>",
+                             "startxref", std::to_string(xrefPosition), "%%EOF"});
+  SVGdoc.insert(SVGdoc.end(), std::make_move_iterator(table.begin()), std::make_move_iterator(table.end()));
+  return JoinLines(SVGdoc);
+}
+
+void SaveToPDF(TVectorEngine& engine, const QString& aFile) { WriteFileAtomically(aFile, PDFText(engine)); }

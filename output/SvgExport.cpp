@@ -1,0 +1,82 @@
+// SVG 1.1 export: one element per polyline, polygon and text, in view coordinates.
+#include <string>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "ExportInternals.h"
+#include "Exports.h"
+#include "FormatFixed.h"
+#include "TextExportCommon.h"
+
+namespace {
+
+std::string PointList() {
+  std::string s;
+  s.reserve(ViewPoints.size() * 20);
+  for (const TPointF& p : ViewPoints) {
+    if (!s.empty()) s += ' ';
+    s += FormatCoord(p.x);
+    s += ',';
+    s += FormatCoord(p.y);
+  }
+  return s;
+}
+
+void AddSVGObject(const TVectorEngine& engine, const TObject2D& o, int LID, int ObjID, std::vector<std::string>& doc) {
+  const std::string id = std::to_string(LID) + "_" + std::to_string(ObjID);
+  o.WorldSpaceToViewSpace();
+  switch (o.Kind) {
+    case TKind::Pl: {
+      const double sw = o.Pen.Width < 1 ? 1.0 : o.Pen.Width;
+      doc.push_back("<polyline id=\"" + id + "\" fill=\"none\" stroke=\"rgb(" + ColorBytes(o.Pen.Color) +
+                    ")\" stroke-width=\"" + FormatFixedPlain(sw, 2, 3) + "\" points=\"" + PointList() + "\" />");
+      break;
+    }
+    case TKind::Pg:
+      doc.push_back("<polygon id=\"" + id + "\" fill=\"rgb(" + ColorBytes(o.Brush.Color) + ")\" stroke=\"rgb(" +
+                    ColorBytes(o.Pen.Color) + ")\" stroke-width=\"" + FormatFixedPlain(o.Pen.Width, 2, 3) +
+                    "\" points=\"" + PointList() + "\" />");
+      break;
+    case TKind::Tx:
+      // A text without a vertex has no place to be written at.
+      if (engine.IgnoreFontExport || ViewPoints.empty()) break;
+      doc.push_back("<text id=\"" + id + "\" x=\"" + FormatCoord(ViewPoints[0].x) + "\" y=\"" +
+                    FormatCoord(static_cast<double>(ViewPoints[0].y) + o.Font.Size) + "\" fill=\"rgb(" +
+                    ColorBytes(o.Brush.Color) + ")\" style=\"font-family:'" + XmlEscaped(o.Font.Name) +
+                    "'; font-size:" + std::to_string(o.Font.Size) + "px\">" + XmlEscaped(o.Text) + "</text>");
+      break;
+    case TKind::nl:
+      break;
+  }
+}
+
+}  // namespace
+
+QByteArray SVGTextPlaced(TVectorEngine& engine, const TExportPlacement& placement) {
+  // A selection's picture ends at the selection, not at the document's region.
+  const TViewExtent extent = ExportExtent(engine, placement.SelectionOnly());
+  const double w = placement.SelectionOnly() ? extent.MaxX + placement.Margin() : placement.OutputWidth();
+  const double h = placement.SelectionOnly() ? extent.MaxY + placement.Margin() : placement.OutputHeight();
+  std::vector<std::string> SVGdoc;
+  SVGdoc.push_back("<?xml version=\"1.0\" standalone=\"no\"?>");
+  SVGdoc.push_back(
+      "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">");
+  SVGdoc.push_back("<svg width=\"" + FormatCoord(w) + "px\" height=\"" + FormatCoord(h) + "px\" xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\">");
+  SVGdoc.push_back("<title>Created with Tessaro</title>");
+  SVGdoc.push_back("<desc>Version 1</desc>");
+  for (std::size_t g = 0; g < engine.Objects.size(); ++g) {
+    const TLayers& group = *engine.Objects[g];
+    if (!IsExported(placement, group)) continue;
+    for (std::size_t i = 0; i < group.Objects.size(); ++i)
+      AddSVGObject(engine, *group.Objects[i], static_cast<int>(g), static_cast<int>(i), SVGdoc);
+  }
+  SVGdoc.push_back("</svg>");
+  return JoinLines(SVGdoc);
+}
+
+QByteArray SVGText(TVectorEngine& engine) {
+  TExportPlacement placement(engine);
+  return SVGTextPlaced(engine, placement);
+}
+
+void SaveToSVG(TVectorEngine& engine, const QString& aFile) { WriteFileAtomically(aFile, SVGText(engine)); }

@@ -1,0 +1,58 @@
+// Colours, XML escaping and PostScript/PDF string literals for the text exports.
+#include "TextExportCommon.h"
+
+#include <cstdio>
+
+#include "FormatFixed.h"
+#include "Win1252.h"
+
+std::string ColorBytes(TAlphaColor c) {
+  return std::to_string((c >> 16) & 0xff) + ", " + std::to_string((c >> 8) & 0xff) + ", " + std::to_string(c & 0xff);
+}
+
+std::string ColorFractions(TAlphaColor c) {
+  return FormatFixed(((c >> 16) & 0xff) / 255.0, 2, 3) + " " + FormatFixed(((c >> 8) & 0xff) / 255.0, 2, 3) + " " +
+         FormatFixed((c & 0xff) / 255.0, 2, 3);
+}
+
+std::string XmlEscaped(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  std::string out;
+  out.reserve(static_cast<std::size_t>(utf8.size()));
+  for (const char ch : utf8) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default:
+        // Control characters other than tab are not allowed in XML 1.0 at all.
+        if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t')
+          out += ' ';
+        else
+          out += ch;
+    }
+  }
+  return out;
+}
+
+std::string PostScriptString(const QString& text) {
+  const std::string bytes = ToWin1252(text);
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (ch == '(' || ch == ')' || ch == '\\') {
+      out += '\\';
+      out += ch;
+    } else if (b < 0x20 || b == 0x7f) {
+      char esc[8];
+      std::snprintf(esc, sizeof esc, "\\%03o", b);
+      out += esc;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
