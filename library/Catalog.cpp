@@ -1,0 +1,135 @@
+// The library catalogue: categories and names, adding and deleting signs, sign lookups.
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+#include "VCore.h"
+
+namespace {
+// The index error of a name that is not in the library.
+std::size_t ItemOf(const THashedStringList& signs, const QString& name) {
+  const qsizetype i = signs.IndexOf(name);
+  if (i < 0) throw std::out_of_range("no library sign named " + name.toStdString());
+  return static_cast<std::size_t>(i);
+}
+}  // namespace
+
+std::int32_t TVectorEngine::GetLibraryIndexCount() const { return static_cast<std::int32_t>(LibraryIndex.size()); }
+
+QString TVectorEngine::GetLibraryIndexItem(std::int32_t ID) const {
+  if (ID < 0 || ID >= GetLibraryIndexCount()) return {};
+  return LibraryIndex[static_cast<std::size_t>(ID)].Cat;
+}
+
+std::int32_t TVectorEngine::GetLibraryIndexCatCount(std::int32_t ID) const {
+  if (ID < 0 || ID >= GetLibraryIndexCount()) return 0;
+  return static_cast<std::int32_t>(LibraryIndex[static_cast<std::size_t>(ID)].Identifiers.size());
+}
+
+QString TVectorEngine::GetLibraryItemByID(std::int32_t Cat, std::int32_t ID) const {
+  if (ID < 1 || ID > GetLibraryIndexCatCount(Cat)) return {};
+  return LibraryIndex[static_cast<std::size_t>(Cat)].Identifiers[ID - 1];
+}
+
+TMemoryStream* TVectorEngine::GetLibraryItembyID(std::int32_t ID) const {
+  if (ID < 0 || static_cast<std::size_t>(ID) >= OLibrary.size()) return nullptr;
+  return OLibrary[static_cast<std::size_t>(ID)].get();
+}
+
+std::int32_t TVectorEngine::GetLibraryItemIndex(const QString& aName) const {
+  return static_cast<std::int32_t>(Signs.IndexOf(aName));
+}
+
+void TVectorEngine::AddLibraryIndexItem(const QString& ValueCat, const QString& ValueName) {
+  for (TLibraryIndex& c : LibraryIndex)
+    if (c.Cat == ValueCat) {
+      c.Identifiers.append(ValueName);
+      return;
+    }
+  LibraryIndex.push_back(TLibraryIndex{QStringList{ValueName}, ValueCat});
+}
+
+void TVectorEngine::ClearLibraryIndex() {
+  LibraryIndex.clear();
+  LibraryIndex.shrink_to_fit();
+}
+
+void TVectorEngine::ClearLibrary() {
+  OLibrary.clear();
+  OLibrary.shrink_to_fit();
+  LibObjects.clear();
+  ClearLibraryIndex();
+  Signs.Clear();
+  LibraryModified = false;
+}
+
+void TVectorEngine::LibraryAddItem() {
+  TMemoryStream scratch;
+  SaveToStream(scratch);
+  // The name and category are read back from the header: the 8-bit text the file will hold.
+  const QString name = GetLibraryItemAuthor(scratch);
+  const QString category = GetLibraryItemRemarks(scratch);
+  OLibrary.push_back(std::make_unique<TMemoryStream>(std::move(scratch)));
+  Signs.Add(name);
+  AddLibraryIndexItem(category, name);
+  LibraryModified = true;
+}
+
+void TVectorEngine::LibraryDeleteItem(std::int32_t ID) {
+  if (ID < 0 || ID >= Signs.Count() || static_cast<std::size_t>(ID) >= OLibrary.size()) return;
+  const QString name = Signs[ID];
+  OLibrary.erase(OLibrary.begin() + ID);
+  OLibrary.shrink_to_fit();
+  LibraryModified = true;
+  Signs.Delete(ID);
+  // An emptied category stays until the catalogue is rebuilt by the next load.
+  for (TLibraryIndex& c : LibraryIndex)
+    if (c.Identifiers.removeOne(name)) return;
+}
+
+void TVectorEngine::LoadLibraryThumbByName(const QString& aName) {
+  LibObjects.clear();
+  LibSignFromStream(*OLibrary.at(ItemOf(Signs, aName)));
+}
+
+void TVectorEngine::LibSignFromStream(TMemoryStream& aStream) {
+  // The document reader's twin, reading into LibObjects; damage leaves what was read.
+  try {
+    aStream.SetPosition(0);
+    FileHeader = aStream.ReadValue<TFileHeader>();
+    Zoom = FileHeader.Zoom;
+    OffsetX = FileHeader.OffsetX;
+    OffsetY = FileHeader.OffsetY;
+    Author.assign(reinterpret_cast<const char*>(FileHeader.Author + 1), std::min<std::size_t>(FileHeader.Author[0], 50));
+    Remarks.assign(reinterpret_cast<const char*>(FileHeader.Remarks + 1),
+                   std::min<std::size_t>(FileHeader.Remarks[0], 100));
+    if (FileHeader.FileVersion != 1 || FileHeader.Contents[0] != 7 ||
+        std::memcmp(FileHeader.Contents + 1, "Tessaro", 7) != 0)
+      return;
+    for (std::int32_t i = 0; i < FileHeader.ObjCount; ++i) {
+      LibObjects.push_back(std::make_unique<TLayers>());
+      LibObjects.back()->LoadFromStream(aStream, 0, 0);
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+namespace {
+// The greatest mapped x (or y) of every vertex of the thumbnail sign, at least 0.
+double ThumbExtent(const TLayersList& groups, bool height) {
+  double m = 0;
+  for (const auto& g : groups)
+    for (const auto& o : g->Objects) {
+      o->WorldSpaceToPureViewSpace();
+      for (const TPointF& p : ViewPoints) m = std::max<double>(m, height ? p.y : p.x);
+    }
+  return m;
+}
+}  // namespace
+
+double TVectorEngine::GetThumbSignBounds_Width() const { return ThumbExtent(LibObjects, false); }
+double TVectorEngine::GetThumbSignBounds_Height() const { return ThumbExtent(LibObjects, true); }
+
+void TVectorEngine::AddFromLibraryThumbByName(const QString& aName) {
+  LoadFromStream(*OLibrary.at(ItemOf(Signs, aName)));
+}

@@ -1,0 +1,166 @@
+// libgen: builds the default sign library from the hieroglyph font and two text fonts.
+#include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QGlyphRun>
+#include <QGuiApplication>
+#include <QRawFont>
+#include <QTextLayout>
+#include <QTransform>
+#include <cstdio>
+
+#include "GardinerNames.h"
+#include "GlyphOutline.h"
+#include "VCore.h"
+#include "Win1252.h"
+
+namespace {
+constexpr double kSignHeight = 450;   // world height of a full-height sign, A1
+constexpr double kLetterSize = 400;   // world pixel size of the text fonts
+constexpr double kTolerance = 0.5;    // curve flattening, in world units
+constexpr double kFontUnits = 1000;   // size at which the hieroglyph outlines are taken
+
+// Stores the polygons as one group of filled polygons, the current sign of the engine, and adds
+// it to the library under its name and category.
+void AddSign(TVectorEngine& engine, const QString& name, const QString& category,
+             const std::vector<TOutline>& polygons, QPointF shift) {
+  engine.DeleteAllObjects();
+  auto group = std::make_unique<TLayers>();
+  for (const TOutline& poly : polygons) {
+    auto o = std::make_unique<TObject2D>();
+    o->Kind = TKind::Pg;
+    for (const QPointF& p : poly) o->Vertices.push_back(TVertex{p.x() + shift.x(), p.y() + shift.y(), 0, false, {}});
+    o->ObjCount = o->GetVertexCount();
+    group->Objects.push_back(std::move(o));
+  }
+  engine.Objects.push_back(std::move(group));
+  engine.SetAuthor(name);
+  engine.SetRemarks(category);
+  engine.SetZoom(1);
+  engine.SetOffset(0, 0);
+  engine.LibraryAddItem();
+}
+
+QRectF Bounds(const std::vector<TOutline>& polygons) {
+  QRectF r;
+  for (const TOutline& p : polygons) r |= QPolygonF(QList<QPointF>(p.begin(), p.end())).boundingRect();
+  return r;
+}
+
+int AddHieroglyphs(TVectorEngine& engine, const QString& fontFile, const QString& unicodeData) {
+  const QRawFont font(fontFile, kFontUnits, QFont::PreferNoHinting);
+  if (!font.isValid()) throw std::runtime_error("cannot load " + fontFile.toStdString());
+  auto glyphPath = [&](char32_t cp) {
+    const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&cp, 1));
+    return glyphs.isEmpty() ? QPainterPath() : font.pathForGlyph(glyphs[0]);
+  };
+  // One scale for every hieroglyph, so that signs keep their sizes relative to each other.
+  const double a1 = glyphPath(U'\U00013000').boundingRect().height();
+  if (a1 <= 0) throw std::runtime_error("the hieroglyph font has no A1");
+  const QTransform scale = QTransform::fromScale(kSignHeight / a1, kSignHeight / a1);
+  int added = 0;
+  for (const THieroglyph& h : ReadHieroglyphs(unicodeData)) {
+    if (!font.supportsCharacter(h.CodePoint)) {
+      std::fprintf(stderr, "libgen: the font has no glyph for %s (U+%X)\n", qPrintable(h.Name),
+                   static_cast<unsigned>(h.CodePoint));
+      continue;
+    }
+    const std::vector<TOutline> polygons = GlyphPolygons(scale.map(glyphPath(h.CodePoint)), kTolerance);
+    const QRectF box = Bounds(polygons);
+    AddSign(engine, h.Name, h.Category, polygons, -box.topLeft());
+    ++added;
+  }
+  return added;
+}
+
+// The outline of a text as the font lays it out: the line's top at y = 0, the ink from x = 0.
+QPainterPath TextPath(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  QPainterPath path;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    const QRawFont raw = run.rawFont();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QList<QPointF> positions = run.positions();
+    for (qsizetype i = 0; i < glyphs.size(); ++i) path.addPath(raw.pathForGlyph(glyphs[i]).translated(positions[i]));
+  }
+  return path;
+}
+
+QFont LoadFont(const QString& file, bool italic) {
+  const int id = QFontDatabase::addApplicationFont(file);
+  const QStringList families = QFontDatabase::applicationFontFamilies(id);
+  if (families.isEmpty()) throw std::runtime_error("cannot load " + file.toStdString());
+  QFont font(families.first());
+  font.setPixelSize(static_cast<int>(kLetterSize));
+  font.setItalic(italic);
+  font.setHintingPreference(QFont::PreferNoHinting);
+  font.setStyleStrategy(QFont::NoFontMerging);
+  return font;
+}
+
+int AddLetter(TVectorEngine& engine, const QString& name, const QString& category, const QString& text,
+              const QFont& font) {
+  const std::vector<TOutline> polygons = GlyphPolygons(TextPath(text, font), kTolerance);
+  if (polygons.empty()) return 0;
+  AddSign(engine, name, category, polygons, QPointF(-Bounds(polygons).left(), 0));
+  return 1;
+}
+
+int AddTimesLetters(TVectorEngine& engine, const QString& fontFile) {
+  const QFont font = LoadFont(fontFile, false);
+  int added = 0;
+  for (int b = 0x21; b <= 0xFF; ++b) {
+    const char byte = static_cast<char>(b);
+    const QString ch = FromWin1252(&byte, 1);
+    // Controls, the undefined bytes, the no-break space and the soft hyphen draw nothing.
+    if (b == 0x7F || b == 0xA0 || b == 0xAD || (b >= 0x80 && b < 0xA0 && ch[0].unicode() < 0xA0)) continue;
+    added += AddLetter(engine, "tnr_" + ch, QStringLiteral("Times New Roman"), ch, font);
+  }
+  return added;
+}
+
+int AddTransliteration(TVectorEngine& engine, const QString& fontFile) {
+  const QFont font = LoadFont(fontFile, true);
+  // The Manuel de Codage keys of the Egyptological letters; every other key draws itself.
+  const QHash<QChar, QString> letters{
+      {'A', QStringLiteral(u"\uA723")}, {'i', QStringLiteral(u"i\u0357")}, {'a', QStringLiteral(u"\uA725")},
+      {'H', QStringLiteral(u"\u1E25")}, {'x', QStringLiteral(u"\u1E2B")},  {'X', QStringLiteral(u"\u1E96")},
+      {'S', QStringLiteral(u"\u0161")}, {'q', QStringLiteral(u"\u1E33")},  {'T', QStringLiteral(u"\u1E6F")},
+      {'D', QStringLiteral(u"\u1E0F")},
+  };
+  int added = 0;
+  for (char16_t c = 0x21; c <= 0x7E; ++c) {
+    const QChar key(c);
+    added += AddLetter(engine, QStringLiteral("tti_") + key, QStringLiteral("Transliteration"),
+                       letters.value(key, QString(key)), font);
+  }
+  return added;
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  const QStringList args = app.arguments();
+  if (args.size() != 6) {
+    std::fprintf(stderr, "usage: libgen OUT.tsl HIEROGLYPHS.ttf SERIF.ttf ITALIC.ttf UnicodeData.txt\n");
+    return 2;
+  }
+  try {
+    QElapsedTimer timer;
+    timer.start();
+    TVectorEngine engine;
+    const int hieroglyphs = AddHieroglyphs(engine, args[2], args[5]);
+    const int times = AddTimesLetters(engine, args[3]);
+    const int translit = AddTransliteration(engine, args[4]);
+    engine.SaveLibraryToFile(args[1]);
+    std::printf("libgen: %d hieroglyphs, %d serif and %d transliteration letters in %lld ms\n", hieroglyphs, times,
+                translit, static_cast<long long>(timer.elapsed()));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "libgen: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
