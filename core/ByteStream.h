@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
+#include <algorithm>
+#include <memory>
 #include <type_traits>
-#include <vector>
 
 class TReadError : public std::runtime_error {
  public:
@@ -17,30 +18,45 @@ class TReadError : public std::runtime_error {
 class TMemoryStream {
  public:
   TMemoryStream() = default;
-  explicit TMemoryStream(std::vector<std::uint8_t> bytes) : fData(std::move(bytes)) {}
-  TMemoryStream(const void* data, std::size_t size)
-      : fData(static_cast<const std::uint8_t*>(data), static_cast<const std::uint8_t*>(data) + size) {}
-
-  std::size_t Size() const { return fData.size(); }
-  std::size_t Position() const { return fPos; }
-  void SetPosition(std::size_t pos) { fPos = pos; }
-  std::size_t Remaining() const { return fPos < fData.size() ? fData.size() - fPos : 0; }
-  const std::uint8_t* Data() const { return fData.data(); }
-  std::uint8_t* Data() { return fData.data(); }
-  const std::vector<std::uint8_t>& Bytes() const { return fData; }
-  void Clear() {
-    fData.clear();
-    fData.shrink_to_fit();
+  TMemoryStream(const void* data, std::size_t size) {
+    Write(data, size);
     fPos = 0;
   }
-  void Reserve(std::size_t n) { fData.reserve(n); }
+  TMemoryStream(TMemoryStream&&) noexcept = default;
+  TMemoryStream& operator=(TMemoryStream&&) noexcept = default;
+
+  std::size_t Size() const { return fSize; }
+  std::size_t Capacity() const { return fCapacity; }
+  std::size_t Position() const { return fPos; }
+  void SetPosition(std::size_t pos) { fPos = pos; }
+  std::size_t Remaining() const { return fPos < fSize ? fSize - fPos : 0; }
+  const std::uint8_t* Data() const { return fData.get(); }
+  std::uint8_t* Data() { return fData.get(); }
+  bool SameBytes(const TMemoryStream& other) const {
+    return fSize == other.fSize && (fSize == 0 || std::memcmp(Data(), other.Data(), fSize) == 0);
+  }
+
+  // Frees the storage.
+  void Clear() {
+    fData.reset();
+    fSize = fCapacity = fPos = 0;
+  }
+  // Empties the stream but keeps its storage for the next writer.
+  void Truncate() { fSize = fPos = 0; }
+  // Sets the size; new bytes are uninitialised, to be filled by the caller.
+  void Resize(std::size_t n) {
+    Reserve(n);
+    fSize = n;
+  }
+  void Reserve(std::size_t n);
 
   // Writes at the position, growing the stream as needed.
   void Write(const void* src, std::size_t n) {
     if (n == 0) return;
-    if (fPos + n > fData.size()) fData.resize(fPos + n);
-    std::memcpy(fData.data() + fPos, src, n);
+    if (fPos + n > fCapacity) Reserve(std::max(fPos + n, fCapacity * 2));
+    std::memcpy(fData.get() + fPos, src, n);
     fPos += n;
+    if (fPos > fSize) fSize = fPos;
   }
   template <typename T>
   void WriteValue(const T& v) {
@@ -51,15 +67,8 @@ class TMemoryStream {
   // Reads exactly n bytes or raises TReadError without moving.
   void Read(void* dst, std::size_t n) {
     if (n > Remaining()) throw TReadError("stream ends early");
-    if (n) std::memcpy(dst, fData.data() + fPos, n);
+    if (n) std::memcpy(dst, fData.get() + fPos, n);
     fPos += n;
-  }
-  // Reads up to n bytes; returns how many were read.
-  std::size_t ReadSome(void* dst, std::size_t n) {
-    const std::size_t got = n < Remaining() ? n : Remaining();
-    if (got) std::memcpy(dst, fData.data() + fPos, got);
-    fPos += got;
-    return got;
   }
   template <typename T>
   T ReadValue() {
@@ -70,6 +79,8 @@ class TMemoryStream {
   }
 
  private:
-  std::vector<std::uint8_t> fData;
+  std::unique_ptr<std::uint8_t[]> fData;
+  std::size_t fSize = 0;
+  std::size_t fCapacity = 0;
   std::size_t fPos = 0;
 };

@@ -59,6 +59,11 @@ void TObject2D::SaveToStream(TMemoryStream& s) const {
   WriteUtf16(s, Font.Name);
 }
 
+std::size_t TObject2D::StreamSize() const {
+  return 1 + 4 + Vertices.size() * sizeof(TVertex) + 4 + 2 * static_cast<std::size_t>(Text.size()) + sizeof(TPen) +
+         sizeof(TBrush) + 12 + 4 + 2 * static_cast<std::size_t>(Font.Name.size());
+}
+
 void TObject2D::LoadFromStream(TMemoryStream& s, std::int32_t, std::int32_t) {
   Kind = static_cast<TKind>(s.ReadValue<std::uint8_t>());
   const auto n = s.ReadValue<std::int32_t>();
@@ -102,6 +107,12 @@ void TLayers::SaveToStream(TMemoryStream& s) {
   Modified = false;
 }
 
+std::size_t TLayers::StreamSize() const {
+  std::size_t n = sizeof(TLayersHeader);
+  for (const auto& o : Objects) n += 8 + o->StreamSize();
+  return n;
+}
+
 void TLayers::LoadFromStream(TMemoryStream& s, std::int32_t OffsetX, std::int32_t OffsetY) {
   LayersHeader = s.ReadValue<TLayersHeader>();
   if (LayersHeader.FileVersion != 1) return;
@@ -125,6 +136,9 @@ void TVectorEngine::SaveToStream(TMemoryStream& s) {
   FileHeader.OffsetX = OffsetX;
   FileHeader.OffsetY = OffsetY;
   FileHeader.ObjCount = GetObjectCount();
+  std::size_t total = sizeof(TFileHeader);
+  for (const auto& g : Objects) total += g->StreamSize();
+  s.Reserve(total);  // one allocation for the whole document
   s.SetPosition(0);
   s.WriteValue(FileHeader);
   for (auto& g : Objects) g->SaveToStream(s);
@@ -174,17 +188,17 @@ void TVectorEngine::LoadFromFile(const QString& aFileName) {
   QFile f(aFileName);
   if (!f.open(QIODevice::ReadOnly))
     throw TFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(aFileName, f.errorString()).toStdString());
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<qint64>(f.size(), 0)));
-  const qint64 got = f.read(reinterpret_cast<char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+  TMemoryStream s;
+  s.Resize(static_cast<std::size_t>(std::max<qint64>(f.size(), 0)));
+  const qint64 got = f.read(reinterpret_cast<char*>(s.Data()), static_cast<qint64>(s.Size()));
   if (got < 0)
     throw TFileError(QStringLiteral("Cannot read file \"%1\": %2").arg(aFileName, f.errorString()).toStdString());
-  bytes.resize(static_cast<std::size_t>(got));
+  s.Resize(static_cast<std::size_t>(got));
   f.close();
 
   DeleteAllObjects();
   fTmpWorld = fTmpGroup = fTmpObject = fTmpVertex = -1;
-  const bool headerWhole = bytes.size() >= sizeof(TFileHeader);
-  TMemoryStream s(std::move(bytes));
+  const bool headerWhole = s.Size() >= sizeof(TFileHeader);
   LoadFromStream(s);
   s.Clear();
   // A header that could not be read whole leaves the view parameters alone.

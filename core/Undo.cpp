@@ -4,7 +4,8 @@
 #include "VCore.h"
 
 void TVectorEngine::TakeSnapshot(TStreamList& list) {
-  auto snapshot = std::make_unique<TMemoryStream>();
+  auto snapshot = fSpareSnapshot ? std::move(fSpareSnapshot) : std::make_unique<TMemoryStream>();
+  snapshot->Truncate();
   try {
     SaveToStream(*snapshot);
   } catch (const std::bad_alloc&) {
@@ -13,6 +14,7 @@ void TVectorEngine::TakeSnapshot(TStreamList& list) {
   const bool full = static_cast<std::int64_t>(list.size()) >= Undo_Redo_Max;
   list.push_back(std::move(snapshot));
   if (full) {
+    fSpareSnapshot = std::move(list.front());
     list.erase(list.begin());
     list.shrink_to_fit();
   }
@@ -26,6 +28,7 @@ void TVectorEngine::RestoreSnapshot(TStreamList& from, TStreamList& to) {
   TakeSnapshot(to);
   DeleteAllObjects();
   LoadFromStream(*from.back());
+  fSpareSnapshot = std::move(from.back());
   from.pop_back();
   from.shrink_to_fit();
 }
@@ -34,11 +37,13 @@ void TVectorEngine::Undo() { RestoreSnapshot(UndoList, RedoList); }
 void TVectorEngine::Redo() { RestoreSnapshot(RedoList, UndoList); }
 
 void TVectorEngine::ClearUndoList() {
+  fSpareSnapshot.reset();
   UndoList.clear();
   UndoList.shrink_to_fit();
 }
 
 void TVectorEngine::ClearRedoList() {
+  fSpareSnapshot.reset();
   RedoList.clear();
   RedoList.shrink_to_fit();
 }

@@ -99,6 +99,7 @@ class TObject2D {
 
   void SaveToStream(TMemoryStream& AStream) const;
   void LoadFromStream(TMemoryStream& AStream, std::int32_t OffsetX = 0, std::int32_t OffsetY = 0);
+  std::size_t StreamSize() const;  // bytes that SaveToStream writes
 };
 
 // An ordered list of objects that the document treats as one unit.
@@ -155,6 +156,7 @@ class TLayers {
 
   void SaveToStream(TMemoryStream& AStream);
   void LoadFromStream(TMemoryStream& AStream, std::int32_t OffsetX = 0, std::int32_t OffsetY = 0);
+  std::size_t StreamSize() const;  // bytes that SaveToStream writes
 };
 
 using TLayersList = std::vector<std::unique_ptr<TLayers>>;
@@ -365,6 +367,9 @@ class TVectorEngine {
   void ApplyHeader();
 
   TEngineHost* fHost;
+  // The storage of the last dropped or restored snapshot, reused by the next one: a document
+  // copy is tens of megabytes, and fresh memory costs more to touch than to copy into.
+  std::unique_ptr<TMemoryStream> fSpareSnapshot;
 };
 
 // Raised when a document file cannot be opened, read or written.

@@ -16,6 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine.LoadFromStream(first);
   TMemoryStream second;
   engine.SaveToStream(second);
-  if (first.Bytes() != second.Bytes()) std::abort();
+  if (!first.SameBytes(second)) std::abort();
   return 0;
 }

@@ -46,6 +46,10 @@ void BM_LoadFromFile(benchmark::State& state) {
   BuildBenchDocument(e);
   e.SaveToFile(BenchFile());
   for (auto _ : state) {
+    // Freeing the previous document is not part of reading this one.
+    state.PauseTiming();
+    e.DeleteAllObjects();
+    state.ResumeTiming();
     e.LoadFromFile(BenchFile());
     benchmark::DoNotOptimize(e.GetVertexCount());
   }

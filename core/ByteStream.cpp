@@ -1,0 +1,20 @@
+#include "ByteStream.h"
+
+#include <sys/mman.h>
+
+void TMemoryStream::Reserve(std::size_t n) {
+  if (n <= fCapacity) return;
+  // Default-initialised: the bytes are written before they are read, so zeroing them would
+  // only cost time.
+  std::unique_ptr<std::uint8_t[]> bigger(new std::uint8_t[n]);
+  // Document-sized buffers are touched page by page; huge pages make that far cheaper.
+  constexpr std::size_t kHuge = 2u << 20;
+  if (n >= 2 * kHuge) {
+    const auto begin = (reinterpret_cast<std::uintptr_t>(bigger.get()) + kHuge - 1) & ~(kHuge - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(bigger.get()) + n) & ~(kHuge - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  }
+  if (fSize) std::memcpy(bigger.get(), fData.get(), fSize);
+  fData = std::move(bigger);
+  fCapacity = n;
+}
