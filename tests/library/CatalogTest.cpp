@@ -1,0 +1,97 @@
+// The catalogue: categories, lookups, adding and deleting signs, the thumbnail extents.
+#include <gtest/gtest.h>
+
+#include "LibraryBytes.h"
+#include "VCore.h"
+
+namespace {
+void AddSign(TVectorEngine& e, const QString& name, const QString& category, double x, double y) {
+  e.DeleteAllObjects();
+  e.Objects.push_back(std::make_unique<TLayers>());
+  auto o = std::make_unique<TObject2D>();
+  o->Kind = TKind::Pg;
+  o->Vertices = {TVertex{0, 0, 0, false, {}}, TVertex{x, 0, 0, false, {}}, TVertex{0, y, 0, false, {}}};
+  e.Objects.back()->Objects.push_back(std::move(o));
+  e.SetAuthor(name);
+  e.SetRemarks(category);
+  e.LibraryAddItem();
+  e.DeleteAllObjects();
+}
+}  // namespace
+
+TEST(Catalog, CategoriesAreCaseSensitiveAndKeepTheirOrder) {
+  TVectorEngine e;
+  AddSign(e, "A1", "Birds", 1, 1);
+  AddSign(e, "A2", "birds", 1, 1);
+  AddSign(e, "A3", "Birds", 1, 1);
+  ASSERT_EQ(e.GetLibraryIndexCount(), 2);
+  EXPECT_EQ(e.GetLibraryIndexItem(0), "Birds");
+  EXPECT_EQ(e.GetLibraryIndexItem(1), "birds");
+  EXPECT_EQ(e.GetLibraryIndexCatCount(0), 2);
+  EXPECT_EQ(e.GetLibraryItemByID(0, 1), "A1");
+  EXPECT_EQ(e.GetLibraryItemByID(0, 2), "A3");
+  EXPECT_EQ(e.GetLibraryItemIndex("A3"), 2);
+  EXPECT_EQ(e.GetLibraryItemIndex("a3"), -1);
+  EXPECT_TRUE(e.LibraryModified);
+}
+
+TEST(Catalog, LongNameIsStoredAndListedCutToFifty) {
+  TVectorEngine e;
+  const QString name(60, QChar('n'));
+  AddSign(e, name, "Long", 1, 1);
+  EXPECT_EQ(e.Signs[0], name.left(50));
+  EXPECT_EQ(e.GetLibraryItemByID(0, 1), name.left(50));
+}
+
+TEST(Catalog, DeletingTheLastSignOfACategoryKeepsTheCategory) {
+  TVectorEngine e;
+  AddSign(e, "A1", "Man", 1, 1);
+  AddSign(e, "G1", "Birds", 1, 1);
+  AddSign(e, "G2", "Birds", 1, 1);
+  e.LibraryDeleteItem(0);
+  ASSERT_EQ(e.GetLibraryIndexCount(), 2);
+  EXPECT_EQ(e.GetLibraryIndexCatCount(0), 0);
+  EXPECT_EQ(e.GetLibraryItemIndex("G2"), 1);
+  EXPECT_EQ(TVectorEngine::GetLibraryItemAuthor(*e.GetLibraryItembyID(1)), "G2");
+  EXPECT_EQ(e.OLibrary.size(), 2u);
+  // The catalogue is rebuilt from the signs on the next load: the empty category is gone.
+  TMemoryStream s;
+  e.SaveLibraryToStream(s);
+  s.SetPosition(0);
+  e.LoadLibraryFromStream(s);
+  EXPECT_EQ(e.GetLibraryIndexCount(), 1);
+}
+
+TEST(Catalog, ThumbnailExtentsIncludeTheStoredOffsets) {
+  TVectorEngine e;
+  e.SetOffset(5, -20);
+  AddSign(e, "A1", "Man", 300, 120);
+  e.SetOffset(0, 0);
+  e.LoadLibraryThumbByName("A1");
+  EXPECT_EQ(e.OffsetX, 5);
+  EXPECT_DOUBLE_EQ(e.GetThumbSignBounds_Width(), 305);
+  EXPECT_DOUBLE_EQ(e.GetThumbSignBounds_Height(), 100);
+  EXPECT_THROW(e.LoadLibraryThumbByName("nothing"), std::out_of_range);
+}
+
+TEST(Catalog, InsertingAppendsTheSignAtItsStoredPlace) {
+  TVectorEngine e;
+  AddSign(e, "A1", "Man", 300, 120);
+  e.Objects.push_back(std::make_unique<TLayers>());
+  e.AddFromLibraryThumbByName("A1");
+  ASSERT_EQ(e.GetObjectCount(), 2);
+  EXPECT_EQ(e.Objects[1]->Objects[0]->Vertices[1].x, 300);
+  EXPECT_EQ(e.GetAuthor(), "A1");
+}
+
+TEST(Catalog, DamagedSignStreamGivesAnEmptyThumbnail) {
+  TVectorEngine e;
+  QByteArray bytes = SignStream("A1", "Man", 3, 4);
+  bytes[1] = 'X';
+  TMemoryStream wrong(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  e.LibSignFromStream(wrong);
+  EXPECT_TRUE(e.LibObjects.empty());
+  TMemoryStream cut(bytes.constData(), 150);
+  e.LibSignFromStream(cut);
+  EXPECT_TRUE(e.LibObjects.empty());
+}
