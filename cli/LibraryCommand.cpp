@@ -1,0 +1,151 @@
+// `library list|add|extract|remove|sheet LIB.tsl ...`: inspect and change a sign library.
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <cstring>
+#include <functional>
+
+#include "Commands.h"
+#include "VCore.h"
+#include "Win1252.h"
+
+namespace {
+const char* const kUsage =
+    "list LIB.tsl [CATEGORY] | add LIB.tsl DOC.tsd NAME CATEGORY | extract LIB.tsl NAME OUT.tsd | "
+    "remove LIB.tsl NAME";
+
+// Loads a library; the loader itself tolerates anything, so the header is checked here to tell
+// the user that the file is no library.
+bool LoadLibrary(TVectorEngine& e, const QString& path, QTextStream& err) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) {
+    err << "error: cannot open \"" << path << "\": " << f.errorString() << "\n";
+    return false;
+  }
+  f.close();
+  e.LoadLibraryFromFile(path);
+  if (e.LibraryHeader.FileVersion != 1 || e.LibraryHeader.Contents[0] != 6 ||
+      std::memcmp(e.LibraryHeader.Contents + 1, "TsdLib", 6) != 0) {
+    err << "error: \"" << path << "\" is not a Tessaro library\n";
+    return false;
+  }
+  return true;
+}
+
+bool Save(TVectorEngine& e, const QString& path, QTextStream& err) {
+  try {
+    e.SaveLibraryToFile(path);
+    return true;
+  } catch (const std::exception& x) {
+    err << "error: " << x.what() << "\n";
+    return false;
+  }
+}
+
+int List(const QStringList& a, QTextStream& out, QTextStream& err) {
+  if (a.size() < 1 || a.size() > 2) return 2;
+  TVectorEngine e;
+  if (!LoadLibrary(e, a[0], err)) return 1;
+  if (a.size() == 1) {
+    for (std::int32_t c = 0; c < e.GetLibraryIndexCount(); ++c)
+      out << e.GetLibraryIndexItem(c) << "\t" << e.GetLibraryIndexCatCount(c) << "\n";
+    return 0;
+  }
+  for (std::int32_t c = 0; c < e.GetLibraryIndexCount(); ++c) {
+    if (e.GetLibraryIndexItem(c) != a[1]) continue;
+    for (std::int32_t i = 1; i <= e.GetLibraryIndexCatCount(c); ++i) out << e.GetLibraryItemByID(c, i) << "\n";
+    return 0;
+  }
+  err << "error: no category \"" << a[1] << "\"\n";
+  return 1;
+}
+
+// Names and categories are 8-bit header text of limited length; refuse what would not survive.
+bool StoresExactly(const QString& text, std::size_t capacity, const char* what, QTextStream& err) {
+  const std::string bytes = ToWin1252(text);
+  if (text.isEmpty() || bytes.size() > capacity || FromWin1252(bytes) != text) {
+    err << "error: the " << what << " \"" << text << "\" must be 1 to " << capacity
+        << " Windows-1252 characters\n";
+    return false;
+  }
+  return true;
+}
+
+int Add(const QStringList& a, QTextStream&, QTextStream& err) {
+  if (a.size() != 4) return 2;
+  const QString &lib = a[0], &doc = a[1], &name = a[2], &category = a[3];
+  if (!StoresExactly(name, 50, "name", err) || !StoresExactly(category, 100, "category", err)) return 1;
+  TVectorEngine e;
+  // A library that does not exist yet is created.
+  if (QFileInfo::exists(lib) && !LoadLibrary(e, lib, err)) return 1;
+  if (e.GetLibraryItemIndex(name) >= 0) {
+    err << "error: the library already holds a sign named \"" << name << "\"\n";
+    return 1;
+  }
+  try {
+    e.LoadFromFile(doc);
+  } catch (const std::exception& x) {
+    err << "error: " << x.what() << "\n";
+    return 1;
+  }
+  if (e.FileHeader.FileVersion != 1 || e.FileHeader.Contents[0] != 7 ||
+      std::memcmp(e.FileHeader.Contents + 1, "Tessaro", 7) != 0) {
+    err << "error: \"" << doc << "\" is not a Tessaro document\n";
+    return 1;
+  }
+  e.DocToOneLayer();
+  e.SetAuthor(name);
+  e.SetRemarks(category);
+  e.LibraryAddItem();
+  return Save(e, lib, err) ? 0 : 1;
+}
+
+int Extract(const QStringList& a, QTextStream&, QTextStream& err) {
+  if (a.size() != 3) return 2;
+  TVectorEngine e;
+  if (!LoadLibrary(e, a[0], err)) return 1;
+  const std::int32_t i = e.GetLibraryItemIndex(a[1]);
+  if (i < 0) {
+    err << "error: no sign named \"" << a[1] << "\"\n";
+    return 1;
+  }
+  const TMemoryStream& s = *e.GetLibraryItembyID(i);
+  QSaveFile f(a[2]);
+  if (!f.open(QIODevice::WriteOnly) ||
+      f.write(reinterpret_cast<const char*>(s.Data()), static_cast<qint64>(s.Size())) != static_cast<qint64>(s.Size()) ||
+      !f.commit()) {
+    err << "error: cannot write \"" << a[2] << "\": " << f.errorString() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int Remove(const QStringList& a, QTextStream&, QTextStream& err) {
+  if (a.size() != 2) return 2;
+  TVectorEngine e;
+  if (!LoadLibrary(e, a[0], err)) return 1;
+  const std::int32_t i = e.GetLibraryItemIndex(a[1]);
+  if (i < 0) {
+    err << "error: no sign named \"" << a[1] << "\"\n";
+    return 1;
+  }
+  e.LibraryDeleteItem(i);
+  return Save(e, a[0], err) ? 0 : 1;
+}
+
+int LibraryCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+  using TSub = std::function<int(const QStringList&, QTextStream&, QTextStream&)>;
+  const std::pair<const char*, TSub> subs[] = {{"list", List}, {"add", Add}, {"extract", Extract}, {"remove", Remove}};
+  if (!args.isEmpty())
+    for (const auto& [name, run] : subs)
+      if (args[0] == QLatin1String(name)) {
+        const int rc = run(args.mid(1), out, err);
+        if (rc == 2) err << "usage: tessaro-cli library " << kUsage << "\n";
+        return rc;
+      }
+  err << "usage: tessaro-cli library " << kUsage << "\n";
+  return 2;
+}
+
+const TCliCommandRegistration registration({"library", kUsage, LibraryCommand});
+}  // namespace
