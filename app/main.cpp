@@ -1,6 +1,7 @@
 // The editor's entry point: starts the application with its main window.
 #include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QWidget>
 
 #include "VCore.h"
@@ -16,7 +17,13 @@ int main(int argc, char* argv[]) {
   viewport->setPalette(QPalette(Qt::white));
   window.setCentralWidget(viewport);
   window.resize(1024, 768);
-  if (argc > 1) engine.LoadFromFile(QString::fromLocal8Bit(argv[1]));
   window.show();
+  if (argc > 1) {
+    try {
+      engine.LoadFromFile(QString::fromLocal8Bit(argv[1]));
+    } catch (const std::exception& e) {
+      QMessageBox::warning(&window, QStringLiteral("Tessaro"), QString::fromStdString(e.what()));
+    }
+  }
   return app.exec();
 }
