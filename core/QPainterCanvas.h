@@ -1,0 +1,29 @@
+// The canvas over a QPainter, antialiased: the viewport, tests and image outputs draw with it.
+#pragma once
+
+#include <QPainter>
+#include <QPolygonF>
+
+#include "Canvas.h"
+
+class TQPainterCanvas : public TCanvas {
+ public:
+  // The painter must outlive the canvas; antialiasing is switched on here.
+  explicit TQPainterCanvas(QPainter& Painter);
+
+  void StrokePolyline(std::span<const TPointF> Points) override;
+  void FillPolygon(std::span<const TPointF> Points) override;
+  void FillText(const TRectF& Rect, const QString& Text, bool WordWrap, TTextAlign Horizontal,
+                TTextAlign Vertical) override;
+  void StrokeRect(const TRectF& Rect) override;
+  void FillRect(const TRectF& Rect) override;
+  void StrokeDashedRect(const TRectF& Rect, TAlphaColor Color) override;
+  void DrawImage(const QImage& Image, const TRectF& Source, const TRectF& Destination) override;
+
+ private:
+  QPen StrokePen() const;
+  const QPolygonF& ToPolygon(std::span<const TPointF> Points);
+
+  QPainter& fPainter;
+  QPolygonF fPolygon;  // reused: a repaint converts every object's points
+};
