@@ -6,16 +6,20 @@
 
 namespace {
 
-// 64-bit products: the tracer and deep zooms give coordinates whose squares leave 32 bits.
-std::int64_t SquaredDistance(std::int64_t dx, std::int64_t dy) { return dx * dx + dy * dy; }
+// Differences of 32-bit coordinates take 33 bits and their squared sums up to 67, so the
+// products are exact in 128 bits whatever coordinates a document holds.
+__extension__ using TWide = __int128;
 
-std::int64_t DistanceToChord(const TPoint& q, const TPoint& a, const TPoint& b) {
+TWide SquaredDistance(std::int64_t dx, std::int64_t dy) { return TWide{dx} * dx + TWide{dy} * dy; }
+
+TWide DistanceToChord(const TPoint& q, const TPoint& a, const TPoint& b) {
   const std::int64_t ux = std::int64_t{b.x} - a.x, uy = std::int64_t{b.y} - a.y;
-  const std::int64_t cu = ux * ux + uy * uy;
-  const std::int64_t cw = (std::int64_t{q.x} - a.x) * ux + (std::int64_t{q.y} - a.y) * uy;
+  const TWide cu = SquaredDistance(ux, uy);
+  const TWide cw = TWide{std::int64_t{q.x} - a.x} * ux + TWide{std::int64_t{q.y} - a.y} * uy;
   if (cw <= 0) return SquaredDistance(std::int64_t{q.x} - a.x, std::int64_t{q.y} - a.y);
   if (cw > cu) return SquaredDistance(std::int64_t{q.x} - b.x, std::int64_t{q.y} - b.y);
   const double t = static_cast<double>(cw) / static_cast<double>(cu);
+  // The foot point lies on the chord, so it stays within the 32-bit range of its ends.
   const auto fx = static_cast<std::int64_t>(std::nearbyint(a.x + t * static_cast<double>(ux)));
   const auto fy = static_cast<std::int64_t>(std::nearbyint(a.y + t * static_cast<double>(uy)));
   return SquaredDistance(q.x - fx, q.y - fy);
@@ -37,10 +41,10 @@ std::vector<std::int32_t> DouglasPeuckerIndices(const std::vector<TPoint>& Point
     const auto [j, k] = ranges.back();
     ranges.pop_back();
     if (k <= j + 1) continue;
-    std::int64_t best = 0;
+    TWide best = 0;
     std::size_t index = 0;
     for (std::size_t i = j + 1; i < k; ++i) {
-      const std::int64_t d = DistanceToChord(Points[i], Points[j], Points[k]);
+      const TWide d = DistanceToChord(Points[i], Points[j], Points[k]);
       if (d > best) {
         best = d;
         index = i;

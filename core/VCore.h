@@ -23,6 +23,9 @@ TVectorEngine* VectorEngine();
 // Point buffers shared by all objects, filled by one mapping and read right after it.
 extern std::vector<TPointF> ViewPoints;
 extern std::vector<TPoint> RoundViewPoints;
+// The band hulls of one object during one hit test.
+extern std::vector<TPointF> HullY;
+extern std::vector<TPointF> HullX;
 
 #pragma pack(push, 1)
 struct TFileHeader {
@@ -100,6 +103,38 @@ class TObject2D {
   void SaveToStream(TMemoryStream& AStream) const;
   void LoadFromStream(TMemoryStream& AStream, std::int32_t OffsetX = 0, std::int32_t OffsetY = 0);
   std::size_t StreamSize() const;  // bytes that SaveToStream writes
+
+  // Drawing: into the viewport canvas of the engine's host, or into the given canvas.
+  void Render();
+  void Render(TCanvas& aCanvas);
+  void PaintMarker(TCanvas& aCanvas) const;
+  void RenderLibSign(TCanvas& aCanvas);
+
+  // Regions and hit tests, in view pixels.
+  void CreateRegion();
+  void CreateRealtimeHull() const;
+  static bool PtInRgn(const std::vector<TPointF>& TestPolygon, TPointF P);
+  bool IsOnObject(std::int32_t x, std::int32_t y) const;
+  std::int32_t IsOnVertex(std::int32_t x, std::int32_t y) const;
+  bool grab(double x, double y);
+
+  // Transforms, in world units.
+  void MoveAll(double x, double y);
+  void Move(double x, double y);
+  void RotateAll(double Angle, const TVertex& Org, TRotationMode Rotation, TRotationAchses Achsis);
+  void Rotate(double Angle, const TVertex& Org, TRotationMode Rotation, TRotationAchses Achsis);
+  void ScaleAll(double factorX, double factorY, std::int32_t OrigX, std::int32_t OrigY);
+  void Scale(double factorX, double factorY, std::int32_t OrigX, std::int32_t OrigY);
+  void Mirror(double Offset);
+  void MirrorV(double Offset);
+  void TransformPoints(const TXForm& XForm);
+
+  // Vertex editing and simplification.
+  void DeleteVertex();
+  void Subdivide();
+  void DeleteVerticesFrom(std::int32_t ID);
+  void DeleteVerticesTo(std::int32_t ID);
+  void SimplifyInsertPoints(double Tol);
 };
 
 // An ordered list of objects that the document treats as one unit.
@@ -157,6 +192,44 @@ class TLayers {
   void SaveToStream(TMemoryStream& AStream);
   void LoadFromStream(TMemoryStream& AStream, std::int32_t OffsetX = 0, std::int32_t OffsetY = 0);
   std::size_t StreamSize() const;  // bytes that SaveToStream writes
+
+  // Drawing.
+  void Render();
+  void Render(TCanvas& aCanvas);
+  void RenderLibSign(TCanvas& aCanvas);
+
+  // Regions, hit tests and grabbing, in view pixels.
+  void CreateRegions();
+  void IsOnObject(std::int32_t x, std::int32_t y);
+  void IsOnObject(std::int32_t x, std::int32_t y, std::int32_t& Body, std::int32_t& Vertex) const;
+  bool Grab(double x, double y);
+
+  // Transforms and the dimension queries they use (world units).
+  void MoveAll(double x, double y);
+  void Move(double x, double y);
+  void RotateAll(double Angle, const TVertex& Org, TRotationMode Rotation, TRotationAchses Achsis);
+  void Rotate(double Angle, const TVertex& Org, TRotationMode Rotation, TRotationAchses Achsis);
+  void ScaleAll(double FactorX, double FactorY, std::int32_t OrigX, std::int32_t OrigY);
+  void Scale(double FactorX, double FactorY, std::int32_t OrigX, std::int32_t OrigY);
+  void MirrorGlobally(float Offset);
+  void MirrorChunksGlobally(float Offset);
+  void MirrorGloballyV(float Offset);
+  void MirrorChunksGloballyV(float Offset);
+  void MirrorAll();
+  void Mirror();
+  void MirrorVAll();
+  void MirrorV();
+  TPointF GetMaxSignDimension() const;
+  TPointF GetMinSignDimension() const;
+  TPointF GetMaxSelChunkDimension() const;
+  TPointF GetMinSelChunkDimension() const;
+  TVertex GetCenter() const;
+
+  // Vertex editing.
+  void DeleteSelectedVertex();
+  void Subdivide(std::int32_t ID);
+  void SplitLine(std::int32_t ID);
+  void SimplifyLines(std::int32_t ObjID);
 };
 
 using TLayersList = std::vector<std::unique_ptr<TLayers>>;
@@ -249,6 +322,9 @@ class TVectorEngine {
   QImage Background;
   bool InsertPoint = true;
   bool RealtimeRegions = true;
+  // The viewport's pixel offset: view pixel (x, y) shows world ((x + ViewOffsetX) / Zoom, ...).
+  std::int32_t ViewOffsetX = 0;
+  std::int32_t ViewOffsetY = 0;
 
   TEngineHost& Host() const { return *fHost; }
   void SetHost(TEngineHost* host);
@@ -359,6 +435,53 @@ class TVectorEngine {
   double GetThumbSignBounds_Width() const;
   double GetThumbSignBounds_Height() const;
   void AddFromLibraryThumbByName(const QString& aName);
+
+  // Drawing: Render draws into the host's viewport canvas; the canvas form serves headless users.
+  void Render();
+  void Render(TCanvas& aCanvas);
+  bool RenderEffects(std::int32_t x, std::int32_t y);
+  void DrawRenderEffects(bool Value) { AllowRenderEffects = Value; }
+  bool RenderEffectsAllowed() const { return AllowRenderEffects; }
+
+  // Regions, hit tests and grabbing, in view pixels.
+  void CreateRegions();
+  void IsOn2DObject(std::int32_t x, std::int32_t y, std::int32_t& aWorldID, std::int32_t& aGroupID,
+                    std::int32_t& aObjectID, std::int32_t& aVertexID) const;
+  void Grab(double x, double y);
+
+  // Transforms of the selection and the bounds they use.
+  void Move(double x, double y);
+  void Rotate(double aAngle, const TVertex& aOrg);
+  TVertex GetRotationCenter() const;
+  void Scale(double aFactorX, double aFactorY);
+  TRect Get2DSelectedChunksBounds() const;
+  void Mirror();
+  void MirrorVertical();
+  TRectF GetMarkedLayersBounds() const;
+  TRectF GetBounds() const;
+
+  // Vertex editing of the popup commands.
+  void DeleteSelected2DVertex();
+  void Subdivide(std::int32_t GroupID, std::int32_t ObjectID);
+  void SplitLine(std::int32_t GroupID, std::int32_t ObjectID);
+  void SimplifyMarkedLines(std::int32_t GroupID, std::int32_t ObjectID);
+  void SimplifyInsertObject();
+
+  // New objects and the style of the next one and of the selection.
+  void SetInsertObjectKind(std::int32_t aValue);
+  void AddInsertObjectVertex(double aX, double aY, double aZ);
+  void ClearInsertObject();
+  void AddInsertObject();
+  void SetText(const QString& Value);
+  void RenderInsertions(std::int32_t x, std::int32_t y);
+  void RenderInsertions(TCanvas& aCanvas, std::int32_t x, std::int32_t y);
+  void SetPenColor(TAlphaColor Value);
+  void SetBrushColor(TAlphaColor Value);
+  void SetFontName(const QString& Value);
+  void SetFontSize(std::int32_t Value);
+  void SetBold();
+  void SetItalic();
+  void SetUnderline();
 
  private:
   TRectF UnionOfGroupBounds(std::int32_t ID) const;

@@ -1,0 +1,231 @@
+// Regions, the point-in-polygon rule, band hulls, hit tests and grabbing, in view pixels.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "VCore.h"
+
+std::vector<TPointF> HullY;
+std::vector<TPointF> HullX;
+
+namespace {
+
+// Half the width of the band that makes a thin polyline clickable, in view pixels.
+constexpr float BandHalfWidth = 5;
+// Half the side of the box around a vertex that catches the pointer.
+constexpr std::int64_t VertexReach = 6;
+
+// Tests the point against the object's outline or band, then empties the hulls.
+bool HullsContain(const TObject2D& o, TPointF p) {
+  o.CreateRealtimeHull();
+  const bool hit = TObject2D::PtInRgn(HullY, p) || TObject2D::PtInRgn(HullX, p);
+  HullY.clear();
+  HullX.clear();
+  return hit;
+}
+
+bool InVertexBox(std::int64_t vx, std::int64_t vy, std::int32_t x, std::int32_t y) {
+  return x - VertexReach <= vx && vx < x + VertexReach && y - VertexReach <= vy && vy < y + VertexReach;
+}
+
+// The saturating rounding keeps huge or invalid view coordinates out of the box instead of
+// overflowing an integer conversion.
+std::int64_t RoundView(float v) { return RoundToInt(v); }
+
+}  // namespace
+
+void TObject2D::CreateRegion() {
+  if (Vertices.empty()) {
+    Region = TRectF{};
+    return;
+  }
+  WorldSpaceToViewSpace();
+  float minX = ViewPoints[0].x, minY = ViewPoints[0].y, maxX = minX, maxY = minY;
+  for (const TPointF& p : ViewPoints) {
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+  }
+  Region = TRectF{minX, minY, maxX, maxY};
+}
+
+void TObject2D::CreateRealtimeHull() const {
+  WorldSpaceToViewSpace();
+  const std::size_t n = ViewPoints.size();
+  HullY.clear();
+  HullX.clear();
+  if (Kind != TKind::Pl) {
+    HullY.assign(ViewPoints.begin(), ViewPoints.end());
+    return;
+  }
+  HullY.reserve(2 * n);
+  HullX.reserve(2 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    HullY.push_back({ViewPoints[i].x, ViewPoints[i].y - BandHalfWidth});
+    HullX.push_back({ViewPoints[i].x - BandHalfWidth, ViewPoints[i].y});
+  }
+  for (std::size_t i = n; i-- > 0;) {
+    HullY.push_back({ViewPoints[i].x, ViewPoints[i].y + BandHalfWidth});
+    HullX.push_back({ViewPoints[i].x + BandHalfWidth, ViewPoints[i].y});
+  }
+}
+
+bool TObject2D::PtInRgn(const std::vector<TPointF>& TestPolygon, TPointF P) {
+  const std::size_t n = TestPolygon.size();
+  if (n == 0) return false;
+  bool leftOdd = false, rightOdd = false;
+  const double px = P.x, py = P.y;
+  auto edge = [&](const TPointF& a, const TPointF& b) {
+    const double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+    if ((ay <= py && py < by) || (by <= py && py < ay)) {
+      const double cross = ax + (bx - ax) / (by - ay) * (py - ay);
+      // A crossing exactly at the point counts on neither side.
+      if (cross < px) leftOdd = !leftOdd;
+      if (cross > px) rightOdd = !rightOdd;
+    }
+  };
+  for (std::size_t i = 1; i < n; ++i) edge(TestPolygon[i - 1], TestPolygon[i]);
+  const TPointF& first = TestPolygon.front();
+  const TPointF& last = TestPolygon.back();
+  if (first.x != last.x || first.y != last.y) edge(last, first);
+  return leftOdd && rightOdd;
+}
+
+bool TObject2D::IsOnObject(std::int32_t x, std::int32_t y) const {
+  if (!VectorEngine()->RealtimeRegions) return Region.Contains(static_cast<float>(x), static_cast<float>(y));
+  return HullsContain(*this, TPointF{static_cast<float>(x), static_cast<float>(y)});
+}
+
+std::int32_t TObject2D::IsOnVertex(std::int32_t x, std::int32_t y) const {
+  WorldSpaceToViewSpace();
+  for (std::size_t i = 0; i < ViewPoints.size(); ++i)
+    if (InVertexBox(RoundView(ViewPoints[i].x), RoundView(ViewPoints[i].y), x, y)) return static_cast<std::int32_t>(i);
+  return -1;
+}
+
+bool TObject2D::grab(double x, double y) {
+  Status = 1;
+  const TPointF p{static_cast<float>(x), static_cast<float>(y)};
+  bool result = false;
+  const bool body = VectorEngine()->RealtimeRegions ? HullsContain(*this, p) : Region.Contains(p.x, p.y);
+  if (body) {
+    Marked = true;
+    result = true;
+  }
+  WorldSpaceToViewSpace();
+  const float left = p.x - 6, right = p.x + 6, top = p.y - 6, bottom = p.y + 6;
+  const std::size_t n = std::min(ViewPoints.size(), Vertices.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const float tx = std::trunc(ViewPoints[i].x), ty = std::trunc(ViewPoints[i].y);
+    if (left <= tx && tx < right && top <= ty && ty < bottom) {
+      Marked = true;
+      Vertices[i].Marked = !Vertices[i].Marked;
+      Status = 2;
+      return true;
+    }
+  }
+  return result;
+}
+
+void TLayers::CreateRegions() {
+  bool any = false;
+  TRectF r{};
+  for (auto& o : Objects) {
+    o->CreateRegion();
+    // An object without vertices has no place in the view and widens nothing.
+    if (o->Vertices.empty()) continue;
+    if (!any) {
+      r = o->Region;
+      any = true;
+      continue;
+    }
+    r.Left = std::min(r.Left, o->Region.Left);
+    r.Top = std::min(r.Top, o->Region.Top);
+    r.Right = std::max(r.Right, o->Region.Right);
+    r.Bottom = std::max(r.Bottom, o->Region.Bottom);
+  }
+  Region = r;
+}
+
+void TLayers::IsOnObject(std::int32_t x, std::int32_t y) {
+  TVectorEngine* e = VectorEngine();
+  IsOnObject(x, y, e->ObjectID, e->VertexID);
+}
+
+void TLayers::IsOnObject(std::int32_t x, std::int32_t y, std::int32_t& Body, std::int32_t& Vertex) const {
+  Body = -1;
+  Vertex = -1;
+  if (!Editable) return;
+  for (std::size_t i = Objects.size(); i-- > 0;)
+    if (Objects[i]->IsOnObject(x, y)) {
+      Body = static_cast<std::int32_t>(i);
+      Vertex = Objects[i]->IsOnVertex(x, y);
+      return;
+    }
+}
+
+bool TLayers::Grab(double x, double y) {
+  bool result = false;
+  if (!Editable && Region.Contains(static_cast<float>(x), static_cast<float>(y)) && !Objects.empty()) {
+    Objects.back()->Marked = true;
+    Objects.back()->Status = 1;
+    result = true;
+  }
+  if (Editable)
+    for (std::size_t i = Objects.size(); i-- > 0;)
+      if (Objects[i]->grab(x, y)) return true;
+  return result;
+}
+
+void TVectorEngine::CreateRegions() {
+  TRectF r{};
+  bool first = true;
+  for (auto& g : Objects) {
+    g->CreateRegions();
+    if (first) {
+      r = g->Region;
+      first = false;
+      continue;
+    }
+    r.Left = std::min(r.Left, g->Region.Left);
+    r.Top = std::min(r.Top, g->Region.Top);
+    r.Right = std::max(r.Right, g->Region.Right);
+    r.Bottom = std::max(r.Bottom, g->Region.Bottom);
+  }
+  Region = r;
+}
+
+void TVectorEngine::IsOn2DObject(std::int32_t x, std::int32_t y, std::int32_t& aWorldID, std::int32_t& aGroupID,
+                                 std::int32_t& aObjectID, std::int32_t& aVertexID) const {
+  aWorldID = aGroupID = aObjectID = aVertexID = -1;
+  const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
+  if (!Region.Contains(fx, fy)) return;
+  for (std::size_t g = Objects.size(); g-- > 0;) {
+    const TLayers& group = *Objects[g];
+    if (!group.Editable) {
+      if (group.Region.Contains(fx, fy)) {
+        aWorldID = 1;
+        aGroupID = static_cast<std::int32_t>(g);
+        return;
+      }
+      continue;
+    }
+    group.IsOnObject(x, y, aObjectID, aVertexID);
+    if (aObjectID != -1) {
+      aGroupID = static_cast<std::int32_t>(g);
+      aWorldID = 1;
+      return;
+    }
+  }
+}
+
+void TVectorEngine::Grab(double x, double y) {
+  for (std::size_t g = Objects.size(); g-- > 0;) {
+    TLayers& group = *Objects[g];
+    if (!group.Grab(x, y)) continue;
+    if (!group.Editable) SetAllUneditable();
+    group.Marked = true;
+    return;
+  }
+}

@@ -1,0 +1,178 @@
+// Drawing of objects, groups and the document through the canvas interface.
+#include <algorithm>
+#include <limits>
+
+#include "Canvas.h"
+#include "VCore.h"
+
+namespace {
+
+constexpr TAlphaColor FrameGrey = 0xffd3d3d3u;
+constexpr TAlphaColor MarkedVertexGreen = 0xff32cd32u;
+constexpr TAlphaColor VertexBlue = 0xff0000ffu;
+constexpr TAlphaColor GroupGreen = 0xff008000u;
+constexpr TAlphaColor HoverBlue = 0xff0000ffu;
+constexpr TAlphaColor MarqueeGrey = 0xff808080u;
+
+void ApplyPenAndBrush(TCanvas& c, const TObject2D& o) {
+  c.SetStrokeColor(o.Pen.Color);
+  // Hairlines would vanish on screen: anything thinner than a pixel draws one pixel wide.
+  c.SetStrokeThickness(o.Pen.Width >= 1.0 ? o.Pen.Width : 1.0);
+  c.SetFillColor(o.Brush.Color);
+  c.SetFontSize(o.Font.Size);
+}
+
+// The smallest and largest view x and y of the points just mapped, accumulated over objects.
+struct TViewBox {
+  float minX = std::numeric_limits<float>::max(), minY = std::numeric_limits<float>::max();
+  float maxX = std::numeric_limits<float>::lowest(), maxY = std::numeric_limits<float>::lowest();
+  bool any = false;
+
+  void AddViewPoints() {
+    for (const TPointF& p : ViewPoints) {
+      minX = std::min(minX, p.x);
+      minY = std::min(minY, p.y);
+      maxX = std::max(maxX, p.x);
+      maxY = std::max(maxY, p.y);
+    }
+    any = any || !ViewPoints.empty();
+  }
+  TRectF Rect() const { return any ? TRectF{minX, minY, maxX, maxY} : TRectF{}; }
+};
+
+TViewBox GroupViewBox(const TLayers& group) {
+  TViewBox box;
+  for (const auto& o : group.Objects) {
+    o->WorldSpaceToViewSpace();
+    box.AddViewPoints();
+  }
+  return box;
+}
+
+}  // namespace
+
+void TObject2D::Render() {
+  if (TCanvas* c = VectorEngine()->Host().ViewportCanvas()) Render(*c);
+}
+
+void TObject2D::Render(TCanvas& aCanvas) {
+  WorldSpaceToViewSpace();
+  ApplyPenAndBrush(aCanvas, *this);
+  switch (Font.Style) {
+    case 0: aCanvas.SetFontStyle(TCanvasFontStyle::Regular); break;
+    case 1: aCanvas.SetFontStyle(TCanvasFontStyle::Bold); break;
+    case 2: aCanvas.SetFontStyle(TCanvasFontStyle::Italic); break;
+    case 3: aCanvas.SetFontStyle(TCanvasFontStyle::Underline); break;
+    case 4: aCanvas.SetFontStyle(TCanvasFontStyle::StrikeOut); break;
+    default: break;  // an unknown code keeps the style the canvas has
+  }
+  aCanvas.SetFontFamily(Font.Name);
+  switch (Kind) {
+    case TKind::Pl: aCanvas.StrokePolyline(ViewPoints); break;
+    case TKind::Pg: aCanvas.FillPolygon(ViewPoints); break;
+    case TKind::Tx:
+      aCanvas.FillText(BoundsRectOfPoints(ViewPoints), Text, true, TTextAlign::Leading, TTextAlign::Leading);
+      break;
+    case TKind::nl: break;
+  }
+  if (Marked && DrawMarker) {
+    aCanvas.SetStrokeColor(FrameGrey);
+    aCanvas.StrokeRect(Region);
+    PaintMarker(aCanvas);
+  }
+}
+
+void TObject2D::PaintMarker(TCanvas& aCanvas) const {
+  const std::size_t n = std::min(ViewPoints.size(), Vertices.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const TPointF p = ViewPoints[i];
+    aCanvas.SetFillColor(Vertices[i].Marked ? MarkedVertexGreen : VertexBlue);
+    aCanvas.FillRect(TRectF{p.x - 3, p.y - 3, p.x + 3, p.y + 3});
+  }
+}
+
+void TObject2D::RenderLibSign(TCanvas& aCanvas) {
+  WorldSpaceToViewSpaceLib();
+  ApplyPenAndBrush(aCanvas, *this);
+  // Thumbnails read the style code one step lower than the viewport does.
+  switch (Font.Style) {
+    case 0: aCanvas.SetFontStyle(TCanvasFontStyle::Bold); break;
+    case 1: aCanvas.SetFontStyle(TCanvasFontStyle::Italic); break;
+    case 2: aCanvas.SetFontStyle(TCanvasFontStyle::Underline); break;
+    case 3: aCanvas.SetFontStyle(TCanvasFontStyle::StrikeOut); break;
+    default: break;
+  }
+  aCanvas.SetFontFamily(Font.Name);
+  switch (Kind) {
+    case TKind::Pl: aCanvas.StrokePolyline(ViewPoints); break;
+    case TKind::Pg: aCanvas.FillPolygon(ViewPoints); break;
+    case TKind::Tx:
+      aCanvas.FillText(BoundsRectOfPoints(ViewPoints), Text, true, TTextAlign::Center, TTextAlign::Center);
+      break;
+    case TKind::nl: break;
+  }
+}
+
+void TLayers::Render() {
+  if (TCanvas* c = VectorEngine()->Host().ViewportCanvas()) Render(*c);
+}
+
+void TLayers::Render(TCanvas& aCanvas) {
+  for (auto& o : Objects) {
+    o->DrawMarker = o->Editable;
+    o->Render(aCanvas);
+  }
+}
+
+void TLayers::RenderLibSign(TCanvas& aCanvas) {
+  for (auto& o : Objects) o->RenderLibSign(aCanvas);
+}
+
+void TVectorEngine::Render() {
+  if (TCanvas* c = Host().ViewportCanvas()) Render(*c);
+}
+
+void TVectorEngine::Render(TCanvas& aCanvas) {
+  aCanvas.BeginScene();
+  if (!Background.isNull() && Background.width() > 0 && Background.height() > 0) {
+    // Anchored at the viewport's corner and scaled with the zoom; panning does not move it.
+    const auto w = static_cast<float>(Background.width()), h = static_cast<float>(Background.height());
+    aCanvas.DrawImage(Background, TRectF{0, 0, w, h},
+                      TRectF{0, 0, static_cast<float>(w * Zoom), static_cast<float>(h * Zoom)});
+  }
+  for (auto& group : Objects) {
+    TViewBox box;
+    for (auto& o : group->Objects) {
+      o->DrawMarker = o->Editable;
+      o->Render(aCanvas);
+      if (group->Marked) box.AddViewPoints();
+    }
+    if (group->Marked && box.any) {
+      aCanvas.SetStrokeColor(GroupGreen);
+      aCanvas.SetStrokeThickness(0.5);
+      aCanvas.StrokeRect(box.Rect());
+    }
+  }
+  // A hover index left over from a document that has since shrunk names no group.
+  if (AllowRenderEffects && LayerID >= 0 && LayerID < GetObjectCount()) {
+    const TViewBox box = GroupViewBox(*Objects[static_cast<std::size_t>(LayerID)]);
+    if (box.any) {
+      aCanvas.SetStrokeColor(HoverBlue);
+      aCanvas.SetStrokeThickness(0.5);
+      aCanvas.StrokeRect(box.Rect());
+    }
+  }
+  if (!MarkRect.IsEmpty()) aCanvas.StrokeDashedRect(MarkRect, MarqueeGrey);
+  aCanvas.EndScene();
+}
+
+bool TVectorEngine::RenderEffects(std::int32_t x, std::int32_t y) {
+  IsOn2DObject(x, y, WorldID, LayerID, ObjectID, VertexID);
+  if (WorldID == 1 && (LayerID != fTmpGroup || ObjectID != fTmpObject || VertexID != fTmpVertex))
+    Host().RepaintViewport();
+  fTmpWorld = WorldID;
+  fTmpGroup = LayerID;
+  fTmpObject = ObjectID;
+  fTmpVertex = VertexID;
+  return WorldID == 1;
+}

@@ -1,0 +1,139 @@
+// Vertex editing: deleting, inserting, splitting, and simplifying outlines onto the pixel grid.
+#include <algorithm>
+
+#include "DouglasPeucker.h"
+#include "VCore.h"
+
+namespace {
+
+void SetCount(TObject2D& o) { o.ObjCount = o.GetVertexCount(); }
+
+bool IsLineOrPolygon(const TObject2D& o) { return o.Kind == TKind::Pl || o.Kind == TKind::Pg; }
+
+}  // namespace
+
+// --- Objects -------------------------------------------------------------------------------
+
+void TObject2D::DeleteVertex() {
+  std::vector<TVertex> kept;
+  if (IsLineOrPolygon(*this))
+    std::copy_if(Vertices.begin(), Vertices.end(), std::back_inserter(kept), [](const TVertex& v) { return !v.Marked; });
+  if (kept.size() >= 2) {
+    Vertices = std::move(kept);
+  } else {
+    // A line never drops below two points, and a text keeps its two corners.
+    Vertices.resize(2);
+  }
+  SetCount(*this);
+}
+
+void TObject2D::Subdivide() {
+  for (std::size_t i = Vertices.size() >= 2 ? Vertices.size() - 1 : 0; i-- > 0;) {
+    const TVertex& a = Vertices[i];
+    const TVertex& b = Vertices[i + 1];
+    if (!a.Marked || !b.Marked) continue;
+    TVertex mid;
+    mid.x = Average(a.x, b.x);
+    mid.y = Average(a.y, b.y);
+    mid.z = Average(a.z, b.z);
+    mid.Marked = true;
+    Vertices.insert(Vertices.begin() + static_cast<std::ptrdiff_t>(i) + 1, mid);
+  }
+  SetCount(*this);
+}
+
+void TObject2D::DeleteVerticesFrom(std::int32_t ID) {
+  const std::size_t keep = ID < 0 ? 0 : static_cast<std::size_t>(ID) + 1;
+  if (keep < Vertices.size()) Vertices.resize(keep);
+}
+
+void TObject2D::DeleteVerticesTo(std::int32_t ID) {
+  const std::size_t drop = std::min(ID < 0 ? std::size_t{0} : static_cast<std::size_t>(ID), Vertices.size());
+  Vertices.erase(Vertices.begin(), Vertices.begin() + static_cast<std::ptrdiff_t>(drop));
+}
+
+void TObject2D::SimplifyInsertPoints(double Tol) {
+  const TVectorEngine* e = VectorEngine();
+  WorldSpaceToRoundViewSpace(Vertices);
+  if (RoundViewPoints.size() <= 2) {
+    RoundViewPoints.clear();
+    return;
+  }
+  const double zoom = e->Zoom;
+  const double pixelTolerance = Tol * (zoom * 10 * (1 / zoom));
+  const std::vector<std::int32_t> kept = DouglasPeuckerIndices(RoundViewPoints, pixelTolerance);
+  // Only x and y take the kept points; depth and marks stay with the index they had.
+  Vertices.resize(kept.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    const TPoint q = RoundViewPoints[static_cast<std::size_t>(kept[i])];
+    Vertices[i].x = q.x / zoom - e->OffsetX;
+    Vertices[i].y = q.y / zoom - e->OffsetY;
+  }
+  RoundViewPoints.clear();
+  SetCount(*this);
+}
+
+// --- Groups --------------------------------------------------------------------------------
+
+void TLayers::DeleteSelectedVertex() {
+  for (auto& o : Objects)
+    if (o->Marked) o->DeleteVertex();
+  Modified = true;
+}
+
+void TLayers::Subdivide(std::int32_t ID) {
+  if (ID >= 0 && ID < GetChunksCount()) {
+    TObject2D& o = *Objects[static_cast<std::size_t>(ID)];
+    if (IsLineOrPolygon(o) && o.Marked) o.Subdivide();
+  }
+  Modified = true;
+}
+
+void TLayers::SplitLine(std::int32_t ID) {
+  if (ID < 0 || ID >= GetChunksCount()) return;
+  TObject2D& o = *Objects[static_cast<std::size_t>(ID)];
+  const std::int32_t n = o.GetVertexCount();
+  if (o.Kind != TKind::Pl || n < 3) return;
+  std::int32_t v = 1;
+  while (v <= n - 2 && !o.Vertices[static_cast<std::size_t>(v)].Marked) ++v;
+  if (v > n - 2) return;
+  Add(o);  // the copy becomes the second half, on top of the group
+  TObject2D& copy = *Objects.back();
+  o.DeleteVerticesFrom(v);
+  copy.DeleteVerticesTo(v);
+  SetCount(o);
+  SetCount(copy);
+  Modified = true;
+}
+
+void TLayers::SimplifyLines(std::int32_t ObjID) {
+  if (ObjID < 0 || ObjID >= GetChunksCount()) return;
+  Objects[static_cast<std::size_t>(ObjID)]->SimplifyInsertPoints(VectorEngine()->Zoom * 0.1);
+}
+
+// --- Engine --------------------------------------------------------------------------------
+
+void TVectorEngine::DeleteSelected2DVertex() {
+  for (auto& g : Objects)
+    if (g->Editable) g->DeleteSelectedVertex();
+}
+
+namespace {
+TLayers* GroupAt(TLayersList& groups, std::int32_t ID) {
+  return ID >= 0 && static_cast<std::size_t>(ID) < groups.size() ? groups[static_cast<std::size_t>(ID)].get() : nullptr;
+}
+}  // namespace
+
+void TVectorEngine::Subdivide(std::int32_t GroupID, std::int32_t ObjectID) {
+  if (TLayers* g = GroupAt(Objects, GroupID)) g->Subdivide(ObjectID);
+}
+
+void TVectorEngine::SplitLine(std::int32_t GroupID, std::int32_t ObjectID) {
+  if (TLayers* g = GroupAt(Objects, GroupID)) g->SplitLine(ObjectID);
+}
+
+void TVectorEngine::SimplifyMarkedLines(std::int32_t GroupID, std::int32_t ObjectID) {
+  if (TLayers* g = GroupAt(Objects, GroupID)) g->SimplifyLines(ObjectID);
+}
+
+void TVectorEngine::SimplifyInsertObject() { InsertObject->SimplifyInsertPoints(Tolerance); }
