@@ -1,4 +1,5 @@
 // Encapsulated PostScript export: one paint sequence per object, y axis pointing up.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,24 @@ void AddEPSObject(const TVectorEngine& engine, const TObject2D& o, std::vector<s
   }
 }
 
+// PostScript fonts read their strings in their own encoding; texts are written in Windows-1252,
+// so a short prolog gives every font looked up afterwards the Windows-1252 glyph names.
+void AddWin1252Prolog(std::vector<std::string>& doc) {
+  doc.insert(doc.end(),
+             {"%%BeginProlog", "/TessaroEncoding ISOLatin1Encoding 256 array copy def",
+              "TessaroEncoding 39 /quotesingle put TessaroEncoding 45 /hyphen put TessaroEncoding 96 /grave put",
+              "[128 /Euro 130 /quotesinglbase 131 /florin 132 /quotedblbase 133 /ellipsis 134 /dagger",
+              " 135 /daggerdbl 136 /circumflex 137 /perthousand 138 /Scaron 139 /guilsinglleft 140 /OE",
+              " 142 /Zcaron 145 /quoteleft 146 /quoteright 147 /quotedblleft 148 /quotedblright 149 /bullet",
+              " 150 /endash 151 /emdash 152 /tilde 153 /trademark 154 /scaron 155 /guilsinglright 156 /oe",
+              " 158 /zcaron 159 /Ydieresis]",
+              "aload length 2 idiv { TessaroEncoding 3 1 roll put } repeat",
+              "/findfont { //findfont exec dup length dict begin",
+              " { 1 index /FID ne { def } { pop pop } ifelse } forall",
+              " /Encoding TessaroEncoding def currentdict end /TessaroFont exch definefont } bind def",
+              "%%EndProlog"});
+}
+
 }  // namespace
 
 QByteArray EPSText(TVectorEngine& engine) {
@@ -72,6 +91,11 @@ QByteArray EPSText(TVectorEngine& engine) {
   SVGdoc.push_back("%%BoundingBox: 0 0 " + FormatCoord(placement.OutputWidth()) + " " +
                    FormatCoord(placement.OutputHeight()));
   SVGdoc.push_back("%%EndComments");
+  const bool texts = !engine.IgnoreFontExport && std::any_of(engine.Objects.begin(), engine.Objects.end(), [](const auto& g) {
+    return std::any_of(g->Objects.begin(), g->Objects.end(),
+                       [](const auto& o) { return o->Kind == TKind::Tx && !o->Vertices.empty(); });
+  });
+  if (texts) AddWin1252Prolog(SVGdoc);
   for (const auto& g : engine.Objects)
     for (const auto& o : g->Objects) AddEPSObject(engine, *o, SVGdoc);
   return JoinLines(SVGdoc);

@@ -30,6 +30,7 @@ TRounded RoundMagnitude(double value, bool limitSignificant, int P, int D) {
   r.Decimals = limitSignificant ? std::min(D, P - intDigits) : D;
   const int keep = intDigits + r.Decimals;  // digits of the expansion that stay
   if (keep < 0) return TRounded{};
+  if (keep > static_cast<int>(digits.size())) digits.append(static_cast<std::size_t>(keep) - digits.size(), '0');
   const bool up = keep < static_cast<int>(digits.size()) && digits[static_cast<std::size_t>(keep)] >= '5';
   std::string kept = digits.substr(0, static_cast<std::size_t>(keep));
   if (up) {

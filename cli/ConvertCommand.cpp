@@ -1,0 +1,68 @@
+// `convert IN.tsd OUT.ext [--zoom Z] [--texts]`: exports a document by the output's extension.
+#include <QFile>
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+#include "Commands.h"
+#include "Exports.h"
+#include "VCore.h"
+
+namespace {
+
+bool IsDocument(const TVectorEngine& engine) {
+  return engine.FileHeader.Contents[0] == 7 && std::memcmp(engine.FileHeader.Contents + 1, "Tessaro", 7) == 0 &&
+         engine.FileHeader.FileVersion == 1;
+}
+
+int ConvertCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+  QStringList files;
+  double zoom = 0;
+  bool zoomGiven = false, texts = false;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--texts")) {
+      texts = true;
+    } else if (args[i] == QLatin1String("--zoom")) {
+      bool ok = false;
+      zoom = i + 1 < args.size() ? args[++i].toDouble(&ok) : 0;
+      if (!ok || !std::isfinite(zoom) || zoom <= 0) {
+        err << "error: --zoom needs a number above zero\n";
+        return 2;
+      }
+      zoomGiven = true;
+    } else if (args[i].startsWith(QLatin1String("--"))) {
+      err << "error: unknown option \"" << args[i] << "\"\n";
+      return 2;
+    } else {
+      files << args[i];
+    }
+  }
+  if (files.size() != 2) {
+    err << "usage: tessaro-cli convert IN.tsd OUT.(svg|eps|pdf|emf|wmf|png|bmp|tif|jpg|gif) [--zoom Z] [--texts]\n";
+    return 2;
+  }
+  if (!IsExportExtension(files[1])) {
+    err << "error: no export writes \"" << files[1] << "\"; use svg, eps, pdf, emf, wmf, png, bmp, tif, jpg or gif\n";
+    return 2;
+  }
+  try {
+    TVectorEngine engine;
+    engine.LoadFromFile(files[0]);
+    if (!IsDocument(engine)) {
+      err << "error: \"" << files[0] << "\" is not a Tessaro document\n";
+      return 1;
+    }
+    if (zoomGiven) engine.SetZoom(zoom);
+    engine.IgnoreNormalFonts(!texts);
+    ExportByExtension(engine, files[1]);
+  } catch (const std::exception& e) {
+    err << "error: " << e.what() << "\n";
+    return 1;
+  }
+  out << "wrote " << files[1] << "\n";
+  return 0;
+}
+
+const TCliCommandRegistration registration(
+    {"convert", "IN.tsd OUT.(svg|eps|pdf|emf|wmf|png|bmp|tif|jpg|gif) [--zoom Z] [--texts]", ConvertCommand});
+}  // namespace

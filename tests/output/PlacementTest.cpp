@@ -1,0 +1,107 @@
+// The export placement is undone on every path out: success, a failing write, a refused zoom.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <limits>
+
+#include "Exports.h"
+#include "TestSupport.h"
+
+namespace {
+
+std::vector<TVertex> AllVertices(const TVectorEngine& e) {
+  std::vector<TVertex> v;
+  for (const auto& g : e.Objects)
+    for (const auto& o : g->Objects) v.insert(v.end(), o->Vertices.begin(), o->Vertices.end());
+  return v;
+}
+
+void ExpectRestored(const TVectorEngine& e, const std::vector<TVertex>& before, double zoom) {
+  const auto after = AllVertices(e);
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_NEAR(after[i].x, before[i].x, 1e-9);
+    EXPECT_NEAR(after[i].y, before[i].y, 1e-9);
+  }
+  EXPECT_EQ(e.Zoom, zoom);
+  EXPECT_EQ(e.OffsetX, 7);
+  EXPECT_EQ(e.OffsetY, -3);
+  for (const auto& g : e.Objects) {
+    EXPECT_FALSE(g->Marked);
+    for (const auto& o : g->Objects) EXPECT_FALSE(o->Marked);
+  }
+}
+
+const std::pair<const char*, std::function<void(TVectorEngine&, const QString&)>> kExports[] = {
+    {"svg", SaveToSVG}, {"eps", SaveToEPS}, {"pdf", SaveToPDF}, {"emf", SaveToEMF},
+    {"wmf", SaveToWMF}, {"png", SaveBitmaps}, {"gif", SaveBitmaps}};
+
+TEST(Placement, EveryExportLeavesTheDocumentAsItWasAfterSuccessAndFailure) {
+  EnsureGuiApplication();
+  QTemporaryDir dir;
+  for (const auto& [ext, run] : kExports) {
+    SCOPED_TRACE(ext);
+    TVectorEngine engine;
+    BuildSmallDocument(engine);
+    engine.Zoom = 0.37;
+    engine.SetOffset(7, -3);
+    engine.Objects[1]->Marked = true;
+    const auto before = AllVertices(engine);
+
+    const QString good = dir.filePath(QStringLiteral("doc.") + ext);
+    run(engine, good);
+    EXPECT_TRUE(QFile::exists(good));
+    ExpectRestored(engine, before, 0.37);
+
+    engine.Objects[0]->Marked = true;
+    EXPECT_THROW(run(engine, dir.filePath(QStringLiteral("missing/doc.") + ext)), std::exception);
+    ExpectRestored(engine, before, 0.37);
+  }
+}
+
+TEST(Placement, AFailedExportKeepsTheOlderFileAndLeavesNoOther) {
+  EnsureGuiApplication();
+  QTemporaryDir dir;
+  for (const auto& [ext, run] : kExports) {
+    SCOPED_TRACE(ext);
+    TVectorEngine engine;
+    BuildSmallDocument(engine);
+    engine.Zoom = std::numeric_limits<double>::quiet_NaN();
+    const QString name = dir.filePath(QStringLiteral("old.") + ext);
+    {
+      QFile f(name);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("older");
+    }
+    EXPECT_THROW(run(engine, name), std::exception);
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("older"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+    QFile::remove(name);
+  }
+}
+
+TEST(Placement, AnUnusableZoomIsRefusedBeforeAnythingMoves) {
+  TVectorEngine engine;
+  BuildSmallDocument(engine);
+  engine.SetOffset(7, -3);
+  engine.Zoom = 0;
+  const auto before = AllVertices(engine);
+  EXPECT_THROW(SVGText(engine), std::invalid_argument);
+  ExpectRestored(engine, before, 0);
+}
+
+TEST(Placement, EditModeStillPlacesTheWholeDrawing) {
+  TVectorEngine engine;
+  BuildSmallDocument(engine);
+  engine.SetEditable(1);
+  const QByteArray svg = SVGText(engine);
+  EXPECT_TRUE(svg.contains("points=\"4.000,4.000 104.000,54.000\""));
+  EXPECT_TRUE(svg.contains("points=\"24.000,64.000 84.000,64.000 54.000,104.000\""));
+}
+
+}  // namespace
