@@ -1,0 +1,153 @@
+// `trace PICTURE OUT`: traces a picture and writes the polygons as one group of a new document.
+#include <QFileInfo>
+#include <climits>
+#include <exception>
+#include <optional>
+
+#include "Commands.h"
+#include "PictureLoader.h"
+#include "ULTRA.h"
+#include "VCore.h"
+#if __has_include("Exports.h")
+#include "Exports.h"
+#define TESSARO_HAS_EXPORTS 1
+#endif
+
+namespace {
+const char* const Usage =
+    "PICTURE OUT.(tsd|svg|...) [--threshold N] [--reduction N] [--minimum N] [--denoise N] [--scale S] "
+    "[--window X,Y,R,B]";
+
+std::optional<int> ToInt(const QString& s) {
+  bool ok = false;
+  const int v = s.toInt(&ok);
+  return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+std::optional<double> ToDouble(const QString& s) {
+  bool ok = false;
+  const double v = s.toDouble(&ok);  // C locale: a point is the decimal separator
+  return ok ? std::optional<double>(v) : std::nullopt;
+}
+
+// Adds the committed polygon the way the editor's drawing operations build one.
+void AddPolygon(TLayers& group, TAlphaColor color, const std::vector<TVertex>& vertices) {
+  TObject2D o;
+  o.Kind = TKind::Pg;
+  o.Brush.Color = color;
+  o.Vertices = vertices;
+  group.Add(o);
+}
+
+// The group that the tracing dialog inserts: the background rectangle in the first polygon's
+// colour, then the polygons in the order they were traced. Picture pixels are world units.
+void BuildTracedGroup(TVectorEngine& engine, const TULTRA& tracer) {
+  auto group = std::make_unique<TLayers>();
+  const double w = tracer.GetImageWidth(), h = tracer.GetImageHeight();
+  AddPolygon(*group, tracer.GetObjectColor(0),
+             {{0, 0, 0, false, {}}, {w, 0, 0, false, {}}, {w, h, 0, false, {}}, {0, h, 0, false, {}}, {0, 0, 0, false, {}}});
+  for (std::int32_t i = 0; i < tracer.GetObjectCount(); ++i) {
+    std::vector<TVertex> v;
+    v.reserve(static_cast<std::size_t>(tracer.GetVertexCount(i)));
+    for (std::int32_t k = 0; k < tracer.GetVertexCount(i); ++k)
+      v.push_back({static_cast<double>(tracer.GetVertex_X(i, k)), static_cast<double>(tracer.GetVertex_Y(i, k)), 0, false, {}});
+    AddPolygon(*group, tracer.GetObjectColor(i), v);
+  }
+  engine.Objects.push_back(std::move(group));
+  engine.SetZoom(1.0);  // the dialog sets the zoom to 100 % before inserting
+}
+
+int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+  auto usage = [&] {
+    err << "usage: tessaro-cli trace " << Usage << "\n";
+    return 2;
+  };
+  if (args.size() < 2) return usage();
+  const QString picture = args[0], target = args[1];
+  TULTRA tracer;
+  // The tracing dialog's defaults.
+  tracer.SetThreshold(8);
+  tracer.SetReduction(2);
+  tracer.SetMinimumSize(1);
+  tracer.SetDenoise(1);
+  tracer.SetScale(1.0);
+  tracer.SetWindow(0, 0, INT_MAX, INT_MAX);
+  for (qsizetype i = 2; i < args.size(); i += 2) {
+    if (i + 1 >= args.size()) return usage();
+    const QString& name = args[i];
+    const QString& value = args[i + 1];
+    if (name == "--threshold" && ToInt(value)) {
+      tracer.SetThreshold(*ToInt(value));
+    } else if (name == "--reduction" && ToDouble(value)) {
+      tracer.SetReduction(*ToDouble(value));
+    } else if (name == "--minimum" && ToInt(value)) {
+      tracer.SetMinimumSize(*ToInt(value));
+    } else if (name == "--denoise" && ToInt(value)) {
+      tracer.SetDenoise(*ToInt(value));
+    } else if (name == "--scale" && ToDouble(value)) {
+      tracer.SetScale(*ToDouble(value));
+    } else if (name == "--window") {
+      const QStringList parts = value.split(',');
+      std::optional<int> c[4];
+      for (int k = 0; k < 4 && parts.size() == 4; ++k) c[k] = ToInt(parts[k]);
+      if (!c[0] || !c[1] || !c[2] || !c[3]) return usage();
+      // As the dialog: a window without area is the whole picture; corners in any order.
+      if (*c[0] != *c[2] && *c[1] != *c[3])
+        tracer.SetWindow(std::min(*c[0], *c[2]), std::min(*c[1], *c[3]), std::max(*c[0], *c[2]),
+                         std::max(*c[1], *c[3]));
+    } else {
+      return usage();
+    }
+  }
+  const QString suffix = QFileInfo(target).suffix().toLower();
+#ifdef TESSARO_HAS_EXPORTS
+  if (suffix != "tsd" && !IsExportExtension(target)) {
+    err << "error: cannot write \"" << target << "\": unknown file type \"." << suffix << "\"\n";
+    return 2;
+  }
+#else
+  if (suffix != "tsd") {
+    err << "error: cannot write \"" << target << "\": this build writes .tsd documents only\n";
+    return 2;
+  }
+#endif
+  try {
+    tracer.LoadBitmap(picture);
+  } catch (const TTraceError& e) {
+    err << "error: " << e.what() << "\n";
+    return 1;
+  }
+  tracer.start();
+  tracer.wait();
+  if (!tracer.GetError().isEmpty()) {
+    err << "error: " << tracer.GetError() << "\n";
+    return 1;
+  }
+  std::int64_t points = 0;
+  for (std::int32_t i = 0; i < tracer.GetObjectCount(); ++i) points += tracer.GetVertexCount(i);
+  out << tracer.GetObjectCount() << " polygons and " << points << " points\n";
+  out.flush();
+  if (tracer.GetObjectCount() == 0) {
+    err << "error: nothing was traced, so \"" << target << "\" was not written\n";
+    return 1;
+  }
+  try {
+    TVectorEngine engine;
+    BuildTracedGroup(engine, tracer);
+    tracer.FreeVectorData();
+#ifdef TESSARO_HAS_EXPORTS
+    if (suffix != "tsd") {
+      ExportByExtension(engine, target);
+      return 0;
+    }
+#endif
+    engine.SaveToFile(target);
+  } catch (const std::exception& e) {
+    err << "error: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+const TCliCommandRegistration registration({"trace", Usage, TraceCommand});
+}  // namespace

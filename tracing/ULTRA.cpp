@@ -1,0 +1,229 @@
+// The tracer's conversion: parameters, the pipeline on the worker thread, and its result.
+#include "ULTRA.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <algorithm>
+#include <new>
+
+#include "DouglasPeucker.h"
+#include "PictureLoader.h"
+
+namespace {
+// One conversion at a time: each holds a grid of nine cells per pixel, and two at once could
+// exhaust memory that the check in LoadBitmap found sufficient for one.
+QMutex gConversion;
+}  // namespace
+
+TULTRA::TULTRA(QObject* parent) : QThread(parent) {}
+
+TULTRA::~TULTRA() {
+  wait();
+  FreeVectorData();
+}
+
+void TULTRA::SetThreshold(std::int32_t Value) { fThreshold = (Value >= 1 && Value <= 23) ? Value : 8; }
+
+void TULTRA::SetReduction(double Value) {
+  if (Value >= 0) fReduction = Value;
+}
+
+void TULTRA::SetMinimumSize(std::int32_t Value) {
+  if (Value > 0) fMinimumSize = Value;
+}
+
+void TULTRA::SetDenoise(std::int32_t level) {
+  if (level >= 0 && level < 5) fDenoise = level;
+}
+
+void TULTRA::SetScale(double Scale) { fScale = Scale; }
+
+void TULTRA::SetWindow(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+  wx = x;
+  wy = y;
+  ww = w;
+  wh = h;
+}
+
+QSize TULTRA::ProcessedSize(QSize size) const {
+  std::int64_t w = size.width(), h = size.height();
+  if (wx > 0 || wy > 0 || ww < w || wh < h) {
+    const std::int64_t l = std::clamp<std::int64_t>(wx, 0, w), t = std::clamp<std::int64_t>(wy, 0, h);
+    w = std::clamp<std::int64_t>(ww, l, w) - l;
+    h = std::clamp<std::int64_t>(wh, t, h) - t;
+  }
+  if (fScale != 1.0 && fScale > 0.1 && fScale <= 10) {
+    w = RoundToInt(static_cast<double>(w) * fScale);
+    h = RoundToInt(static_cast<double>(h) * fScale);
+  }
+  return QSize(static_cast<int>(w), static_cast<int>(h));
+}
+
+std::int64_t TULTRA::EstimateMemory(QSize pictureSize) const {
+  const std::int64_t source = static_cast<std::int64_t>(pictureSize.width()) * pictureSize.height();
+  const QSize p = ProcessedSize(pictureSize);
+  const std::int64_t processed = static_cast<std::int64_t>(p.width()) * p.height();
+  // Decoding: four bytes a pixel plus the black-and-white copy. Scaling: a grey copy of each
+  // size. Tracing: the picture twice (rows and columns), two bits for each of nine cells, and
+  // room for the outlines.
+  const std::int64_t decode = source * 5, scale = source * 2 + processed * 2, trace = processed * 9;
+  return std::max({decode, scale, trace});
+}
+
+void TULTRA::LoadBitmap(const QString& FileName) {
+  Ready = false;
+  fError.clear();
+  Bmp = QImage();
+  Bmp = ReadTracePicture(FileName, [this](QSize s) { return EstimateMemory(s); });
+}
+
+void TULTRA::SetBitmap(const QImage& image) {
+  Ready = false;
+  fError.clear();
+  Bmp = image;
+}
+
+void TULTRA::BlackAndWhite() {
+  const std::int32_t cut = 10 * fThreshold;
+  if (!Bmp.isNull()) {
+    fPicture = Binarise(Bmp, cut);
+    Bmp = QImage();
+    return;
+  }
+  // Already black and white: the cut leaves it as it is.
+}
+
+void TULTRA::Rescale() {
+  if (wx > 0 || wy > 0 || ww < fPicture.Width || wh < fPicture.Height)
+    fPicture = CropBitmap(fPicture, wx, wy, ww, wh);
+  if (fScale != 1.0 && fScale > 0.1 && fScale <= 10) {
+    const std::int32_t w = RoundToInt(fPicture.Width * fScale), h = RoundToInt(fPicture.Height * fScale);
+    fPicture = ScaleBitmap(fPicture, w, h, 10 * fThreshold);
+  }
+}
+
+void TULTRA::CreateCheckData() {
+  Data.Create(fPicture);
+  GridWidth = Data.GridWidth();
+  GridHeight = Data.GridHeight();
+}
+
+void TULTRA::ReleaseBitmap() {
+  fPicture.Clear();
+  Bmp = QImage();
+}
+
+void TULTRA::DetectEdgePoints() { Data.ResetColors(); }
+
+void TULTRA::CreateObjectList() {
+  Data.TraceOutlines([this](TPointList&& outline, std::uint8_t color) {
+    VectorData.push_back(std::move(outline));
+    ColorList.push_back(TraceColor(color));
+  });
+}
+
+bool TULTRA::IsValid(std::int32_t x0, std::int32_t y0, TAlphaColor Color) const {
+  return x0 < 2 || TraceColor(Data.CellColor(x0 - 1, y0)) != Color;
+}
+
+std::int32_t TULTRA::GetPolygonSize(const TPointList& Points) {
+  if (Points.empty()) return 0;
+  const auto [minX, maxX] = std::minmax_element(Points.begin(), Points.end(),
+                                                [](const TPoint& a, const TPoint& b) { return a.x < b.x; });
+  const auto [minY, maxY] = std::minmax_element(Points.begin(), Points.end(),
+                                                [](const TPoint& a, const TPoint& b) { return a.y < b.y; });
+  return std::max(maxX->x - minX->x, maxY->y - minY->y);
+}
+
+void TULTRA::AddOutline(const TPointList& outline, TAlphaColor color, double reduction) {
+  if (outline.size() <= 4) return;
+  const bool ok = IsValid(outline.front().x, outline.front().y, color);
+  if (!ok) return;
+  TPointList work = DouglasPeucker(outline, reduction);
+  if (work.size() <= 2 || GetPolygonSize(work) < fMinimumSize) return;
+  for (TPoint& p : work) p = {p.x / 3, p.y / 3};
+  TracedObjects.push_back({color, std::move(work)});
+}
+
+void TULTRA::BuildDocument(double reduction) {
+  for (std::size_t i = 0; i < VectorData.size(); ++i) AddOutline(VectorData[i], ColorList[i], reduction);
+  FinishResult();
+}
+
+void TULTRA::FinishResult() {
+  GridWidth /= 3;
+  GridHeight /= 3;
+  Ready.store(true, std::memory_order_release);
+}
+
+void TULTRA::FreeCheckData() {
+  Data.Free();
+  VectorData = {};
+}
+
+void TULTRA::FreeVectorData() {
+  TracedObjects = {};
+  ColorList = {};
+}
+
+std::int32_t TULTRA::GetVertexCount(std::int32_t Obj) const {
+  if (Obj < 0 || Obj >= GetObjectCount()) return 0;
+  return static_cast<std::int32_t>(TracedObjects[static_cast<std::size_t>(Obj)].Points.size());
+}
+
+TAlphaColor TULTRA::GetObjectColor(std::int32_t Obj) const {
+  if (Obj < 0 || Obj >= GetObjectCount()) return TraceBlack;
+  return TracedObjects[static_cast<std::size_t>(Obj)].Color;
+}
+
+std::int32_t TULTRA::GetVertex_X(std::int32_t Obj, std::int32_t VertexID) const {
+  if (VertexID < 0 || VertexID >= GetVertexCount(Obj)) return 0;
+  return TracedObjects[static_cast<std::size_t>(Obj)].Points[static_cast<std::size_t>(VertexID)].x;
+}
+
+std::int32_t TULTRA::GetVertex_Y(std::int32_t Obj, std::int32_t VertexID) const {
+  if (VertexID < 0 || VertexID >= GetVertexCount(Obj)) return 0;
+  return TracedObjects[static_cast<std::size_t>(Obj)].Points[static_cast<std::size_t>(VertexID)].y;
+}
+
+void TULTRA::run() {
+  QMutexLocker one(&gConversion);
+  try {
+    BlackAndWhite();
+    Rescale();
+    switch (fDenoise) {
+      case 1: Denoise(); break;
+      case 2: DenoiseMiddle(); break;
+      case 3: DenoiseHard(); break;
+      case 4: DenoiseVeryHard(); break;
+      default: break;
+    }
+    if (fDenoise >= 1 && fDenoise <= 4) {
+      MinimumFilter2();
+      MinimumFilter3();
+    }
+    emit Stage(1);
+    DrawBorder();
+    CreateCheckData();
+    emit Stage(2);
+    ReleaseBitmap();
+    DetectEdgePoints();
+    emit Stage(3);
+    // Each outline is judged as soon as it is traced, so the outlines never pile up; the
+    // order of the result is that of the scan either way.
+    const double reduction = fReduction;
+    Data.TraceOutlines([this, reduction](TPointList&& outline, std::uint8_t color) {
+      AddOutline(outline, TraceColor(color), reduction);
+    });
+    emit Stage(4);
+    FinishResult();
+    emit Stage(5);
+  } catch (const std::bad_alloc&) {
+    TracedObjects = {};
+    fError = QStringLiteral("There is not enough memory to trace this picture.");
+    Ready.store(true, std::memory_order_release);
+  }
+  FreeCheckData();
+  ReleaseBitmap();
+  emit Stage(0);
+}
