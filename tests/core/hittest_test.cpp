@@ -1,0 +1,181 @@
+// Regions, point containment, band hulls, object and document searches, and grabbing.
+#include <gtest/gtest.h>
+
+#include "TestDocument.h"
+
+namespace {
+
+class HitTest : public ::testing::Test {
+ protected:
+  void SetUp() override { engine.Zoom = 1.0; }
+  TLayers& AddGroup(std::unique_ptr<TObject2D> o, bool open = false) {
+    auto g = std::make_unique<TLayers>();
+    g->Objects.push_back(std::move(o));
+    g->SetEditable(open);
+    engine.Objects.push_back(std::move(g));
+    return *engine.Objects.back();
+  }
+  TVectorEngine engine;
+};
+
+struct PointCase {
+  int x, y;
+  bool hit;
+};
+
+TEST_F(HitTest, BandOfAHorizontalLine) {
+  auto line = MakeObject(TKind::Pl, {{0, 100}, {100, 100}});
+  line->CreateRegion();
+  for (const PointCase& c : {PointCase{50, 97, true}, PointCase{50, 103, true}, PointCase{50, 100, true},
+                             PointCase{50, 93, false}, PointCase{50, 107, false}, PointCase{103, 100, false},
+                             PointCase{-3, 100, false}, PointCase{1, 100, true}, PointCase{99, 104, true}}) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    EXPECT_EQ(line->IsOnObject(c.x, c.y), c.hit);
+  }
+  EXPECT_TRUE(HullY.empty() && HullX.empty());
+}
+
+TEST_F(HitTest, VerticalLineIsHitThroughItsSideBand) {
+  auto line = MakeObject(TKind::Pl, {{50, 0}, {50, 100}});
+  EXPECT_TRUE(line->IsOnObject(47, 50));
+  EXPECT_TRUE(line->IsOnObject(53, 50));
+  EXPECT_FALSE(line->IsOnObject(57, 50));
+}
+
+TEST_F(HitTest, BoxesInsteadOfBandsWhenRealtimeRegionsAreOff) {
+  engine.SetRealtimeRegions(false);
+  auto diagonal = MakeObject(TKind::Pl, {{10, 10}, {50, 50}});
+  diagonal->CreateRegion();
+  EXPECT_EQ(diagonal->Region, (TRectF{10, 10, 50, 50}));
+  // Half-open: left and top edges inside, right and bottom edges outside.
+  for (const PointCase& c : {PointCase{45, 15, true}, PointCase{10, 10, true}, PointCase{49, 49, true},
+                             PointCase{50, 30, false}, PointCase{30, 50, false}, PointCase{9, 30, false}}) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    EXPECT_EQ(diagonal->IsOnObject(c.x, c.y), c.hit);
+  }
+}
+
+TEST_F(HitTest, PointInPolygonRule) {
+  const std::vector<TPointF> square{{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  const std::vector<TPointF> closedSquare{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+  const std::vector<TPointF> triangle{{0, 0}, {10, 0}, {10, 10}};  // closed by the test
+  struct Case {
+    const std::vector<TPointF>* polygon;
+    TPointF p;
+    bool inside;
+  };
+  for (const Case& c : {Case{&square, {5, 5}, true}, Case{&square, {0, 5}, false}, Case{&square, {10, 5}, false},
+                        Case{&square, {5, 0}, true}, Case{&square, {5, 10}, false}, Case{&square, {11, 5}, false},
+                        Case{&closedSquare, {5, 5}, true}, Case{&closedSquare, {-1, 5}, false},
+                        Case{&triangle, {8, 4}, true}, Case{&triangle, {2, 6}, false}}) {
+    SCOPED_TRACE(testing::Message() << c.p.x << "," << c.p.y << " of " << c.polygon->size() << " points");
+    EXPECT_EQ(TObject2D::PtInRgn(*c.polygon, c.p), c.inside);
+  }
+  EXPECT_FALSE(TObject2D::PtInRgn({}, {0, 0}));
+}
+
+TEST_F(HitTest, VertexNearThePointer) {
+  auto o = MakeObject(TKind::Pl, {{106, 95}, {105.4, 95}, {94, 106}});
+  EXPECT_EQ(o->IsOnVertex(100, 100), 1);  // 105.4 rounds to 105, inside 94..105
+  EXPECT_EQ(o->IsOnVertex(100, 89), -1);
+  auto far = MakeObject(TKind::Pl, {{106, 95}, {94, 106}});
+  EXPECT_EQ(far->IsOnVertex(100, 100), -1);
+}
+
+TEST_F(HitTest, GrabTogglesTheVertexMarkEachTime) {
+  auto o = MakeObject(TKind::Pl, {{0, 100}, {100, 100}});
+  for (const bool expected : {true, false, true}) {
+    o->Status = 0;
+    EXPECT_TRUE(o->grab(101, 99));
+    EXPECT_EQ(o->Vertices[1].Marked, expected);
+    EXPECT_EQ(o->Status, 2);
+    EXPECT_TRUE(o->Marked);
+  }
+  auto other = MakeObject(TKind::Pl, {{0, 0}, {10, 0}});
+  EXPECT_FALSE(other->grab(50, 50));
+  EXPECT_EQ(other->Status, 1);  // tested, so grabbed whole, though not hit
+  EXPECT_FALSE(other->Marked);
+}
+
+TEST_F(HitTest, RegionsOfGroupsAndDocument) {
+  TLayers& g = AddGroup(MakeObject(TKind::Pl, {{10, 20}, {30, 40}}));
+  g.Objects.push_back(MakeObject(TKind::Pg, {{50, 5}, {60, 15}, {55, 25}}));
+  engine.CreateRegions();
+  EXPECT_EQ(g.Region, (TRectF{10, 5, 60, 40}));
+  EXPECT_EQ(engine.Region, (TRectF{10, 5, 60, 40}));
+  engine.Objects.push_back(std::make_unique<TLayers>());  // an empty group reaches the origin
+  engine.CreateRegions();
+  EXPECT_EQ(engine.Region, (TRectF{0, 0, 60, 40}));
+}
+
+TEST_F(HitTest, DocumentSearchOrder) {
+  // Group 0 is open with two objects; group 1, above it, is closed and covers the first one.
+  TLayers& open = AddGroup(MakeObject(TKind::Pg, {{0, 0}, {40, 0}, {40, 40}, {0, 40}}), true);
+  open.Objects.push_back(MakeObject(TKind::Pg, {{100, 0}, {140, 0}, {140, 40}, {100, 40}}));
+  open.SetEditable(true);
+  AddGroup(MakeObject(TKind::Pg, {{20, 20}, {60, 20}, {60, 60}, {20, 60}}));
+  AddGroup(MakeObject(TKind::Pl, {{200, 100}, {300, 100}}), true);
+  engine.CreateRegions();
+  // The line lies on the document region's bottom edge, so only its upper band can be hit.
+  struct Case {
+    int x, y, world, group, object, vertex;
+  };
+  for (const Case& c : {Case{30, 30, 1, 1, -1, -1}, Case{10, 10, 1, 0, 0, -1}, Case{2, 2, 1, 0, 0, 0},
+                        Case{120, 20, 1, 0, 1, -1}, Case{80, 20, -1, -1, -1, -1}, Case{250, 97, 1, 2, 0, -1},
+                        Case{250, 104, -1, -1, -1, -1}, Case{303, 100, -1, -1, -1, -1}}) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    std::int32_t w = 0, g = 0, o = 0, v = 0;
+    engine.IsOn2DObject(c.x, c.y, w, g, o, v);
+    EXPECT_EQ(w, c.world);
+    EXPECT_EQ(g, c.group);
+    EXPECT_EQ(o, c.object);
+    EXPECT_EQ(v, c.vertex);
+  }
+}
+
+TEST_F(HitTest, OpenGroupAboveFallsThroughBetweenItsObjects) {
+  AddGroup(MakeObject(TKind::Pg, {{40, 0}, {60, 0}, {60, 40}, {40, 40}}));
+  TLayers& open = AddGroup(MakeObject(TKind::Pg, {{0, 0}, {30, 0}, {30, 40}, {0, 40}}), true);
+  open.Objects.push_back(MakeObject(TKind::Pg, {{70, 0}, {100, 0}, {100, 40}, {70, 40}}));
+  open.SetEditable(true);
+  engine.CreateRegions();
+  std::int32_t w = 0, g = 0, o = 0, v = 0;
+  engine.IsOn2DObject(50, 20, w, g, o, v);  // inside the open group's region, on none of its objects
+  EXPECT_EQ(g, 0);
+  EXPECT_EQ(o, -1);
+}
+
+TEST_F(HitTest, GrabMarksTheTopmostGroupAndLeavesEditMode) {
+  TLayers& open = AddGroup(MakeObject(TKind::Pg, {{0, 0}, {40, 0}, {40, 40}, {0, 40}}), true);
+  TLayers& closed = AddGroup(MakeObject(TKind::Pg, {{100, 0}, {140, 0}, {140, 40}, {100, 40}}));
+  closed.Objects.push_back(MakeObject(TKind::Pl, {{100, 0}, {110, 10}}));
+  engine.CreateRegions();
+
+  engine.Grab(10, 10);  // an object of the open group
+  EXPECT_TRUE(open.Marked);
+  EXPECT_TRUE(open.Objects[0]->Marked);
+  EXPECT_TRUE(open.Editable);
+
+  engine.Grab(120, 20);  // the closed group: its last object is grabbed, edit mode ends
+  EXPECT_TRUE(closed.Marked);
+  EXPECT_TRUE(closed.Objects[1]->Marked);
+  EXPECT_EQ(closed.Objects[1]->Status, 1);
+  EXPECT_FALSE(closed.Objects[0]->Marked);
+  EXPECT_FALSE(open.Editable);
+  EXPECT_FALSE(open.Objects[0]->Editable);
+  EXPECT_TRUE(open.Marked);  // grabbing adds to the selection
+}
+
+TEST_F(HitTest, ObjectsWithoutVerticesAreNeverHit) {
+  TLayers& g = AddGroup(std::make_unique<TObject2D>(), true);
+  g.Objects.push_back(MakeObject(TKind::Pl, {{10, 10}, {20, 10}}));
+  g.SetEditable(true);
+  engine.CreateRegions();
+  EXPECT_EQ(g.Region, (TRectF{10, 10, 20, 10}));
+  std::int32_t body = 0, vertex = 0;
+  g.IsOnObject(0, 0, body, vertex);
+  EXPECT_EQ(body, -1);
+  EXPECT_FALSE(g.Objects[0]->grab(0, 0));
+}
+
+}  // namespace

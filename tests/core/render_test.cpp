@@ -1,0 +1,266 @@
+// Drawing of objects, groups and the document, judged by pixels and by the canvas calls made.
+#include <gtest/gtest.h>
+
+#include "DrawingFixture.h"
+
+namespace {
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    engine.Zoom = 1.0;
+  }
+  TLayers& AddGroup(std::unique_ptr<TObject2D> o) {
+    auto g = std::make_unique<TLayers>();
+    g->Objects.push_back(std::move(o));
+    engine.Objects.push_back(std::move(g));
+    return *engine.Objects.back();
+  }
+  TVectorEngine engine;
+};
+
+int Darkness(const QImage& img, int x, int y) { return 255 - qGray(img.pixel(x, y)); }
+
+bool Near(QRgb c, QRgb want, int tolerance = 40) {
+  return std::abs(qRed(c) - qRed(want)) <= tolerance && std::abs(qGreen(c) - qGreen(want)) <= tolerance &&
+         std::abs(qBlue(c) - qBlue(want)) <= tolerance;
+}
+
+// Half-pixel coordinates put one-pixel strokes on whole pixels.
+std::unique_ptr<TObject2D> Square(TKind kind) {
+  return MakeObject(kind, {{10.5, 10.5}, {50.5, 10.5}, {50.5, 50.5}, {10.5, 50.5}});
+}
+
+TEST_F(RenderTest, PolylineIsOpenPolygonIsFilledWithoutOutline) {
+  auto line = Square(TKind::Pl);
+  line->Pen.Width = 1;
+  AddGroup(std::move(line));
+  QImage img = RenderToImage(engine, 64, 64);
+  EXPECT_GT(Darkness(img, 30, 10), 200);  // top side
+  EXPECT_GT(Darkness(img, 50, 30), 200);  // right side
+  EXPECT_GT(Darkness(img, 30, 50), 200);  // bottom side
+  EXPECT_EQ(Darkness(img, 10, 30), 0);    // the last point is not joined to the first
+  EXPECT_EQ(Darkness(img, 30, 30), 0);    // nor filled
+
+  engine.DeleteAllObjects();
+  auto poly = Square(TKind::Pg);
+  poly->Brush.Color = 0xffff0000u;
+  poly->Pen.Width = 6;  // an outline, if one were drawn, would reach well outside the square
+  AddGroup(std::move(poly));
+  img = RenderToImage(engine, 64, 64);
+  EXPECT_TRUE(Near(img.pixel(30, 30), qRgb(255, 0, 0), 0));
+  EXPECT_TRUE(Near(img.pixel(12, 30), qRgb(255, 0, 0), 0));
+  EXPECT_EQ(img.pixel(8, 30), qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(30, 52), qRgb(255, 255, 255));
+}
+
+TEST_F(RenderTest, PenWidthBelowOneDrawsOnePixelAndWidthIsNotZoomed) {
+  struct Case {
+    double width, zoom;
+    int dark20, dark18;  // expected darkness class on the line's row and two rows above
+  };
+  for (const Case& c : {Case{0.0, 1.0, 255, 0}, Case{0.3, 1.0, 255, 0}, Case{1.0, 1.0, 255, 0},
+                        Case{5.0, 1.0, 255, 255}, Case{5.0, 0.5, 255, 255}}) {
+    SCOPED_TRACE(testing::Message() << "width " << c.width << " zoom " << c.zoom);
+    engine.DeleteAllObjects();
+    engine.Zoom = c.zoom;
+    auto o = MakeObject(TKind::Pl, {{10 / c.zoom, 20.5 / c.zoom}, {60 / c.zoom, 20.5 / c.zoom}});
+    o->Pen.Width = c.width;
+    AddGroup(std::move(o));
+    const QImage img = RenderToImage(engine, 64, 64);
+    EXPECT_NEAR(Darkness(img, 30, 20), c.dark20, 8);
+    EXPECT_NEAR(Darkness(img, 30, 18), c.dark18, 8);
+  }
+}
+
+TEST_F(RenderTest, MarkersOnlyInAnOpenGroup) {
+  for (const bool open : {true, false}) {
+    SCOPED_TRACE(open ? "open group" : "closed group");
+    engine.DeleteAllObjects();
+    auto o = MakeObject(TKind::Pl, {{10.5, 10.5}, {50.5, 50.5}});
+    o->Marked = true;
+    o->Vertices[0].Marked = true;
+    TLayers& g = AddGroup(std::move(o));
+    g.SetEditable(open);
+    engine.CreateRegions();
+    const QImage img = RenderToImage(engine, 64, 64);
+    const QRgb frame = img.pixel(30, 10), marked = img.pixel(9, 8), unmarked = img.pixel(52, 48);
+    if (open) {
+      EXPECT_TRUE(Near(frame, qRgb(0xd3, 0xd3, 0xd3), 8));
+      EXPECT_TRUE(Near(marked, qRgb(0x32, 0xcd, 0x32), 0));
+      EXPECT_TRUE(Near(unmarked, qRgb(0, 0, 0xff), 0));
+    } else {
+      EXPECT_EQ(frame, qRgb(255, 255, 255));
+      EXPECT_EQ(marked, qRgb(255, 255, 255));
+      EXPECT_EQ(unmarked, qRgb(255, 255, 255));
+    }
+  }
+}
+
+TEST_F(RenderTest, MarkedGroupGetsGreenBoxOverItsObjects) {
+  TRecordingCanvas canvas;
+  TLayers& a = AddGroup(MakeObject(TKind::Pl, {{10, 40}, {30, 20}}));
+  a.Objects.push_back(MakeObject(TKind::Pg, {{5, 60}, {25, 50}, {15, 45}}));
+  a.Marked = true;
+  AddGroup(MakeObject(TKind::Pl, {{0, 0}, {1, 1}}));
+  engine.Render(canvas);
+  ASSERT_EQ(canvas.Calls.size(), 4u);
+  EXPECT_STREQ(canvas.Calls[2].Op, "strokerect");  // before the next group's objects
+  EXPECT_EQ(canvas.Calls[2].Rect, (TRectF{5, 20, 30, 60}));
+  EXPECT_EQ(canvas.Calls[2].Stroke, 0xff008000u);
+  EXPECT_EQ(canvas.Calls[2].Thickness, 0.5);
+}
+
+TEST_F(RenderTest, BackgroundScalesWithZoomAndIgnoresOffsets) {
+  engine.Background = QImage(800, 600, QImage::Format_RGB32);
+  engine.Background.fill(Qt::red);
+  engine.Zoom = 0.05;
+  engine.SetOffset(300, -700);
+  const QImage img = RenderToImage(engine, 64, 64);
+  EXPECT_EQ(img.pixel(0, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(img.pixel(39, 29), qRgb(255, 0, 0));
+  EXPECT_EQ(img.pixel(41, 20), qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(20, 31), qRgb(255, 255, 255));
+}
+
+TEST_F(RenderTest, TextFillsTheBoundsFormBox) {
+  engine.Zoom = 0.5;
+  auto t = MakeObject(TKind::Tx, {{200, 40}, {600, 120}});  // maps to (100, 20) and (300, 60)
+  t->Text = QStringLiteral("Hotep");
+  t->Font.Style = 1;
+  AddGroup(std::move(t));
+  TRecordingCanvas canvas;
+  engine.Render(canvas);
+  const auto texts = canvas.Of("text");
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].Rect, (TRectF{100, 20, 400, 80}));
+  EXPECT_TRUE(texts[0].WordWrap);
+  EXPECT_EQ(texts[0].Horizontal, TTextAlign::Leading);
+  EXPECT_EQ(texts[0].Vertical, TTextAlign::Leading);
+  EXPECT_EQ(texts[0].Style, TCanvasFontStyle::Bold);
+
+  // Pixels: ink starts at the box's corner and stays inside it.
+  const QImage img = RenderToImage(engine, 420, 100);
+  int minX = 1000, minY = 1000, maxX = -1, maxY = -1;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (Darkness(img, x, y) > 60) {
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+      }
+  ASSERT_GE(maxX, 0) << "no text was drawn";
+  EXPECT_GE(minX, 100);
+  EXPECT_LT(minX, 106);
+  EXPECT_GE(minY, 20);
+  EXPECT_LT(minY, 36);
+  EXPECT_LT(maxX, 400);
+  EXPECT_LT(maxY, 80);
+}
+
+TEST_F(RenderTest, ThumbnailsMapWithLibraryZoomAndShiftTheStyleTable) {
+  engine.libZoom = 0.5;
+  TLayers group;
+  group.Objects.push_back(MakeObject(TKind::Pl, {{0, 0}, {100, 40}}));
+  auto t = MakeObject(TKind::Tx, {{0, 0}, {100, 40}});
+  t->Font.Style = 1;
+  t->Marked = true;  // thumbnails never draw frames or markers
+  group.Objects.push_back(std::move(t));
+  TRecordingCanvas canvas;
+  group.RenderLibSign(canvas);
+  ASSERT_EQ(canvas.Calls.size(), 2u);
+  EXPECT_EQ(canvas.Calls[0].Points[0].x, 15);
+  EXPECT_EQ(canvas.Calls[0].Points[1].x, 65);
+  EXPECT_EQ(canvas.Calls[0].Points[1].y, 35);
+  EXPECT_EQ(canvas.Calls[1].Style, TCanvasFontStyle::Italic);
+  EXPECT_EQ(canvas.Calls[1].Horizontal, TTextAlign::Center);
+  EXPECT_EQ(canvas.Calls[1].Vertical, TTextAlign::Center);
+}
+
+TEST_F(RenderTest, MarqueeHoverFrameAndUnknownStyles) {
+  TLayers& g = AddGroup(MakeObject(TKind::Tx, {{10, 10}, {20, 20}}));
+  g.Objects[0]->Font.Style = 9;  // an unknown code keeps the canvas's style
+  TRecordingCanvas canvas;
+  canvas.SetFontStyle(TCanvasFontStyle::Underline);
+  engine.LayerID = 0;
+  engine.Render(canvas);
+  EXPECT_EQ(canvas.Of("text")[0].Style, TCanvasFontStyle::Underline);
+  EXPECT_TRUE(canvas.Of("strokerect").empty());  // hover highlighting is off
+  EXPECT_TRUE(canvas.Of("dashed").empty());      // an empty marquee draws nothing
+
+  canvas.Calls.clear();
+  engine.DrawRenderEffects(true);
+  engine.SetMarkRect(TRectF{1, 2, 30, 40});
+  engine.Render(canvas);
+  ASSERT_EQ(canvas.Of("strokerect").size(), 1u);
+  EXPECT_EQ(canvas.Of("strokerect")[0].Stroke, 0xff0000ffu);
+  EXPECT_EQ(canvas.Of("strokerect")[0].Rect, (TRectF{10, 10, 20, 20}));
+  ASSERT_EQ(canvas.Of("dashed").size(), 1u);
+  EXPECT_EQ(canvas.Of("dashed")[0].Stroke, 0xff808080u);
+
+  // A hover index past the end of a shrunk document is ignored.
+  canvas.Calls.clear();
+  engine.LayerID = 5;
+  engine.Render(canvas);
+  EXPECT_TRUE(canvas.Of("strokerect").empty());
+}
+
+TEST_F(RenderTest, RenderEffectsRepaintsOnlyWhenTheHoverChanges) {
+  TTestHost host;
+  engine.SetHost(&host);
+  AddGroup(MakeObject(TKind::Pg, {{0, 0}, {40, 0}, {40, 40}, {0, 40}}));
+  AddGroup(MakeObject(TKind::Pg, {{50, 0}, {90, 0}, {90, 40}, {50, 40}}));
+  engine.CreateRegions();
+  engine.fTmpGroup = -1;
+  EXPECT_TRUE(engine.RenderEffects(10, 10));
+  EXPECT_EQ(engine.LayerID, 0);
+  EXPECT_EQ(host.Repaints, 1);
+  EXPECT_TRUE(engine.RenderEffects(12, 10));
+  EXPECT_EQ(host.Repaints, 1);
+  EXPECT_TRUE(engine.RenderEffects(60, 10));
+  EXPECT_EQ(host.Repaints, 2);
+  EXPECT_FALSE(engine.RenderEffects(45, 10));  // the gap: no repaint, highlight goes later
+  EXPECT_EQ(host.Repaints, 2);
+  EXPECT_EQ(engine.fTmpGroup, -1);
+  engine.SetHost(nullptr);
+}
+
+TEST_F(RenderTest, EngineDrawsIntoTheHostCanvas) {
+  TTestHost host;
+  TRecordingCanvas canvas;
+  engine.SetHost(&host);
+  AddGroup(MakeObject(TKind::Pl, {{0, 0}, {5, 5}}));
+  engine.Render();  // no canvas yet: nothing happens
+  host.Canvas = &canvas;
+  engine.Render();
+  EXPECT_EQ(canvas.Of("polyline").size(), 1u);
+  engine.SetHost(nullptr);
+}
+
+TEST_F(RenderTest, InsertionsDrawARubberSegmentToThePointer) {
+  engine.SetInsertObjectKind(1);
+  engine.InsertObject->Brush.Color = 0xff0000ffu;
+  engine.AddInsertObjectVertex(10, 10, 0);
+  engine.AddInsertObjectVertex(50, 10, 0);
+  QImage img(64, 64, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::white);
+  {
+    QPainter painter(&img);
+    TQPainterCanvas canvas(painter);
+    engine.RenderInsertions(canvas, 30, 50);
+  }
+  EXPECT_EQ(img.pixel(30, 30), qRgb(0, 0, 255));  // inside the triangle to the pointer
+  EXPECT_EQ(img.pixel(12, 45), qRgb(255, 255, 255));
+
+  TRecordingCanvas rec;
+  engine.ClearInsertObject();
+  engine.SetInsertObjectKind(0);
+  engine.RenderInsertions(rec, 7, 8);
+  ASSERT_EQ(rec.Of("polyline").size(), 1u);
+  ASSERT_EQ(rec.Of("polyline")[0].Points.size(), 1u);  // only the pointer
+  EXPECT_EQ(rec.Of("polyline")[0].Thickness, 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// Moving, rotating, scaling and mirroring objects, groups and the selection.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "TestDocument.h"
+
+namespace {
+
+class TransformTest : public ::testing::Test {
+ protected:
+  TLayers& AddGroup(std::unique_ptr<TObject2D> o, bool marked = true, bool open = false) {
+    auto g = std::make_unique<TLayers>();
+    g->Objects.push_back(std::move(o));
+    g->Marked = marked;
+    g->SetEditable(open);
+    engine.Objects.push_back(std::move(g));
+    return *engine.Objects.back();
+  }
+  TVectorEngine engine;
+};
+
+void ExpectVertex(const TVertex& v, double x, double y) {
+  EXPECT_NEAR(v.x, x, 1e-9);
+  EXPECT_NEAR(v.y, y, 1e-9);
+}
+
+TEST_F(TransformTest, ObjectFormulas) {
+  auto o = MakeObject(TKind::Pl, {{10, 0}});
+  o->RotateAll(M_PI / 2, TVertex{}, TRotationMode::AllObjects, TRotationAchses::xy_Achsis);
+  ExpectVertex(o->Vertices[0], 0, 10);  // a quarter turn clockwise on the screen
+
+  auto m = MakeObject(TKind::Pl, {{12, 3}, {0, -2}});
+  m->Mirror(10);
+  ExpectVertex(m->Vertices[0], 12, 7);
+  ExpectVertex(m->Vertices[1], 0, 12);
+  m->MirrorV(10);
+  ExpectVertex(m->Vertices[0], -2, 7);
+  m->Mirror(0.1);  // the offset is a 32-bit float first
+  EXPECT_EQ(m->Vertices[0].y, static_cast<double>(0.1f) - 7);
+
+  auto t = MakeObject(TKind::Pl, {{1, 0}, {0, 1}});
+  TXForm quarter;
+  quarter.eM11 = 0, quarter.eM12 = 1, quarter.eM21 = -1, quarter.eM22 = 0, quarter.eDx = 5, quarter.eDy = 7;
+  t->TransformPoints(quarter);
+  ExpectVertex(t->Vertices[0], 5, 8);
+  ExpectVertex(t->Vertices[1], 4, 7);
+
+  auto s = MakeObject(TKind::Pl, {{30, 40}});
+  s->ScaleAll(2, 3, 10, 20);
+  ExpectVertex(s->Vertices[0], 50, 80);
+}
+
+TEST_F(TransformTest, RotationAboutTheDepthAxes) {
+  auto o = MakeObject(TKind::Pl, {{0, 10}});
+  o->RotateAll(M_PI / 2, TVertex{}, TRotationMode::AllObjects, TRotationAchses::yz_Achsis);
+  EXPECT_NEAR(o->Vertices[0].y, 0, 1e-9);
+  EXPECT_NEAR(o->Vertices[0].z, 10, 1e-9);
+  auto p = MakeObject(TKind::Pl, {{10, 5}});
+  p->RotateAll(M_PI / 2, TVertex{}, TRotationMode::AllObjects, TRotationAchses::xz_Achsis);
+  EXPECT_NEAR(p->Vertices[0].x, 0, 1e-9);
+  EXPECT_NEAR(p->Vertices[0].z, -10, 1e-9);
+  EXPECT_EQ(p->Vertices[0].y, 5);
+}
+
+TEST_F(TransformTest, StatusRulesOfOpenGroupsAndClosedGroupsMoveWhole) {
+  auto line = MakeObject(TKind::Pl, {{0, 0}, {10, 0}, {20, 0}});
+  line->Vertices[1].Marked = true;
+  auto text = MakeObject(TKind::Tx, {{0, 0}, {10, 10}});
+  text->Vertices[0].Marked = true;
+  auto released = MakeObject(TKind::Pl, {{0, 0}, {5, 5}});
+  TLayers& open = AddGroup(std::move(line), true, true);
+  open.Objects.push_back(std::move(text));
+  open.Objects.push_back(std::move(released));
+  open.Objects.push_back(MakeObject(TKind::Pl, {{0, 0}, {1, 1}}));  // unmarked
+  open.SetEditable(true);
+  for (int i = 0; i < 3; ++i) open.Objects[static_cast<std::size_t>(i)]->Marked = true;
+  open.Objects[0]->Status = 2;
+  open.Objects[1]->Status = 2;
+  open.Objects[2]->Status = 0;
+  open.Objects[3]->Status = 1;
+  TLayers& closed = AddGroup(MakeObject(TKind::Pl, {{0, 0}, {1, 0}}));  // status 0
+  AddGroup(MakeObject(TKind::Pl, {{0, 0}, {1, 0}}), false);
+
+  engine.Move(3, 4);
+  ExpectVertex(open.Objects[0]->Vertices[0], 0, 0);
+  ExpectVertex(open.Objects[0]->Vertices[1], 13, 4);  // only the grabbed vertex
+  ExpectVertex(open.Objects[1]->Vertices[0], 0, 0);   // a text never moves by a vertex
+  ExpectVertex(open.Objects[2]->Vertices[0], 0, 0);
+  ExpectVertex(open.Objects[3]->Vertices[0], 0, 0);
+  ExpectVertex(closed.Objects[0]->Vertices[1], 4, 4);
+  ExpectVertex(engine.Objects[2]->Objects[0]->Vertices[0], 0, 0);
+  EXPECT_FALSE(open.Objects[0]->DrawMarker);
+  EXPECT_TRUE(open.Objects[3]->DrawMarker);
+  EXPECT_TRUE(open.Modified && closed.Modified);
+  EXPECT_FALSE(engine.Objects[2]->Modified);
+
+  // Rotation of a vertex-grabbed object turns all of it.
+  engine.Rotate(M_PI, TVertex{});
+  ExpectVertex(open.Objects[0]->Vertices[0], 0, 0);
+  ExpectVertex(open.Objects[0]->Vertices[2], -20, 0);
+  ExpectVertex(open.Objects[1]->Vertices[1], -10, -10);
+  ExpectVertex(open.Objects[2]->Vertices[1], 5, 5);
+}
+
+TEST_F(TransformTest, ScaleAboutTheSelectionsTopLeftCorner) {
+  engine.Zoom = 0.5;
+  // The selection's top-left view corner is (100, 50): world (200, 100).
+  TLayers& g = AddGroup(MakeObject(TKind::Pl, {{200, 100}, {300, 150}}));
+  EXPECT_EQ(engine.Get2DSelectedChunksBounds(), (TRect{100, 50, 150, 75}));
+  engine.Scale(2, 5);
+  ExpectVertex(g.Objects[0]->Vertices[0], 200, 100);
+  ExpectVertex(g.Objects[0]->Vertices[1], 400, 200);  // both directions by the first factor
+  EXPECT_FALSE(g.Objects[0]->DrawMarker);
+  EXPECT_TRUE(g.Modified);
+
+  engine.ViewOffsetX = 20;  // the pixel offset moves the origin: Round(20 / 0.5) = 40 more
+  engine.Scale(0.5, 1);
+  ExpectVertex(g.Objects[0]->Vertices[0], 220, 100);
+}
+
+TEST_F(TransformTest, SeveralSelectedGroupsFlipAsAWhole) {
+  engine.Zoom = 1;
+  TLayers& upper = AddGroup(MakeObject(TKind::Pl, {{0, 0}, {10, 10}}));
+  TLayers& lower = AddGroup(MakeObject(TKind::Pl, {{0, 20}, {10, 30}}));
+  TLayers& other = AddGroup(MakeObject(TKind::Pl, {{0, 100}, {10, 110}}), false);
+  engine.Mirror();
+  ExpectVertex(upper.Objects[0]->Vertices[0], 0, 30);
+  ExpectVertex(upper.Objects[0]->Vertices[1], 10, 20);
+  ExpectVertex(lower.Objects[0]->Vertices[0], 0, 10);
+  ExpectVertex(lower.Objects[0]->Vertices[1], 10, 0);
+  ExpectVertex(other.Objects[0]->Vertices[0], 0, 100);
+  EXPECT_FALSE(upper.Modified);
+
+  engine.MirrorVertical();
+  ExpectVertex(upper.Objects[0]->Vertices[0], 10, 30);
+  ExpectVertex(lower.Objects[0]->Vertices[0], 10, 10);
+}
+
+TEST_F(TransformTest, MirrorInAnOpenGroupFlipsOnlyMarkedObjects) {
+  engine.Zoom = 0.5;
+  engine.ViewOffsetY = 10;  // view y 0..20 shows world y 20..60
+  TLayers& g = AddGroup(MakeObject(TKind::Pl, {{0, 0}, {0, 40}}), true, true);
+  g.Objects.push_back(MakeObject(TKind::Pl, {{0, 0}, {0, 8}}));
+  g.SetEditable(true);
+  g.Objects[0]->Marked = true;
+  engine.Mirror();
+  // Box in view y: 0..20; offset = (20 + 0 + 10) / 0.5 + 10 / 0.5 = 80.
+  ExpectVertex(g.Objects[0]->Vertices[0], 0, 80);
+  ExpectVertex(g.Objects[0]->Vertices[1], 0, 40);
+  ExpectVertex(g.Objects[1]->Vertices[1], 0, 8);
+}
+
+TEST_F(TransformTest, GroupMirrorsAndDimensions) {
+  TLayers g;
+  g.Objects.push_back(MakeObject(TKind::Pl, {{-4, 2}, {6, 12}}));
+  g.Objects.push_back(MakeObject(TKind::Pl, {{1, -3}, {2, 4}}));
+  EXPECT_EQ(g.GetMaxSignDimension().x, 6);
+  EXPECT_EQ(g.GetMinSignDimension().y, -3);
+  EXPECT_EQ(g.GetMaxSelChunkDimension().x, 0);  // nothing marked
+  EXPECT_EQ(g.GetMinSelChunkDimension().x, 6);  // the group's largest x
+  EXPECT_EQ(g.GetMinSelChunkDimension().y, 12);
+  g.Objects[1]->Marked = true;
+  EXPECT_EQ(g.GetMinSelChunkDimension().y, -3);
+  g.Mirror();  // about min + max of the marked object: -3 + 4
+  ExpectVertex(g.Objects[1]->Vertices[0], 1, 4);
+  ExpectVertex(g.Objects[0]->Vertices[0], -4, 2);
+  g.MirrorVAll();  // about -4 + 6
+  ExpectVertex(g.Objects[0]->Vertices[0], 6, 2);
+  ExpectVertex(g.Objects[1]->Vertices[0], 1, 4);
+  EXPECT_FALSE(g.Modified);
+}
+
+TEST_F(TransformTest, RotationCentreAndBounds) {
+  engine.Zoom = 0.5;
+  AddGroup(MakeObject(TKind::Pl, {{0, 0}, {10, 20}}));
+  AddGroup(MakeObject(TKind::Pl, {{1000, 1000}, {1010, 1010}}), false);
+  const TVertex c = engine.GetRotationCenter();
+  EXPECT_EQ(c.x, 2);  // 2.5 rounds to even
+  EXPECT_EQ(c.y, 5);
+  EXPECT_EQ(c.z, 0);
+  EXPECT_EQ(engine.GetMarkedLayersBounds(), (TRectF{0, 0, 5, 10}));
+  EXPECT_EQ(engine.GetBounds(), (TRectF{0, 0, 505, 505}));
+  engine.DeleteAllObjects();
+  EXPECT_EQ(engine.GetBounds(), (TRectF{}));
+}
+
+}  // namespace

@@ -1,0 +1,244 @@
+// Vertex deletion, insertion, splitting, Douglas-Peucker on pixels, and drawing new objects.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+
+#include "DouglasPeucker.h"
+#include "TestDocument.h"
+
+namespace {
+
+std::unique_ptr<TObject2D> Line(TKind kind, int n, std::initializer_list<int> marked) {
+  auto o = std::make_unique<TObject2D>();
+  o->Kind = kind;
+  for (int i = 0; i < n; ++i) o->Vertices.push_back(TVertex{i * 10.0, i * 1.0, 0, false, {}});
+  for (int m : marked) o->Vertices[static_cast<std::size_t>(m)].Marked = true;
+  o->ObjCount = n;
+  return o;
+}
+
+std::vector<double> Xs(const TObject2D& o) {
+  std::vector<double> r;
+  for (const TVertex& v : o.Vertices) r.push_back(v.x);
+  return r;
+}
+
+TEST(DouglasPeuckerTest, PixelExamples) {
+  struct Case {
+    std::vector<TPoint> points;
+    double tolerance;
+    std::vector<std::int32_t> kept;
+  };
+  const std::vector<Case> cases{
+      {{{0, 0}, {5, 1}, {10, 0}}, 1.0, {0, 2}},       // distance² 1 is not above tol² 1
+      {{{0, 0}, {5, 1}, {10, 0}}, 0.9, {0, 1, 2}},
+      {{{0, 0}, {5, 5}, {10, 10}}, 0.0, {0, 2}},      // on the chord
+      {{{0, 0}, {3, 1}, {10, 0}}, 0.0, {0, 1, 2}},    // foot (3, 0): one pixel off
+      {{{0, 0}, {0, 0}, {0, 0}, {4, 0}}, 0.0, {0, 3}},  // repeated points go
+      {{{0, 0}, {-3, 4}, {10, 0}}, 4.9, {0, 1, 2}},   // before the chord: distance to its start
+      {{{0, 0}, {14, 1}, {10, 0}}, 4.0, {0, 1, 2}},   // beyond the chord: distance to its end, 17
+      {{{0, 0}, {2, 3}, {4, 0}, {6, 3}, {8, 0}}, 2.0, {0, 1, 2, 3, 4}},
+      {{{0, 0}, {5, 2}, {10, 2}, {15, 0}}, 1.0, {0, 1, 3}},  // a tie keeps the earliest
+      {{{7, 7}}, 0.0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.points.size() << " points, t " << c.tolerance);
+    EXPECT_EQ(DouglasPeuckerIndices(c.points, c.tolerance), c.kept);
+  }
+  EXPECT_EQ(DouglasPeucker({{0, 0}, {5, 1}, {10, 0}}, 0.9).size(), 3u);
+}
+
+TEST(DouglasPeuckerTest, ExtremeCoordinatesAndLongOutlines) {
+  // Squared differences of saturated coordinates leave 64 bits; the far point must still win.
+  const std::vector<TPoint> huge{{INT_MIN, INT_MIN}, {INT_MAX, INT_MIN}, {INT_MAX, INT_MAX}};
+  EXPECT_EQ(DouglasPeuckerIndices(huge, 1.0).size(), 3u);
+  // A long curved outline: every range splits again, many levels deep.
+  std::vector<TPoint> curve;
+  for (int i = 0; i < 46000; ++i) curve.push_back({i, i * i / 1000});
+  const auto kept = DouglasPeuckerIndices(curve, 0.0);
+  EXPECT_EQ(kept.front(), 0);
+  EXPECT_EQ(kept.back(), 45999);
+  EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
+}
+
+TEST(VertexEditTest, DeleteVertexKeepsTwoPoints) {
+  struct Case {
+    TKind kind;
+    std::initializer_list<int> marked;
+    std::vector<double> xs;
+  };
+  for (const Case& c : {Case{TKind::Pl, {1, 2}, {0, 30}}, Case{TKind::Pl, {0, 1, 3}, {0, 10}},
+                        Case{TKind::Pg, {0, 1, 2, 3}, {0, 10}}, Case{TKind::Pg, {2}, {0, 10, 30}},
+                        Case{TKind::Tx, {0}, {0, 10}}}) {
+    auto o = Line(c.kind, c.kind == TKind::Tx ? 2 : 4, c.marked);
+    o->DeleteVertex();
+    EXPECT_EQ(Xs(*o), c.xs);
+    EXPECT_EQ(o->ObjCount, o->GetVertexCount());
+  }
+  TObject2D empty;
+  empty.Kind = TKind::Pl;
+  empty.DeleteVertex();
+  EXPECT_EQ(empty.GetVertexCount(), 2);
+}
+
+TEST(VertexEditTest, SubdivideBetweenMarkedNeighbours) {
+  auto o = Line(TKind::Pl, 4, {1, 2, 3});
+  o->Subdivide();
+  EXPECT_EQ(Xs(*o), (std::vector<double>{0, 10, 15, 20, 25, 30}));
+  EXPECT_TRUE(o->Vertices[2].Marked && o->Vertices[4].Marked);
+  EXPECT_FALSE(o->Vertices[0].Marked);
+  EXPECT_EQ(o->ObjCount, 6);
+}
+
+TEST(VertexEditTest, SplitLineAtTheFirstMarkedInnerVertex) {
+  TLayers g;
+  g.Objects.push_back(Line(TKind::Pl, 5, {0, 3}));
+  g.Objects[0]->Marked = true;
+  g.SplitLine(0);
+  ASSERT_EQ(g.GetChunksCount(), 2);
+  EXPECT_EQ(Xs(*g.Objects[0]), (std::vector<double>{0, 10, 20, 30}));
+  EXPECT_EQ(Xs(*g.Objects[1]), (std::vector<double>{30, 40}));
+  EXPECT_EQ(g.Objects[1]->ObjCount, 2);
+  EXPECT_FALSE(g.Objects[1]->Marked);
+  EXPECT_TRUE(g.Modified);
+
+  for (auto [kind, marked] : {std::pair{TKind::Pl, 0}, std::pair{TKind::Pl, 4}, std::pair{TKind::Pg, 2}}) {
+    TLayers h;
+    h.Objects.push_back(Line(kind, 5, {marked}));
+    h.SplitLine(0);
+    h.SplitLine(7);  // no such object
+    EXPECT_EQ(h.GetChunksCount(), 1);
+    EXPECT_FALSE(h.Modified);
+  }
+}
+
+class SimplifyTest : public ::testing::Test {
+ protected:
+  TVectorEngine engine;
+};
+
+TEST_F(SimplifyTest, SimplificationSnapsToThePixelGrid) {
+  engine.Zoom = 0.1;
+  engine.SetOffset(-3, 0);
+  auto o = MakeObject(TKind::Pl, {{1003, 7}, {1504, 12}, {2006, 14}, {3001, 996}});
+  o->Vertices[1].z = 0;
+  o->Vertices[2].Marked = true;
+  o->SimplifyInsertPoints(0);
+  // Pixels (100, 1), (150, 1), (200, 1), (300, 100): (150, 1) lies on the chord of its neighbours.
+  ASSERT_EQ(o->GetVertexCount(), 3);
+  const double want[3][2] = {{1003, 10}, {2003, 10}, {3003, 1000}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_NEAR(o->Vertices[i].x, want[i][0], 1e-9);
+    EXPECT_NEAR(o->Vertices[i].y, want[i][1], 1e-9);
+  }
+  EXPECT_TRUE(o->Vertices[2].Marked);  // marks stay with the index
+  EXPECT_EQ(o->ObjCount, 3);
+  EXPECT_TRUE(RoundViewPoints.empty());
+}
+
+TEST_F(SimplifyTest, MiddlePointOnOrOffTheChord) {
+  engine.Zoom = 1;
+  auto on = MakeObject(TKind::Pl, {{0, 0}, {5, 5}, {10, 10}});
+  on->SimplifyInsertPoints(0);
+  EXPECT_EQ(on->GetVertexCount(), 2);
+  auto off = MakeObject(TKind::Pl, {{0, 0}, {5, 6}, {10, 10}});
+  off->SimplifyInsertPoints(0);
+  EXPECT_EQ(off->GetVertexCount(), 3);
+  // The group's command uses a tolerance of about one world unit.
+  TLayers g;
+  g.Objects.push_back(MakeObject(TKind::Pl, {{0, 0}, {5, 1}, {10, 0}}));
+  g.SimplifyLines(0);
+  EXPECT_EQ(g.Objects[0]->GetVertexCount(), 2);
+}
+
+TEST_F(SimplifyTest, TwoPointsAndTextsAreNotSnapped) {
+  engine.Zoom = 0.1;
+  for (TKind kind : {TKind::Pl, TKind::Tx}) {
+    auto o = MakeObject(kind, {{1003.7, 7.2}, {20, 30}});
+    o->SimplifyInsertPoints(0);
+    EXPECT_EQ(o->Vertices[0].x, 1003.7);
+    EXPECT_EQ(o->Vertices[0].y, 7.2);
+  }
+}
+
+TEST_F(SimplifyTest, EngineCommandsIgnoreMissingTargets) {
+  auto g = std::make_unique<TLayers>();
+  g->Objects.push_back(Line(TKind::Pl, 4, {1, 2}));
+  g->Objects[0]->Marked = true;
+  g->SetEditable(true);
+  engine.Objects.push_back(std::move(g));
+  engine.Subdivide(0, 0);
+  EXPECT_EQ(engine.Objects[0]->Objects[0]->GetVertexCount(), 5);
+  engine.Subdivide(3, 0);
+  engine.SplitLine(-1, 0);
+  engine.SimplifyMarkedLines(0, 9);
+  engine.DeleteSelected2DVertex();
+  EXPECT_EQ(Xs(*engine.Objects[0]->Objects[0]), (std::vector<double>{0, 30}));
+}
+
+TEST_F(SimplifyTest, NewObjectsKeepTheirStyleAndLandInTheOpenGroup) {
+  engine.SetInsertObjectKind(0);
+  engine.SetInsertObjectKind(3);
+  engine.SetInsertObjectKind(7);
+  EXPECT_EQ(engine.InsertObject->Kind, TKind::Pl);
+  engine.SetPenColor(0xffff0000u);
+  engine.AddInsertObjectVertex(1, 2, 0);
+  engine.AddInsertObjectVertex(3, 4, 0);
+  engine.SetText(QStringLiteral("x"));
+  engine.AddInsertObject();
+  engine.ClearInsertObject();
+  ASSERT_EQ(engine.GetObjectCount(), 1);
+  const TObject2D& made = *engine.Objects[0]->Objects[0];
+  EXPECT_EQ(made.GetVertexCount(), 2);
+  EXPECT_EQ(made.ObjCount, 2);
+  EXPECT_EQ(made.Pen.Color, 0xffff0000u);
+  EXPECT_FALSE(made.Marked || engine.Objects[0]->Marked || engine.Objects[0]->Editable);
+  EXPECT_EQ(engine.InsertObject->GetVertexCount(), 0);
+  EXPECT_TRUE(engine.InsertObject->Text.isEmpty());
+  EXPECT_EQ(engine.InsertObject->Pen.Color, 0xffff0000u);  // the next line starts red
+
+  engine.SetEditable(0);
+  engine.AddInsertObjectVertex(5, 5, 0);
+  engine.AddInsertObject();
+  EXPECT_EQ(engine.GetObjectCount(), 1);
+  EXPECT_EQ(engine.Objects[0]->GetChunksCount(), 2);
+}
+
+TEST_F(SimplifyTest, RestylingTheSelection) {
+  for (const bool editMode : {true, false}) {
+    engine.DeleteAllObjects();
+    auto g = std::make_unique<TLayers>();
+    g->Objects.push_back(MakeObject(TKind::Pl, {{0, 0}, {1, 1}}));
+    g->Objects.push_back(MakeObject(TKind::Pl, {{0, 0}, {1, 1}}));
+    g->Objects.push_back(MakeObject(TKind::Tx, {{0, 0}, {1, 1}}));
+    g->Objects[0]->Marked = true;
+    g->Objects[1]->Font.Style = 1;
+    g->Objects[2]->Font.Style = 2;
+    g->Marked = true;
+    g->SetEditable(editMode);
+    engine.Objects.push_back(std::move(g));
+    auto unmarked = MakeObject(TKind::Pl, {{0, 0}, {1, 1}});
+    engine.Objects.push_back(std::make_unique<TLayers>());
+    engine.Objects.back()->Objects.push_back(std::move(unmarked));
+
+    engine.SetPenColor(0xff00ff00u);
+    engine.SetBrushColor(0xff0000ffu);
+    engine.SetBold();
+    engine.SetFontSize(30);
+    const TLayers& s = *engine.Objects[0];
+    EXPECT_EQ(s.Objects[0]->Pen.Color, 0xff00ff00u);
+    EXPECT_EQ(s.Objects[1]->Pen.Color, editMode ? OpaqueBlack : 0xff00ff00u);
+    EXPECT_EQ(s.Objects[2]->Brush.Color, editMode ? OpaqueBlack : 0xff0000ffu);
+    EXPECT_EQ(s.Objects[0]->Font.Style, 1);
+    EXPECT_EQ(s.Objects[1]->Font.Style, 0);
+    EXPECT_EQ(s.Objects[2]->Font.Style, 1);
+    EXPECT_EQ(s.Objects[1]->Font.Size, 30);
+    EXPECT_EQ(engine.Objects[1]->Objects[0]->Pen.Color, OpaqueBlack);
+    EXPECT_EQ(engine.Objects[1]->Objects[0]->Font.Size, 14);
+    EXPECT_EQ(engine.InsertObject->Font.Size, 30);
+    EXPECT_EQ(engine.InsertObject->Font.Style, 0);
+  }
+}
+
+}  // namespace
