@@ -1,6 +1,7 @@
 // `library list|add|extract|remove|sheet LIB.tsl ...`: inspect and change a sign library.
 #include <QFile>
 #include <QFileInfo>
+#include <QPainter>
 #include <QSaveFile>
 #include <cstring>
 #include <functional>
@@ -12,7 +13,7 @@
 namespace {
 const char* const kUsage =
     "list LIB.tsl [CATEGORY] | add LIB.tsl DOC.tsd NAME CATEGORY | extract LIB.tsl NAME OUT.tsd | "
-    "remove LIB.tsl NAME";
+    "remove LIB.tsl NAME | sheet LIB.tsl CATEGORY OUT.png";
 
 // Loads a library; the loader itself tolerates anything, so the header is checked here to tell
 // the user that the file is no library.
@@ -133,9 +134,41 @@ int Remove(const QStringList& a, QTextStream&, QTextStream& err) {
   return Save(e, a[0], err) ? 0 : 1;
 }
 
+// A contact sheet: the category's thumbnails in rows of ten, one pixel apart, names included.
+int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
+  if (a.size() != 3) return 2;
+  TVectorEngine e;
+  if (!LoadLibrary(e, a[0], err)) return 1;
+  std::int32_t cat = 0;
+  while (cat < e.GetLibraryIndexCount() && e.GetLibraryIndexItem(cat) != a[1]) ++cat;
+  if (cat == e.GetLibraryIndexCount() || e.GetLibraryIndexCatCount(cat) == 0) {
+    err << "error: no category \"" << a[1] << "\" with signs\n";
+    return 1;
+  }
+  constexpr int kColumns = 10, kCell = 91;
+  const int count = e.GetLibraryIndexCatCount(cat);
+  const int columns = std::min(count, kColumns), rows = (count + kColumns - 1) / kColumns;
+  QImage sheet(columns * kCell + 1, rows * kCell + 1, QImage::Format_RGB32);
+  sheet.fill(QColor(0xc0, 0xc0, 0xc0));
+  QPainter p(&sheet);
+  QImage thumb;
+  for (int i = 0; i < count; ++i) {
+    e.DrawLibPic(thumb, e.GetLibraryItemByID(cat, i + 1));
+    p.drawImage(1 + (i % kColumns) * kCell, 1 + (i / kColumns) * kCell, thumb);
+  }
+  p.end();
+  QSaveFile f(a[2]);
+  if (!f.open(QIODevice::WriteOnly) || !sheet.save(&f, "PNG") || !f.commit()) {
+    err << "error: cannot write \"" << a[2] << "\": " << f.errorString() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
 int LibraryCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   using TSub = std::function<int(const QStringList&, QTextStream&, QTextStream&)>;
-  const std::pair<const char*, TSub> subs[] = {{"list", List}, {"add", Add}, {"extract", Extract}, {"remove", Remove}};
+  const std::pair<const char*, TSub> subs[] = {{"list", List}, {"add", Add}, {"extract", Extract}, {"remove", Remove},
+                                                 {"sheet", Sheet}};
   if (!args.isEmpty())
     for (const auto& [name, run] : subs)
       if (args[0] == QLatin1String(name)) {

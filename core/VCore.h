@@ -434,6 +434,8 @@ class TVectorEngine {
   void LibSignFromStream(TMemoryStream& aStream);
   double GetThumbSignBounds_Width() const;
   double GetThumbSignBounds_Height() const;
+  void DrawLibPic(QImage& Bmp, const QString& Value);
+  void DrawPreview(QImage& Bmp, double Width, double Height, const QString& Value);
   void AddFromLibraryThumbByName(const QString& aName);
 
   // Drawing: Render draws into the host's viewport canvas; the canvas form serves headless users.
