@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
+#include <QGuiApplication>
 
 #include "VCore.h"
 
@@ -13,15 +14,14 @@ TMemoryStream DefaultLibraryBytes() {
   return TMemoryStream(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
+// From the file, as start-up loads it.
 void LoadDefaultLibrary(benchmark::State& state) {
-  TMemoryStream bytes = DefaultLibraryBytes();
   TVectorEngine e;
   for (auto _ : state) {
-    bytes.SetPosition(0);
-    e.LoadLibraryFromStream(bytes);
+    e.LoadLibraryFromFile(TESSARO_DEFAULT_LIBRARY);
     benchmark::DoNotOptimize(e.Signs.Count());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.Size()));
+  state.SetLabel(std::to_string(e.Signs.Count()) + " signs");
 }
 BENCHMARK(LoadDefaultLibrary)->Unit(benchmark::kMillisecond);
 
@@ -36,6 +36,32 @@ void SaveDefaultLibrary(benchmark::State& state) {
   }
 }
 BENCHMARK(SaveDefaultLibrary)->Unit(benchmark::kMillisecond);
+// DrawLibPic for every sign of the largest category, as the library panel draws its grid.
+void ThumbnailsOfLargestCategory(benchmark::State& state) {
+  TMemoryStream bytes = DefaultLibraryBytes();
+  TVectorEngine e;
+  e.LoadLibraryFromStream(bytes);
+  std::int32_t largest = 0;
+  for (std::int32_t c = 0; c < e.GetLibraryIndexCount(); ++c)
+    if (e.GetLibraryIndexItem(c) != QLatin1String("Times New Roman") &&
+        e.GetLibraryIndexItem(c) != QLatin1String("Transliteration") &&
+        e.GetLibraryIndexCatCount(c) > e.GetLibraryIndexCatCount(largest))
+      largest = c;
+  QImage thumb;
+  for (auto _ : state)
+    for (std::int32_t i = 1; i <= e.GetLibraryIndexCatCount(largest); ++i)
+      e.DrawLibPic(thumb, e.GetLibraryItemByID(largest, i));
+  state.SetLabel(e.GetLibraryIndexItem(largest).toStdString() + ", " +
+                 std::to_string(e.GetLibraryIndexCatCount(largest)) + " signs");
+}
+BENCHMARK(ThumbnailsOfLargestCategory)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
