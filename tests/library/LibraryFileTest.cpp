@@ -135,3 +135,15 @@ TEST(LibraryFile, FileRoundTripAndFailedSaveKeepsThePreviousFile) {
   EXPECT_EQ(Names(e), (QStringList{"A1", "G1"}));
   EXPECT_THROW(e.SaveLibraryToFile(dir.filePath("no/such/folder/lib.tsl")), std::exception);
 }
+
+// Every cut of a sound file loads without harm, and items and names stay aligned.
+TEST(LibraryFile, EveryPrefixOfAFileLoadsSafely) {
+  const QByteArray whole = TwoSignLibrary();
+  for (qsizetype n = 0; n <= whole.size(); ++n) {
+    TVectorEngine e;
+    TMemoryStream in = StreamOf(whole.left(n));
+    e.LoadLibraryFromStream(in);
+    EXPECT_EQ(static_cast<qsizetype>(e.OLibrary.size()), e.Signs.Count());
+    EXPECT_EQ(e.Signs.Count(), n == whole.size() ? 2 : n >= 24 + 8 + 375 ? 1 : 0) << n;
+  }
+}

@@ -1,0 +1,105 @@
+// tessaro-cli library: add, list, extract, remove and sheet on real files.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "VCore.h"
+
+namespace {
+struct TRun {
+  int Code;
+  QString Out;
+  QString Err;
+};
+
+TRun Cli(const QStringList& args, const QString& program = TESSARO_CLI) {
+  QProcess p;
+  p.start(program, args);
+  if (!p.waitForFinished(60000)) return {-1, {}, "did not finish"};
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The one-line error message (Qt may add its own warnings around it).
+bool HasError(const QString& err) {
+  for (const QString& line : err.split('\n'))
+    if (line.startsWith("error: ")) return true;
+  return false;
+}
+
+class LibraryCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    TVectorEngine e;
+    e.Objects.push_back(std::make_unique<TLayers>());
+    auto o = std::make_unique<TObject2D>();
+    o->Kind = TKind::Pg;
+    o->Vertices = {TVertex{0, 0, 0, false, {}}, TVertex{200, 0, 0, false, {}}, TVertex{0, 300, 0, false, {}}};
+    e.Objects.back()->Objects.push_back(std::move(o));
+    e.SaveToFile(Path("doc.tsd"));
+  }
+  QString Path(const char* name) const { return dir.filePath(name); }
+  QTemporaryDir dir;
+};
+}  // namespace
+
+TEST_F(LibraryCli, AddListExtractRemove) {
+  const QString lib = Path("lib.tsl");
+  EXPECT_EQ(Cli({"library", "add", lib, Path("doc.tsd"), "X1", "Tests"}).Code, 0);
+  EXPECT_EQ(Cli({"library", "add", lib, Path("doc.tsd"), "X2", "Tests"}).Code, 0);
+  const TRun again = Cli({"library", "add", lib, Path("doc.tsd"), "X1", "Tests"});
+  EXPECT_EQ(again.Code, 1);
+  EXPECT_TRUE(HasError(again.Err)) << again.Err.toStdString();
+  EXPECT_EQ(Cli({"library", "list", lib}).Out, "Tests\t2\n");
+  EXPECT_EQ(Cli({"library", "list", lib, "Tests"}).Out, "X1\nX2\n");
+
+  ASSERT_EQ(Cli({"library", "extract", lib, "X2", Path("x2.tsd")}).Code, 0);
+  TVectorEngine e;
+  e.LoadFromFile(Path("x2.tsd"));
+  EXPECT_EQ(e.GetAuthor(), "X2");
+  EXPECT_EQ(e.GetRemarks(), "Tests");
+  EXPECT_EQ(e.GetVertexCount(), 3);
+
+  EXPECT_EQ(Cli({"library", "remove", lib, "X1"}).Code, 0);
+  EXPECT_EQ(Cli({"library", "list", lib, "Tests"}).Out, "X2\n");
+  EXPECT_EQ(Cli({"library", "remove", lib, "X1"}).Code, 1);
+}
+
+TEST_F(LibraryCli, SheetIsAPngOfTheCategory) {
+  const QString lib = Path("lib.tsl");
+  for (const char* name : {"X1", "X2", "X3"}) ASSERT_EQ(Cli({"library", "add", lib, Path("doc.tsd"), name, "Tests"}).Code, 0);
+  ASSERT_EQ(Cli({"library", "sheet", lib, "Tests", Path("sheet.png")}).Code, 0);
+  const QString identify = QStandardPaths::findExecutable("identify");
+  ASSERT_FALSE(identify.isEmpty()) << "ImageMagick identify is needed to judge the sheet";
+  const TRun id = Cli({"-format", "%m %w %h", Path("sheet.png")}, identify);
+  EXPECT_EQ(id.Code, 0) << id.Err.toStdString();
+  EXPECT_EQ(id.Out, "PNG 274 92");
+}
+
+TEST_F(LibraryCli, BadInputIsRefusedAndWritesNothing) {
+  QFile junk(Path("junk.tsl"));
+  ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+  junk.write("not a library at all, just some bytes");
+  junk.close();
+  const QStringList cases[] = {
+      {"library", "list", Path("junk.tsl")},
+      {"library", "list", Path("missing.tsl")},
+      {"library", "sheet", Path("junk.tsl"), "Tests", Path("out.png")},
+      {"library", "add", Path("junk.tsl"), Path("doc.tsd"), "X1", "Tests"},
+      {"library", "add", Path("new.tsl"), Path("junk.tsl"), "X1", "Tests"},
+      {"library", "add", Path("new.tsl"), Path("doc.tsd"), QString(51, 'n'), "Tests"},
+      {"library", "add", Path("new.tsl"), Path("doc.tsd"), QString::fromUtf8("\xea\x9c\xa3"), "Tests"},
+  };
+  for (const QStringList& args : cases) {
+    const TRun r = Cli(args);
+    EXPECT_EQ(r.Code, 1) << args.join(' ').toStdString();
+    EXPECT_TRUE(HasError(r.Err)) << r.Err.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(Path("out.png")));
+  EXPECT_FALSE(QFile::exists(Path("new.tsl")));
+  EXPECT_EQ(Cli({"library", "frobnicate"}).Code, 2);
+}
