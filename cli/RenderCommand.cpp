@@ -1,0 +1,134 @@
+// `render FILE.tsd OUT.png [--zoom Z] [--offset X,Y] [--width W --height H]`: the viewport's picture.
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+#include "Commands.h"
+#include "QPainterCanvas.h"
+#include "VCore.h"
+
+namespace {
+
+// Larger pictures are refused rather than allocated: 16384² pixels are a gigabyte already.
+constexpr int MaxSide = 16384;
+
+bool IsDocument(const TVectorEngine& engine) {
+  return engine.FileHeader.Contents[0] == 7 && std::memcmp(engine.FileHeader.Contents + 1, "Tessaro", 7) == 0 &&
+         engine.FileHeader.FileVersion == 1;
+}
+
+bool ParseSide(const QString& text, int& side) {
+  bool ok = false;
+  side = text.toInt(&ok);
+  return ok && side >= 1 && side <= MaxSide;
+}
+
+int RenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+  QStringList files;
+  double zoom = 0;
+  bool zoomGiven = false;
+  int viewX = 0, viewY = 0, width = 0, height = 0;
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    const QString& a = args[i];
+    const bool hasValue = i + 1 < args.size();
+    if (a == QLatin1String("--zoom")) {
+      bool ok = false;
+      zoom = hasValue ? args[++i].toDouble(&ok) : 0;
+      if (!ok || !std::isfinite(zoom) || zoom <= 0) {
+        err << "error: --zoom needs a number above zero\n";
+        return 2;
+      }
+      zoomGiven = true;
+    } else if (a == QLatin1String("--offset")) {
+      const QStringList xy = hasValue ? args[++i].split(QLatin1Char(',')) : QStringList{};
+      bool okX = false, okY = false;
+      if (xy.size() == 2) {
+        viewX = xy[0].trimmed().toInt(&okX);
+        viewY = xy[1].trimmed().toInt(&okY);
+      }
+      if (!okX || !okY) {
+        err << "error: --offset needs two whole numbers of view pixels, as X,Y\n";
+        return 2;
+      }
+    } else if (a == QLatin1String("--width") || a == QLatin1String("--height")) {
+      int& side = a == QLatin1String("--width") ? width : height;
+      if (!hasValue || !ParseSide(args[++i], side)) {
+        err << "error: " << a << " needs a whole number from 1 to " << MaxSide << "\n";
+        return 2;
+      }
+    } else if (a.startsWith(QLatin1String("--"))) {
+      err << "error: unknown option \"" << a << "\"\n";
+      return 2;
+    } else {
+      files << a;
+    }
+  }
+  if (files.size() != 2) {
+    err << "usage: tessaro-cli render FILE.tsd OUT.png [--zoom Z] [--offset X,Y] [--width W --height H]\n";
+    return 2;
+  }
+  if (!files[1].endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+    err << "error: the picture is written as PNG; name it *.png\n";
+    return 2;
+  }
+  try {
+    TVectorEngine engine;
+    engine.LoadFromFile(files[0]);
+    if (!IsDocument(engine)) {
+      err << "error: \"" << files[0] << "\" is not a Tessaro document\n";
+      return 1;
+    }
+    if (zoomGiven) engine.SetZoom(zoom);
+    if (!std::isfinite(engine.Zoom) || engine.Zoom <= 0) {
+      err << "error: the document's zoom is unusable; give --zoom\n";
+      return 1;
+    }
+    // As the viewport does after opening or panning: its pixel offset drives the engine's offset.
+    engine.ViewOffsetX = viewX;
+    engine.ViewOffsetY = viewY;
+    engine.SetOffset(RoundToInt(-viewX / engine.Zoom), RoundToInt(-viewY / engine.Zoom));
+    engine.CreateRegions();
+    if (width == 0 || height == 0) {
+      // Unless told otherwise, the picture reaches to the document's far corner with a margin.
+      const TRectF b = engine.GetBounds();
+      const double farX = std::ceil(static_cast<double>(b.Width()) + 10);
+      const double farY = std::ceil(static_cast<double>(b.Height()) + 10);
+      if (width == 0) width = std::isfinite(farX) ? static_cast<int>(std::clamp(farX, 1.0, MaxSide + 1.0)) : MaxSide + 1;
+      if (height == 0) height = std::isfinite(farY) ? static_cast<int>(std::clamp(farY, 1.0, MaxSide + 1.0)) : MaxSide + 1;
+      if (width > MaxSide || height > MaxSide) {
+        err << "error: the document reaches beyond " << MaxSide << " pixels at this zoom; give --width and --height\n";
+        return 1;
+      }
+    }
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) {
+      err << "error: no memory for a picture of " << width << " x " << height << " pixels\n";
+      return 1;
+    }
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      TQPainterCanvas canvas(painter);
+      engine.Render(canvas);
+    }
+    QSaveFile file(files[1]);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
+      err << "error: cannot write \"" << files[1] << "\": " << file.errorString() << "\n";
+      return 1;
+    }
+  } catch (const std::exception& e) {
+    err << "error: " << e.what() << "\n";
+    return 1;
+  }
+  out << "Wrote " << files[1] << " (" << width << " x " << height << ")\n";
+  return 0;
+}
+
+const TCliCommandRegistration registration(
+    {"render", "FILE.tsd OUT.png [--zoom Z] [--offset X,Y] [--width W --height H]", RenderCommand});
+}  // namespace
