@@ -1,28 +1,23 @@
 // The editor's entry point: starts the application with its main window.
-#include <QApplication>
-#include <QMainWindow>
-#include <QMessageBox>
-#include <QWidget>
+#include <QDir>
+#include <QIcon>
 
-#include "VCore.h"
+#include "Application.h"
+#include "MainUnit.h"
 
 int main(int argc, char* argv[]) {
-  QApplication app(argc, argv);
+  TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessaro"));
-  TVectorEngine engine;
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Tessaro"));
-  auto* viewport = new QWidget(&window);
-  viewport->setAutoFillBackground(true);
-  viewport->setPalette(QPalette(Qt::white));
-  window.setCentralWidget(viewport);
-  window.resize(1024, 768);
-  window.show();
-  if (argc > 1) {
+  if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+  TMainform window(QCoreApplication::applicationDirPath());
+  window.showMaximized();
+  const QStringList args = QCoreApplication::arguments();
+  if (args.size() > 1) {
     try {
-      engine.LoadFromFile(QString::fromLocal8Bit(argv[1]));
+      window.OpenDocument(QDir::current().absoluteFilePath(args.at(1)));
     } catch (const std::exception& e) {
-      QMessageBox::warning(&window, QStringLiteral("Tessaro"), QString::fromStdString(e.what()));
+      window.ShowMessage(QString::fromUtf8(e.what()));
     }
   }
   return app.exec();

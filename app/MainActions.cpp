@@ -1,0 +1,325 @@
+// The main window's action list, toolbars, popup menus and the idle-time enabling.
+#include <QAbstractEventDispatcher>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QSlider>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "AppState.h"
+#include "Clipboard.h"
+#include "InfoUnit.h"
+#include "LineUnit.h"
+#include "OptionUnit.h"
+#include "ScaleUnit.h"
+#include "TextUnit1.h"
+#include <QCheckBox>
+#include "MainUnit.h"
+#include "SystemClipboard.h"
+#include "Viewport.h"
+
+namespace {
+struct TActionSpec {
+  QAction** target;
+  const char* category;
+  const char* hint;
+  const char* text;
+  const char* icon;  // freedesktop name; the text is shown where the theme has none
+};
+
+QIcon ThemeIcon(const char* name) {
+  if (!name || !QIcon::hasThemeIcon(QString::fromLatin1(name))) return {};
+  return QIcon::fromTheme(QString::fromLatin1(name));
+}
+}  // namespace
+
+void TMainform::SetCommand(QAction* action, std::function<void()> command) {
+  disconnect(action, &QAction::triggered, nullptr, nullptr);
+  connect(action, &QAction::triggered, this, [command = std::move(command)] { command(); });
+}
+
+void TMainform::CreateActions() {
+  const TActionSpec specs[] = {
+      {&NewAction, "File", "Open a new Tessaro document", "New", "document-new"},
+      {&OpenAction, "File", "Open a Tessaro document", "Open", "document-open"},
+      {&SaveAction, "File", "Save the document", "Save", "document-save"},
+      {&PrintAction, "File", "Print the document", "Print", "document-print"},
+      {&OptionAction, "File", "Open the Option-box", "Options", "preferences-system"},
+      {&InfoAction, "File", "Open the Info-box", "?", nullptr},
+      {&CloseAction, "File", "Close Tessaro", "Close", "application-exit"},
+      {&UndoAction, "Edit", "Undo the last action", "Undo", "edit-undo"},
+      {&RedoAction, "Edit", "Redo the last action", "Redo", "edit-redo"},
+      {&SelectAction, "Edit", "Select all", "Select all", "edit-select-all"},
+      {&UnselectAction, "Edit", "Deselect all", "Deselect", nullptr},
+      {&InverseAction, "Edit", "Inverse the selection", "Inverse", nullptr},
+      {&MirrorAction, "Edit", "Mirror selected objects horizontally", "Mirror", "object-flip-vertical"},
+      {&MirrorVAction, "Edit", "Mirror selected objects vertically", "Mirror vertically", "object-flip-horizontal"},
+      {&DeleteAction, "Edit", "Delete selected objects", "Delete", "edit-delete"},
+      {&CopyToClipboardAction, "Edit", "Copy the selected objects to clipboard", "Copy", "edit-copy"},
+      {&CutToClipboardAction, "Edit", "Cut the selected objects to clipboard", "Cut", "edit-cut"},
+      {&PasteFromClipboardAction, "Edit", "Paste objects from clipboard", "Paste", "edit-paste"},
+      {&SetFirstAction, "Edit", "Move the selected object to the front", "To front", "go-top"},
+      {&SetLastAction, "Edit", "Move the selected object to the bottom", "To bottom", "go-bottom"},
+      {&OneUpAction, "Edit", "Move the selected object one layer up", "One up", "go-up"},
+      {&OneDownAction, "Edit", "Move the selected object one layer down", "One down", "go-down"},
+      {&MoveAction, "Edit", "Select and move hieroglyphs", "Move", nullptr},
+      {&RotateAction, "Edit", "Rotate selected hieroglyphs", "Rotate", "object-rotate-right"},
+      {&ScaleAction, "Edit", "Scale the selected hieroglyphs", "Scale", nullptr},
+      {&PanAction, "Edit", "Pan the document", "Pan", nullptr},
+      {&PolylineAction, "Edit", "Create a polyline", "Polyline", nullptr},
+      {&PolygonAction, "Edit", "Create a polygon", "Polygon", nullptr},
+      {&TextAction, "Edit", "Create a text", "Text", "insert-text"},
+      {&HatchAction, "Edit", "Create a damaged area", "Damaged area", nullptr},
+      {&EditModeAction, "EditPopup", "Open the edit mode for selected object", "Activates edit mode", nullptr},
+      {&CreateGroupAction, "EditPopup", "", "Creates a hieroglyphic group", nullptr},
+      {&LineWizardAction, "Edit", "Open the line wizard", "Lines", nullptr},
+      {&BackgroundAction, "Edit", "", "Load background picture", nullptr},
+      {&BackgroundClearAction, "Edit", "", "Clear background", nullptr},
+      {&SetBoldAction, "Edit", "Set selected text bold", "B", "format-text-bold"},
+      {&SetItalicAction, "Edit", "Set selected text italic", "I", "format-text-italic"},
+      {&SetUnderlineAction, "Edit", "Underline selected text", "U", "format-text-underline"},
+      {&ExportEMFAction, "Edit", "Export to clipboard", "Export", "edit-copy"},
+      {&ExportSelectionAction, "Edit", "", "Export selected items only", nullptr},
+      {&LoadLibraryAction, "Library", "Load a Tessaro library", "Load library", "document-open"},
+      {&SaveLibraryAction, "Library", "Save a Tessaro library", "Save library", "document-save"},
+      {&NewLibraryAction, "Library", "Create a new library", "New library", "document-new"},
+      {&AddAction, "Edit", "Add a sign to the library", "Add", "list-add"},
+      {&DelAction, "Edit", "Delete the sign in the preview window from library", "Delete", "list-remove"},
+  };
+  for (const TActionSpec& s : specs) {
+    auto* a = new QAction(ThemeIcon(s.icon), QString::fromUtf8(s.text), this);
+    a->setProperty("category", QString::fromLatin1(s.category));
+    a->setProperty("hint", QString::fromUtf8(s.hint));
+    a->setToolTip(*s.hint ? QString::fromUtf8(s.hint) : a->text());
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    *s.target = a;
+    AllActions.append(a);
+  }
+  NewAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
+  SaveAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
+  PrintAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
+  OptionAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+  InfoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
+  UndoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+  RedoAction->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
+  DeleteAction->setShortcut(QKeySequence(Qt::Key_Delete));
+  CopyToClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
+  CutToClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
+  PasteFromClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+  DelAction->setEnabled(false);
+
+  ToolGroup = new QActionGroup(this);
+  ToolGroup->setExclusive(true);
+  for (QAction* a : {MoveAction, RotateAction, ScaleAction, PanAction, PolylineAction, PolygonAction, TextAction,
+                     HatchAction}) {
+    a->setCheckable(true);
+    ToolGroup->addAction(a);
+  }
+  MoveAction->setChecked(true);
+
+  TVectorEngine& e = *fEngine;
+  auto repaint = [this] { RepaintViewport(); };
+  auto geometry = [this] { AfterGeometryChange(); };
+  SetCommand(NewAction, [this] { NewActionExecute(); });
+  SetCommand(OpenAction, [this] { OpenActionExecute(); });
+  SetCommand(SaveAction, [this] { SaveActionExecute(); });
+  SetCommand(PrintAction, [this] { ShowMessage(QStringLiteral("Printing is not available yet.")); });
+  SetCommand(OptionAction, [this] { OptionForm->exec(); });
+  SetCommand(InfoAction, [this] { InfoForm->exec(); });
+  SetCommand(CloseAction, [this] { close(); });
+  SetCommand(UndoAction, [&e, geometry] { e.Undo(); geometry(); });
+  SetCommand(RedoAction, [&e, geometry] { e.Redo(); geometry(); });
+  SetCommand(SelectAction, [&e, repaint] { e.MarkAllObjects(); repaint(); });
+  SetCommand(UnselectAction, [&e, repaint] { e.UnMarkAllObjects(); repaint(); });
+  SetCommand(InverseAction, [&e, repaint] { e.InverseMarkedObjects(); repaint(); });
+  SetCommand(MirrorAction, [&e, geometry] { e.UpdateUndoList(); e.Mirror(); geometry(); });
+  SetCommand(MirrorVAction, [&e, geometry] { e.UpdateUndoList(); e.MirrorVertical(); geometry(); });
+  SetCommand(DeleteAction, [&e, geometry] { e.DeleteSelectedObjects(); geometry(); });
+  SetCommand(CopyToClipboardAction, [&e] { CopyToClipboard(e); });
+  SetCommand(CutToClipboardAction, [&e] { CutToClipboard(e); });
+  SetCommand(PasteFromClipboardAction, [&e] { PasteFormClipboard(e); });
+  SetCommand(SetFirstAction, [&e, repaint] { e.SetFirst(); repaint(); });
+  SetCommand(SetLastAction, [&e, repaint] { e.SetLast(); repaint(); });
+  SetCommand(OneUpAction, [&e, repaint] { e.SetToFront(); repaint(); });
+  SetCommand(OneDownAction, [&e, repaint] { e.SetToBack(); repaint(); });
+  SetCommand(MoveAction, [this] { MoveActionExecute(); });
+  SetCommand(RotateAction, [this] { SelectTool(RotateAction, RotateTool); });
+  SetCommand(ScaleAction, [this] { SelectTool(ScaleAction, ScaleTool); });
+  SetCommand(PanAction, [this] { SelectTool(PanAction, PanTool); });
+  SetCommand(PolylineAction, [this, &e] {
+    SelectTool(PolylineAction, InsertTool);
+    e.SetInsertObjectKind(0);
+    e.SetPenWidth(PenWidthFromLabel());
+  });
+  SetCommand(PolygonAction, [this, &e] {
+    SelectTool(PolygonAction, InsertTool);
+    e.SetInsertObjectKind(1);
+    e.SetPenWidth(PenWidthFromLabel());
+  });
+  SetCommand(TextAction, [this, &e] { TextActionExecute(); });
+  SetCommand(HatchAction, [this] { HatchActionExecute(); });
+  SetCommand(EditModeAction, [this, &e] {
+    e.SetEditable(PopupGroupID);
+    AfterGeometryChange();
+  });
+  SetCommand(CreateGroupAction, [this] { CreateGroupActionExecute(); });
+  SetCommand(LineWizardAction, [this] { LineWizard->exec(); });
+  SetCommand(BackgroundAction, [this, &e, repaint] {
+    const QString file = ExecBackgroundDialog();
+    if (file.isEmpty()) return;
+    e.LoadBackground(file);
+    repaint();
+  });
+  SetCommand(BackgroundClearAction, [&e, repaint] { e.ClearBackground(); repaint(); });
+  SetCommand(SetBoldAction, [&e, repaint] { e.SetBold(); repaint(); });
+  SetCommand(SetItalicAction, [&e, repaint] { e.SetItalic(); repaint(); });
+  SetCommand(SetUnderlineAction, [&e, repaint] { e.SetUnderline(); repaint(); });
+  SetCommand(ExportEMFAction, [&e] { ExportEMF(e); });
+  SetCommand(ExportSelectionAction, [&e] { ExportSelectedEMF(e); });
+  for (QAction* a : {LoadLibraryAction, SaveLibraryAction, NewLibraryAction, AddAction, DelAction})
+    SetCommand(a, [this] { ShowMessage(QStringLiteral("The library panel is not available yet.")); });
+}
+
+void TMainform::TextActionExecute() {
+  TVectorEngine& e = *fEngine;
+  if (OptionForm->cb_IgnoreFonts->isChecked()) {
+    Textform->exec();
+    return;
+  }
+  SelectTool(TextAction, InsertTool);
+  e.SetInsertObjectKind(2);
+  e.SetPenWidth(PenWidthFromLabel());
+}
+
+void TMainform::SelectTool(QAction* action, std::uint8_t mode) {
+  action->setChecked(true);
+  ToolMode = mode;
+}
+
+void TMainform::MoveActionExecute() { SelectTool(MoveAction, MoveTool); }
+
+void TMainform::CreateToolBars() {
+  auto* file = addToolBar(QStringLiteral("File"));
+  auto* edit = addToolBar(QStringLiteral("Edit"));
+  auto* draw = addToolBar(QStringLiteral("Drawing"));
+  for (QToolBar* t : {file, edit, draw}) {
+    t->setMovable(false);
+    t->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  }
+  insertToolBarBreak(edit);
+  insertToolBarBreak(draw);
+  auto add = [this](QToolBar* bar, QAction* a) {
+    bar->addAction(a);
+    WatchHint(bar->widgetForAction(a), a);
+  };
+  for (QAction* a : {NewAction, OpenAction, SaveAction, PrintAction, OptionAction, UndoAction, RedoAction, InfoAction})
+    add(file, a);
+  SpeedButton10 = new QToolButton;
+  SpeedButton10->setText(QStringLiteral("-"));
+  SpeedButton11 = new QToolButton;
+  SpeedButton11->setText(QStringLiteral("+"));
+  file->addWidget(SpeedButton10);
+  file->addWidget(TrackBar1);
+  file->addWidget(SpeedButton11);
+  add(file, CloseAction);
+  for (QWidget* w : {static_cast<QWidget*>(SpeedButton10), static_cast<QWidget*>(TrackBar1),
+                     static_cast<QWidget*>(SpeedButton11)})
+    WatchZoomHint(w);
+  connect(SpeedButton10, &QToolButton::clicked, this, [this] {
+    if (TrackBar1->value() > 10) TrackBar1->setValue(TrackBar1->value() - 1);
+  });
+  connect(SpeedButton11, &QToolButton::clicked, this, [this] {
+    if (TrackBar1->value() < 100) TrackBar1->setValue(TrackBar1->value() + 1);
+  });
+
+  for (QAction* a : {MoveAction, RotateAction, ScaleAction, PanAction, MirrorVAction, MirrorAction, SelectAction,
+                     UnselectAction, InverseAction, CopyToClipboardAction, CutToClipboardAction,
+                     PasteFromClipboardAction, DeleteAction, SetFirstAction, SetLastAction, ExportEMFAction})
+    add(edit, a);
+  auto* more = new QToolButton;
+  more->setText(QStringLiteral(">"));
+  more->setFixedWidth(14);
+  edit->addWidget(more);
+  connect(more, &QToolButton::clicked, this, [this] { ShowPopup(ExportPopupMenu, QCursor::pos()); });
+
+  for (QAction* a : {PolylineAction, PolygonAction, TextAction, HatchAction, LineWizardAction}) add(draw, a);
+}
+
+void TMainform::CreateMenus() {
+  ExportPopupMenu = new QMenu(this);
+  ExportPopupMenu->addAction(QStringLiteral("Exports the whole document"), ExportEMFAction, &QAction::trigger);
+  ExportPopupMenu->addAction(QStringLiteral("Exports only selected objects"), ExportSelectionAction,
+                             &QAction::trigger);
+
+  EditPopupMenu = new QMenu(this);
+  QAction* exportItem = EditPopupMenu->addAction(QStringLiteral("Export selected items only"));
+  connect(exportItem, &QAction::triggered, ExportSelectionAction, &QAction::trigger);
+  EditPopupMenu->addSeparator();
+  QAction* groupItem = EditPopupMenu->addAction(QStringLiteral("Creates a hieroglyphic group"));
+  connect(groupItem, &QAction::triggered, CreateGroupAction, &QAction::trigger);
+  ScaleMenu = EditPopupMenu->addMenu(QStringLiteral("Scale to..."));
+  for (int pt : {8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 45}) {
+    const QString text = pt == 45 ? QStringLiteral("45 pt (Standard)") : QStringLiteral("%1 pt").arg(pt);
+    QAction* item = ScaleMenu->addAction(text);
+    item->setData(pt);
+    connect(item, &QAction::triggered, this, [this, pt] { ScaleToPoints(pt); });
+  }
+  QAction* individually = ScaleMenu->addAction(QStringLiteral("Scale individually..."));
+  connect(individually, &QAction::triggered, this, [this] { ScaleForm->exec(); });
+  EditPopupMenu->addSeparator();
+  QAction* editItem = EditPopupMenu->addAction(QStringLiteral("Activates edit mode"));
+  connect(editItem, &QAction::triggered, EditModeAction, &QAction::trigger);
+  EditPopupFirstItems = {exportItem, groupItem, ScaleMenu->menuAction()};
+
+  EditPopupMenu2 = new QMenu(this);
+  auto relay = [this](QMenu* menu, const QString& text, QAction* action) {
+    QAction* item = menu->addAction(text);
+    connect(item, &QAction::triggered, action, &QAction::trigger);
+  };
+  relay(EditPopupMenu2, QStringLiteral("Copy to clipboard"), CopyToClipboardAction);
+  relay(EditPopupMenu2, QStringLiteral("Cut to clipboard"), CutToClipboardAction);
+  relay(EditPopupMenu2, QStringLiteral("Paste from clipboard"), PasteFromClipboardAction);
+  EditPopupMenu2->addSeparator();
+  relay(EditPopupMenu2, QStringLiteral("Delete"), DeleteAction);
+  EditPopupMenu2->addSeparator();
+  relay(EditPopupMenu2, QStringLiteral("Clear background"), BackgroundClearAction);
+  relay(EditPopupMenu2, QStringLiteral("Load background picture"), BackgroundAction);
+  EditPopupMenu2->addSeparator();
+  connect(EditPopupMenu2->addAction(QStringLiteral("Clear offset")), &QAction::triggered, this,
+          &TMainform::ClearOffset);
+
+  PopupMenu1 = new QMenu(this);
+  TVectorEngine& e = *fEngine;
+  auto vertexCommand = [this, &e](const QString& text, std::function<void()> command) {
+    connect(PopupMenu1->addAction(text), &QAction::triggered, this, [this, command] {
+      command();
+      AfterGeometryChange();
+    });
+  };
+  vertexCommand(QStringLiteral("Simplify line"), [&e] { e.SimplifyMarkedLines(PopupGroupID, PopupObjectID); });
+  vertexCommand(QStringLiteral("Insert points"), [&e] { e.Subdivide(PopupGroupID, PopupObjectID); });
+  vertexCommand(QStringLiteral("Split line"), [&e] { e.SplitLine(PopupGroupID, PopupObjectID); });
+  vertexCommand(QStringLiteral("Delete points"), [&e] { e.DeleteSelected2DVertex(); });
+  PopupMenu1->addSeparator();
+  vertexCommand(QStringLiteral("Deactivate"), [&e] { e.SetAllUneditable(); });
+}
+
+void TMainform::StartIdleUpdates() {
+  // The enabling follows the document whenever the event loop is about to wait.
+  if (auto* dispatcher = QAbstractEventDispatcher::instance())
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TMainform::UpdateActions);
+}
+
+void TMainform::UpdateActions() {
+  const TVectorEngine& e = *fEngine;
+  UndoAction->setEnabled(e.CanUndo());
+  RedoAction->setEnabled(e.CanRedo());
+  const bool marked = e.MarkedLayersExist();
+  for (QAction* a : {CopyToClipboardAction, CutToClipboardAction, MirrorAction, MirrorVAction, OneUpAction,
+                     OneDownAction, SetFirstAction, SetLastAction, DeleteAction})
+    a->setEnabled(marked);
+  PasteFromClipboardAction->setEnabled(CanPaste(e));
+}

@@ -1,0 +1,167 @@
+// The file commands: New, Open, Save, the unsaved-changes question and the file dialogs.
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSlider>
+
+#include "AppState.h"
+#include "Exports.h"
+#include "MainUnit.h"
+
+namespace {
+const QStringList kOpenFilters = {
+    QStringLiteral("Tessaro document (*.tsd)"),       QStringLiteral("Windows Bitmap Image (*.bmp)"),
+    QStringLiteral("Portable Network Graphic (*.png)"), QStringLiteral("Tagged Image File Format (*.tif)"),
+    QStringLiteral("JPEG File Interchange (*.jpg)"),  QStringLiteral("Graphic Interchange Format (*.gif)")};
+
+// Filter indexes 1 to 11 of the save dialog, in this order.
+const QStringList kSaveFilters = {
+    QStringLiteral("Tessaro document (*.tsd)"),           QStringLiteral("Enhanced Windows Metafile (*.emf)"),
+    QStringLiteral("Windows Metafile (*.wmf)"),           QStringLiteral("Encapsulated Postscript (*.eps)"),
+    QStringLiteral("Scalable Vector Graphic (*.svg)"),    QStringLiteral("Portable Document File (*.pdf)"),
+    QStringLiteral("Windows Bitmap File (*.bmp)"),        QStringLiteral("Portable Network Graphic (*.png)"),
+    QStringLiteral("Tagged Image File Format (*.tif)"),   QStringLiteral("JPEG File Interchange (*.jpg)"),
+    QStringLiteral("Graphics Interchange Format (*.gif)")};
+
+const QStringList kBackgroundFilters = {
+    QStringLiteral("Windows Bitmap File (*.bmp)"), QStringLiteral("Portable Network Graphic (*.png)"),
+    QStringLiteral("Tagged Image File Format (*.tif)"), QStringLiteral("JPEG File Interchange (*.jpg)"),
+    QStringLiteral("Graphic Interchange Format (*.gif)")};
+
+QString FilterSuffix(const QString& filter) { return filter.section(QStringLiteral("*."), 1).chopped(1); }
+}  // namespace
+
+QMessageBox::StandardButton TMainform::AskSaveChanges() {
+  return QMessageBox::question(this, QStringLiteral("Tessaro"), QStringLiteral("Do you want to save your changes ?"),
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+bool TMainform::ExecOpenDialog(QString& fileName) {
+  QFileDialog dialog(this, QStringLiteral("Open a Tessaro document"));
+  dialog.setNameFilters(kOpenFilters);
+  dialog.setDefaultSuffix(QStringLiteral("tsd"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName = dialog.selectedFiles().constFirst();
+  return true;
+}
+
+bool TMainform::ExecSaveDialog(QString& fileName, int& filterIndex) {
+  QFileDialog dialog(this, QStringLiteral("Save a Tessaro document"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters(kSaveFilters);
+  dialog.setDefaultSuffix(QStringLiteral("tsd"));
+  // A name typed without extension takes the one of the chosen format.
+  connect(&dialog, &QFileDialog::filterSelected, &dialog,
+          [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName = dialog.selectedFiles().constFirst();
+  filterIndex = static_cast<int>(kSaveFilters.indexOf(dialog.selectedNameFilter())) + 1;
+  if (filterIndex < 1) filterIndex = 1;
+  return true;
+}
+
+QString TMainform::ExecBackgroundDialog() {
+  return QFileDialog::getOpenFileName(this, QStringLiteral("Load a background picture"), QString(),
+                                      kBackgroundFilters.join(QStringLiteral(";;")));
+}
+
+void TMainform::ShowMessage(const QString& text) {
+  QMessageBox::information(this, QStringLiteral("Tessaro"), text);
+}
+
+TMainform::TAnswer TMainform::QuerySave() {
+  if (!fEngine->IsModified()) return TAnswer::Go;
+  switch (AskSaveChanges()) {
+    case QMessageBox::Yes:
+      SaveActionExecute();
+      fEngine->ClearUndoList();
+      fEngine->ClearRedoList();
+      return TAnswer::Saved;
+    case QMessageBox::No:
+      return TAnswer::Go;
+    default:
+      return TAnswer::Stop;
+  }
+}
+
+void TMainform::NewActionExecute() {
+  if (QuerySave() != TAnswer::Go) return;
+  TVectorEngine& e = *fEngine;
+  e.DrawRenderEffects(false);
+  e.DeleteAllObjects();
+  e.ClearUndoList();
+  e.ClearRedoList();
+  e.ClearBackground();
+  TrackBar1->setValue(10);
+  fEngine->ViewOffsetX = 0;
+  fEngine->ViewOffsetY = 0;
+  e.SetOffset(0, 0);
+  e.SetZoom(TrackBar1->value() / 100.0);
+  RepaintViewport();
+  e.CreateRegions();
+  SetCaption(QString());
+}
+
+void TMainform::OpenActionExecute() {
+  if (QuerySave() != TAnswer::Go) return;
+  QString fileName;
+  if (!ExecOpenDialog(fileName)) return;
+  fEngine->ClearUndoList();
+  fEngine->ClearRedoList();
+  OpenDocument(fileName);
+}
+
+void TMainform::OpenDocument(const QString& fileName) {
+  // Extensions are compared without regard to case: ".TSD" is a document too.
+  const QString ext = QFileInfo(fileName).suffix().toLower();
+  if (ext == QLatin1String("tsd")) {
+    TVectorEngine& e = *fEngine;
+    MoveActionExecute();
+    e.LoadFromFile(fileName);
+    TrackBar1->setValue(RoundToInt(e.GetZoom() * 100));
+    // The bar limits the zoom to 10..100 %; the regions must be made at the zoom that is drawn.
+    e.SetZoom(TrackBar1->value() / 100.0);
+    fEngine->ViewOffsetX = 0;
+    fEngine->ViewOffsetY = 0;
+    e.SetOffset(0, 0);
+    RepaintViewport();
+    e.CreateRegions();
+    e.DrawRenderEffects(true);
+    SetCaption(fileName);
+  } else if (QStringList{QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("gif"),
+                         QStringLiteral("tif")}
+                 .contains(ext)) {
+    if (OpenPicture)
+      OpenPicture(fileName);
+    else
+      ShowMessage(QStringLiteral("Tracing pictures is not available yet."));
+  } else {
+    ShowMessage(QStringLiteral("Tessaro cannot open files of this type: %1").arg(QFileInfo(fileName).fileName()));
+  }
+}
+
+void TMainform::SaveActionExecute() {
+  QString fileName;
+  int filterIndex = 1;
+  if (!ExecSaveDialog(fileName, filterIndex)) return;
+  SaveDocument(fileName, filterIndex);
+}
+
+void TMainform::SaveDocument(const QString& fileName, int filterIndex) {
+  TVectorEngine& e = *fEngine;
+  if (e.GetObjectCount() == 0) return;
+  switch (filterIndex) {
+    case 1: e.SaveToFile(fileName); break;
+    case 2: SaveToEMF(e, fileName); break;
+    case 3: SaveToWMF(e, fileName); break;
+    case 4: SaveToEPS(e, fileName); break;
+    case 5: SaveToSVG(e, fileName); break;
+    case 6:
+      SaveToPDF(e, fileName);
+      ShowMessage(QStringLiteral("All external fonts are automatically converted to Times New Roman."));
+      break;
+    default: SaveBitmaps(e, fileName); break;
+  }
+  RepaintViewport();
+  SetCaption(fileName);
+}

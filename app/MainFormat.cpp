@@ -1,0 +1,141 @@
+// The "Format" tab (pen, brush, width, font) and the zoom bar.
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPainter>
+#include <QSlider>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "AppState.h"
+#include "MainUnit.h"
+#include "OptionUnit.h"
+
+namespace {
+// A colour box: the named colours with swatches, the colour as ARGB in the item data.
+QComboBox* ColorBox() {
+  auto* box = new QComboBox;
+  for (const QString& name : QColor::colorNames()) {
+    const QColor c = QColor::fromString(name);
+    QPixmap swatch(16, 16);
+    swatch.fill(c);
+    box->addItem(QIcon(swatch), name, QVariant::fromValue<uint>(c.rgba()));
+  }
+  box->setCurrentIndex(box->findText(QStringLiteral("black")));
+  return box;
+}
+
+TAlphaColor ColorOf(const QComboBox* box) { return box->currentData().toUInt(); }
+}  // namespace
+
+QWidget* TMainform::CreateFormatTab() {
+  auto* tab = new QWidget;
+  ColorComboBox1 = ColorBox();
+  ColorComboBox2 = ColorBox();
+  TrackBar2 = new QSlider(Qt::Horizontal);
+  TrackBar2->setRange(1, 100);  // tenths of a world unit: 0.1 to 10
+  TrackBar2->setValue(5);
+  Label9 = new QLabel(QLocale().toString(0.5, 'f', 3));
+  PrinterBox = new QComboBox;
+  ComboBox1 = new QComboBox;
+  for (int size : {8, 10, 12, 14, 18, 20, 22, 24, 26, 28, 30, 36, 40}) ComboBox1->addItem(QString::number(size));
+  ComboBox1->setCurrentIndex(ComboBox1->findText(QStringLiteral("14")));
+  auto* styles = new QWidget;
+  auto* styleLayout = new QHBoxLayout(styles);
+  styleLayout->setContentsMargins(0, 0, 0, 0);
+  for (QAction* a : {SetBoldAction, SetItalicAction, SetUnderlineAction}) {
+    auto* b = new QToolButton;
+    b->setDefaultAction(a);
+    WatchHint(b, a);
+    styleLayout->addWidget(b);
+  }
+  styleLayout->addStretch();
+  auto* fontLabel = new QLabel(QStringLiteral("Font"));
+  auto* sizeLabel = new QLabel(QStringLiteral("Size"));
+  FontControls = {PrinterBox, ComboBox1, styles, fontLabel, sizeLabel};
+
+  auto* layout = new QVBoxLayout(tab);
+  layout->addWidget(new QLabel(QStringLiteral("Pen")));
+  layout->addWidget(ColorComboBox1);
+  layout->addWidget(new QLabel(QStringLiteral("Brush and font")));
+  layout->addWidget(ColorComboBox2);
+  layout->addWidget(new QLabel(QStringLiteral("Width")));
+  layout->addWidget(TrackBar2);
+  layout->addWidget(Label9);
+  layout->addWidget(fontLabel);
+  layout->addWidget(PrinterBox);
+  layout->addWidget(sizeLabel);
+  layout->addWidget(ComboBox1);
+  layout->addWidget(styles);
+  layout->addStretch();
+
+  TVectorEngine& e = *fEngine;
+  connect(ColorComboBox1, &QComboBox::currentIndexChanged, this, [this, &e] {
+    e.UpdateUndoList();
+    e.SetPenColor(ColorOf(ColorComboBox1));
+    RepaintViewport();
+  });
+  connect(ColorComboBox2, &QComboBox::currentIndexChanged, this, [this, &e] {
+    e.UpdateUndoList();
+    e.SetBrushColor(ColorOf(ColorComboBox2));
+    RepaintViewport();
+  });
+  connect(TrackBar2, &QSlider::valueChanged, this, &TMainform::TrackBar2Change);
+  connect(PrinterBox, &QComboBox::currentTextChanged, this, [this, &e](const QString& name) {
+    e.SetFontName(name);
+    QFont f = Edit1->font();
+    f.setFamily(name);
+    Edit1->setFont(f);
+    AfterGeometryChange();
+  });
+  connect(ComboBox1, &QComboBox::currentTextChanged, this, [this, &e](const QString& text) {
+    const int size = text.toInt();
+    e.SetFontSize(size);
+    QFont f = Edit1->font();
+    f.setPointSize(size);
+    Edit1->setFont(f);
+    AfterGeometryChange();
+  });
+  connect(TrackBar1, &QSlider::valueChanged, this, &TMainform::TrackBar1Change);
+  return tab;
+}
+
+TAlphaColor TMainform::BrushColor() const { return ColorOf(ColorComboBox2); }
+
+double TMainform::PenWidth() const { return TrackBar2->value() / 10.0; }
+
+// Written and read back in the same locale, so the width drawn is the width shown.
+double TMainform::PenWidthFromLabel() const {
+  bool ok = false;
+  const double v = QLocale().toDouble(Label9->text(), &ok);
+  return ok ? v : 1;
+}
+
+void TMainform::TrackBar2Change() {
+  TVectorEngine& e = *fEngine;
+  e.UpdateUndoList();
+  Label9->setText(QLocale().toString(PenWidth(), 'f', 3));
+  e.SetPenWidth(PenWidthFromLabel());
+  RepaintViewport();
+}
+
+int TMainform::ZoomPercent() const { return TrackBar1->value(); }
+
+int TMainform::SnapGrid() const { return OptionForm->SnapGrid(); }
+
+void TMainform::TrackBar1Change() {
+  TVectorEngine& e = *fEngine;
+  e.SetZoom(TrackBar1->value() / 100.0);
+  // The engine keeps its offset, so the world point at the view's top-left stays; the tools'
+  // pixel offset follows it, so the pointer and the drawing stay in step.
+  fEngine->ViewOffsetX = RoundToInt(-e.GetOffsetX() * e.GetZoom());
+  fEngine->ViewOffsetY = RoundToInt(-e.GetOffsetY() * e.GetZoom());
+  Label3->setText(QStringLiteral("Zoom = %1 %").arg(QString::number(e.GetZoom() * 100, 'g', 15)));
+  e.CreateRegions();
+  RepaintViewport();
+}
+
+void TMainform::SetZoomPercent(int value) { TrackBar1->setValue(value); }

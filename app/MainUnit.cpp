@@ -1,0 +1,226 @@
+// The main window: creation, layout, the engine host, hints, keys and closing.
+#include "MainUnit.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "AppState.h"
+#include "InfoUnit.h"
+#include "LineUnit.h"
+#include "OptionUnit.h"
+#include "ProgressUnit.h"
+#include "ScaleUnit.h"
+#include "TextUnit1.h"
+#include "Viewport.h"
+
+namespace {
+TMainform* gMainform = nullptr;
+}
+
+TMainform* Mainform() { return gMainform; }
+
+QString TMainform::RestingStatusText() {
+  return QStringLiteral("Tessaro - hieroglyphic inscriptions as vector graphics");
+}
+
+TMainform::TMainform(const QString& libraryFolder) {
+  gMainform = this;
+  ResetAppState();
+  fEngine = std::make_unique<TVectorEngine>(this);
+  setWindowTitle(QStringLiteral("Tessaro"));
+
+  TrackBar1 = new QSlider(Qt::Horizontal);
+  TrackBar1->setRange(10, 100);
+  TrackBar1->setSingleStep(1);
+  TrackBar1->setValue(10);
+  TrackBar1->setFixedWidth(160);
+  TrackBar1->setToolTip(QStringLiteral("Zoom"));
+
+  Viewport = new TViewport(this);
+  Edit1 = new QLineEdit(Viewport);
+  Edit1->setPlaceholderText(QStringLiteral("Enter your text here ..."));
+  QFont editFont = Edit1->font();
+  editFont.setPointSize(12);
+  Edit1->setFont(editFont);
+  Edit1->resize(250, Edit1->sizeHint().height());
+  Edit1->hide();
+  connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
+  connect(Edit1, &QLineEdit::returnPressed, this, [this] { FinishText(); });
+
+  CreateActions();
+
+  Panel1 = new QWidget;
+  Panel1->setMinimumWidth(222);
+  auto* panelLayout = new QVBoxLayout(Panel1);
+  panelLayout->setContentsMargins(0, 0, 0, 0);
+  TabControl1 = new QTabWidget;
+  panelLayout->addWidget(TabControl1);
+  TabControl1->addTab(CreateFormatTab(), QStringLiteral("Format"));
+  auto* libraries = new QWidget;
+  auto* libLayout = new QVBoxLayout(libraries);
+  cb_Cats = new QComboBox;
+  libLayout->addWidget(cb_Cats);
+  libLayout->addStretch();
+  TabControl1->addTab(libraries, QStringLiteral("Libraries"));
+  TabControl1->setCurrentIndex(1);
+
+  Splitter1 = new QSplitter(Qt::Horizontal);
+  Splitter1->setHandleWidth(9);
+  Splitter1->addWidget(Viewport);
+  Splitter1->addWidget(Panel1);
+  Splitter1->setStretchFactor(0, 1);
+  Splitter1->setStretchFactor(1, 0);
+  Splitter1->setCollapsible(0, false);
+  setCentralWidget(Splitter1);
+
+  Label1 = new QLabel(QStringLiteral("X:"));
+  Label2 = new QLabel(QStringLiteral("Y:"));
+  Label3 = new QLabel(RestingStatusText());
+  Label1->setMinimumWidth(80);
+  Label2->setMinimumWidth(80);
+  statusBar()->addWidget(Label1);
+  statusBar()->addWidget(Label2);
+  statusBar()->addWidget(Label3, 1);
+
+  CreateToolBars();
+  CreateMenus();
+  for (QWidget* w : FontControls) w->hide();
+
+  InfoForm = new TInfoForm(this);
+  OptionForm = new TOptionForm(this);
+  Progressform = new TProgressform(this);
+  LineWizard = new TLineWizard(this);
+  Textform = new TTextform(this);
+  ScaleForm = new TScaleForm(this);
+  ConnectDialogs();
+
+  auto* toggle = new QAction(this);
+  toggle->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
+  toggle->setShortcutContext(Qt::WindowShortcut);
+  connect(toggle, &QAction::triggered, this, &TMainform::ToggleToolBox);
+  addAction(toggle);
+
+  LoadDefaultLibrary(libraryFolder);
+  ToolMode = MoveTool;
+  ContextClick = false;
+  FillFontList();
+  fEngine->SetZoom(TrackBar1->value() / 100.0);
+  StartIdleUpdates();
+  UpdateActions();
+  resize(800, 600);
+  Splitter1->setSizes({800 - 222 - 9, 222});
+}
+
+TMainform::~TMainform() {
+  fEngine->SetHost(nullptr);
+  fEngine.reset();
+  if (gMainform == this) gMainform = nullptr;
+}
+
+void TMainform::ConnectDialogs() {
+  OptionForm->OnFontControls = [this](bool visible) {
+    for (QWidget* w : FontControls) w->setVisible(visible);
+  };
+  OptionForm->OnToggleToolBox = [this] { ToggleToolBox(); };
+  OptionForm->OnGrid = [this](int spacing) { Viewport->SetGrid(spacing); };
+  ScaleForm->OnRescale = [this](float v) { RescaleByValue(v); };
+}
+
+void TMainform::LoadDefaultLibrary(const QString& folder) {
+  const QString path = QDir(folder).filePath(QStringLiteral("Devozirozir.tsl"));
+  if (!QFileInfo::exists(path)) return;
+  fEngine->LoadLibraryFromFile(path);
+  cb_Cats->clear();
+  for (std::int32_t i = 0; i < fEngine->GetLibraryIndexCount(); ++i) cb_Cats->addItem(fEngine->GetLibraryIndexItem(i));
+  if (cb_Cats->count() > 0) cb_Cats->setCurrentIndex(0);
+}
+
+void TMainform::FillFontList() {
+  QStringList families = QFontDatabase::families();
+  families.sort(Qt::CaseInsensitive);
+  QStringList unique;
+  for (const QString& f : families)
+    if (unique.isEmpty() || unique.last().compare(f, Qt::CaseInsensitive) != 0) unique.append(f);
+  PrinterBox->blockSignals(true);
+  PrinterBox->addItems(unique);
+  const int tnr = unique.indexOf(QStringLiteral("Times New Roman"));
+  PrinterBox->setCurrentIndex(tnr >= 0 ? tnr : 0);
+  PrinterBox->blockSignals(false);
+}
+
+void TMainform::RepaintViewport() { Viewport->update(); }
+TCanvas* TMainform::ViewportCanvas() { return fCanvas; }
+void TMainform::ShowProgress(int position, int maximum) { Progressform->ShowProgress(position, maximum); }
+void TMainform::HideProgress() { Progressform->HideProgress(); }
+void TMainform::ShowProgressText(const QString& text) { Progressform->ShowProgressText(text); }
+void TMainform::ProcessEvents() { QCoreApplication::processEvents(); }
+
+void TMainform::ToggleToolBox() {
+  const bool show = Panel1->isHidden();
+  Panel1->setVisible(show);
+  if (show) Splitter1->setSizes({Splitter1->width() - 222 - Splitter1->handleWidth(), 222});
+  OptionForm->CheckBox1->setChecked(!Panel1->isHidden());
+}
+
+void TMainform::keyPressEvent(QKeyEvent* event) {
+  QMainWindow::keyPressEvent(event);
+  OptionForm->CheckBox1->setChecked(!Panel1->isHidden());
+}
+
+void TMainform::WatchHint(QWidget* widget, QAction* action) {
+  if (!widget) return;
+  widget->setProperty("hintAction", QVariant::fromValue(static_cast<QObject*>(action)));
+  widget->installEventFilter(this);
+}
+
+void TMainform::WatchZoomHint(QWidget* widget) {
+  widget->setProperty("zoomHint", true);
+  widget->installEventFilter(this);
+}
+
+bool TMainform::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Enter) {
+    if (watched->property("zoomHint").toBool()) {
+      Label3->setText(QStringLiteral("Zoom = %1 %").arg(QString::number(fEngine->GetZoom() * 100, 'g', 15)));
+    } else if (auto* action = qobject_cast<QAction*>(watched->property("hintAction").value<QObject*>())) {
+      Label3->setText(action->property("hint").toString());
+    }
+  } else if (event->type() == QEvent::Leave) {
+    if (watched->property("zoomHint").toBool() || watched->property("hintAction").value<QObject*>())
+      Label3->setText(RestingStatusText());
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainform::closeEvent(QCloseEvent* event) {
+  if (fClosing || QuerySave() != TAnswer::Stop) {
+    fClosing = true;
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TMainform::SetCaption(const QString& fileName) {
+  setWindowTitle(fileName.isEmpty() ? QStringLiteral("Tessaro")
+                                    : QStringLiteral("Tessaro - ") + QFileInfo(fileName).fileName());
+}
+
+void TMainform::AfterGeometryChange() {
+  RepaintViewport();
+  fEngine->CreateRegions();
+}

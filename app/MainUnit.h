@@ -1,0 +1,170 @@
+// The main window: toolbars, viewport, format and library tabs, status bar and its commands.
+#pragma once
+
+#include <QMainWindow>
+#include <QMessageBox>
+#include <functional>
+#include <memory>
+
+#include "EngineHost.h"
+#include "VCore.h"
+
+class QAction;
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QSlider;
+class QSplitter;
+class QTabWidget;
+class QToolButton;
+class TViewport;
+class TInfoForm;
+class TOptionForm;
+class TProgressform;
+class TLineWizard;
+class TTextform;
+class TScaleForm;
+
+class TMainform : public QMainWindow, public TEngineHost {
+ public:
+  // The default library is looked for in libraryFolder (the executable's folder).
+  explicit TMainform(const QString& libraryFolder);
+  ~TMainform() override;
+
+  TVectorEngine& Engine() { return *fEngine; }
+
+  // Commands of the action list.
+  QAction *NewAction, *OpenAction, *SaveAction, *PrintAction, *OptionAction, *InfoAction, *CloseAction;
+  QAction *UndoAction, *RedoAction, *SelectAction, *UnselectAction, *InverseAction, *MirrorAction,
+      *MirrorVAction, *DeleteAction, *CopyToClipboardAction, *CutToClipboardAction,
+      *PasteFromClipboardAction, *SetFirstAction, *SetLastAction, *OneUpAction, *OneDownAction;
+  QAction *MoveAction, *RotateAction, *ScaleAction, *PanAction, *PolylineAction, *PolygonAction,
+      *TextAction, *HatchAction;
+  QAction *EditModeAction, *CreateGroupAction, *LineWizardAction, *BackgroundAction,
+      *BackgroundClearAction, *SetBoldAction, *SetItalicAction, *SetUnderlineAction,
+      *ExportEMFAction, *ExportSelectionAction;
+  QAction *LoadLibraryAction, *SaveLibraryAction, *NewLibraryAction, *AddAction, *DelAction;
+  QActionGroup* ToolGroup;
+  QList<QAction*> AllActions;
+
+  // Controls that carry settings.
+  QSlider* TrackBar1;  // zoom in percent
+  QSlider* TrackBar2;  // pen width in tenths
+  QLabel* Label9;
+  QComboBox* ColorComboBox1;
+  QComboBox* ColorComboBox2;
+  QComboBox* PrinterBox;
+  QComboBox* ComboBox1;
+  QToolButton *SpeedButton10, *SpeedButton11;
+  QList<QWidget*> FontControls;
+  QComboBox* cb_Cats;
+  QLineEdit* Edit1;
+  QLabel *Label1, *Label2, *Label3;
+  QSplitter* Splitter1;
+  QWidget* Panel1;
+  QTabWidget* TabControl1;
+  TViewport* Viewport;
+  QMenu *EditPopupMenu, *EditPopupMenu2, *PopupMenu1, *ExportPopupMenu, *ScaleMenu;
+  QList<QAction*> EditPopupFirstItems;
+
+  TInfoForm* InfoForm;
+  TOptionForm* OptionForm;
+  TProgressform* Progressform;
+  TLineWizard* LineWizard;
+  TTextform* Textform;
+  TScaleForm* ScaleForm;
+
+  // Opens a picture for tracing; empty until the tracing dialog exists.
+  std::function<void(const QString&)> OpenPicture;
+
+  static QString RestingStatusText();
+
+  // Engine host.
+  void RepaintViewport() override;
+  TCanvas* ViewportCanvas() override;
+  void ShowProgress(int position, int maximum) override;
+  void HideProgress() override;
+  void ShowProgressText(const QString& text) override;
+  void ProcessEvents() override;
+
+  // Command handlers.
+  void NewActionExecute();
+  void OpenActionExecute();
+  void SaveActionExecute();
+  void MoveActionExecute();
+  void HatchActionExecute();
+  void TextActionExecute();
+  // Binds an action to its command, replacing what it did before (later panels rebind theirs).
+  void SetCommand(QAction* action, std::function<void()> command);
+  void UpdateActions();
+  void ToggleToolBox();
+  void OpenDocument(const QString& fileName);
+  // Saves to fileName in the format of the save dialog's filter index 1 to 11.
+  void SaveDocument(const QString& fileName, int filterIndex);
+  void TrackBar1Change();
+  void TrackBar2Change();
+  void SetZoomPercent(int value);
+  // The pen width the drawing tools use: Label9's text read in the user's locale, else 1.
+  double PenWidthFromLabel() const;
+  double PenWidth() const;  // TrackBar2's value
+  int ZoomPercent() const;
+  double ViewZoom() const { return ZoomPercent() / 100.0; }
+  TAlphaColor BrushColor() const;
+  int SnapGrid() const;
+
+  // Viewport handlers.
+  void ViewportMouseDown(Qt::MouseButton button, float x, float y, const QPoint& globalPos);
+  void PaintBox1MouseMove(Qt::MouseButtons buttons, float x, float y);
+  void ViewportMouseUp(Qt::MouseButton button, float x, float y);
+  void ViewportPaint(TCanvas& canvas);
+  void CalculateCoordinates(int x, int y);
+  void Edit1Change();
+  void FinishText();
+  void RescaleByValue(float v);
+  void ScaleToPoints(double points);
+  void CreateGroupActionExecute();
+  void ClearOffset();
+
+  // Asked before the document is replaced or the window closes; tests answer it themselves.
+  virtual QMessageBox::StandardButton AskSaveChanges();
+  virtual bool ExecOpenDialog(QString& fileName);
+  virtual bool ExecSaveDialog(QString& fileName, int& filterIndex);
+  virtual QString ExecBackgroundDialog();
+  virtual void ShowMessage(const QString& text);
+  // Shows a popup menu at a screen position; tests record it instead.
+  virtual void ShowPopup(QMenu* menu, const QPoint& globalPos);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateActions();
+  void CreateToolBars();
+  QWidget* CreateFormatTab();
+  void CreateMenus();
+  void StartIdleUpdates();
+  void ConnectDialogs();
+  void LoadDefaultLibrary(const QString& folder);
+  void FillFontList();
+  // The unsaved-changes question: Go when nothing needed saving or the user said No, Saved
+  // after Yes (the save ran), Stop after Cancel.
+  enum class TAnswer { Go, Saved, Stop };
+  TAnswer QuerySave();
+  void SetCaption(const QString& fileName);
+  void AfterGeometryChange();
+  void SelectTool(QAction* action, std::uint8_t mode);
+  void WatchHint(QWidget* widget, QAction* action);
+  void WatchZoomHint(QWidget* widget);
+
+  std::unique_ptr<TVectorEngine> fEngine;
+  TCanvas* fCanvas = nullptr;
+  bool fClosing = false;
+  friend class TViewport;
+};
+
+// The main window of the run, for the dialogs that act on it.
+TMainform* Mainform();

@@ -1,0 +1,109 @@
+// The Options dialog: fonts, insertion point, tool box, object detection, snapping, alignment.
+#include "OptionUnit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include "VCore.h"
+
+namespace {
+QWidget* WithNote(QCheckBox* box, const QString& note) {
+  auto* w = new QWidget;
+  auto* l = new QHBoxLayout(w);
+  l->setContentsMargins(0, 0, 0, 0);
+  l->addWidget(box);
+  l->addWidget(new QLabel(note));
+  l->addStretch();
+  return w;
+}
+}  // namespace
+
+TOptionForm::TOptionForm(QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Options"));
+  setFixedSize(426, 264);
+  cb_IgnoreFonts = new QCheckBox(QStringLiteral("Use internal font system"));
+  cb_InsertPoint = new QCheckBox(QStringLiteral("Insert in upper left corner"));
+  CheckBox1 = new QCheckBox(QStringLiteral("Show tool-box"));
+  cb_HQRegions = new QCheckBox(QStringLiteral("High quality object detection"));
+  cb_Snap = new QCheckBox(QStringLiteral("Snap to grid"));
+  for (auto* b : {cb_IgnoreFonts, cb_InsertPoint, CheckBox1, cb_HQRegions}) b->setChecked(true);
+  SnapSize = new QSlider(Qt::Horizontal);
+  SnapSize->setRange(0, 10);
+  SnapSize->setSingleStep(5);
+  SnapSize->setPageStep(5);
+  SnapSize->setTickInterval(5);
+  SnapSize->setTickPosition(QSlider::TicksBelow);
+  RadioButton1 = new QRadioButton(QStringLiteral("Left-to-right"));
+  RadioButton2 = new QRadioButton(QStringLiteral("Right-to-left"));
+  RadioButton1->setChecked(true);
+  Button1 = new QPushButton(QStringLiteral("OK"));
+  Button2 = new QPushButton(QStringLiteral("Cancel"));
+  Button1->setDefault(true);
+
+  auto* marks = new QHBoxLayout;
+  marks->addWidget(new QLabel(QStringLiteral("0")));
+  marks->addStretch();
+  marks->addWidget(new QLabel(QStringLiteral("5")));
+  marks->addStretch();
+  marks->addWidget(new QLabel(QStringLiteral("10")));
+  auto* snap = new QVBoxLayout;
+  snap->addWidget(cb_Snap);
+  snap->addWidget(SnapSize);
+  snap->addLayout(marks);
+  auto* alignment = new QGroupBox(QStringLiteral("Alignment"));
+  auto* al = new QVBoxLayout(alignment);
+  al->addWidget(RadioButton1);
+  al->addWidget(RadioButton2);
+  auto* columns = new QHBoxLayout;
+  columns->addLayout(snap);
+  columns->addWidget(alignment);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(Button1);
+  buttons->addWidget(Button2);
+  auto* top = new QVBoxLayout(this);
+  top->addWidget(WithNote(cb_IgnoreFonts, QStringLiteral("(Activated by default)")));
+  top->addWidget(cb_InsertPoint);
+  top->addWidget(CheckBox1);
+  top->addWidget(WithNote(cb_HQRegions, QStringLiteral("(Activated by default)")));
+  top->addLayout(columns);
+  top->addLayout(buttons);
+
+  connect(cb_IgnoreFonts, &QCheckBox::clicked, this, [this](bool ticked) {
+    if (OnFontControls) OnFontControls(!ticked);
+  });
+  connect(CheckBox1, &QCheckBox::clicked, this, [this] {
+    if (OnToggleToolBox) OnToggleToolBox();
+  });
+  connect(cb_Snap, &QCheckBox::toggled, this, [this](bool ticked) {
+    if (ticked) SnapSize->setValue(5);
+  });
+  connect(SnapSize, &QSlider::valueChanged, this, [this](int v) {
+    // The bar offers the grid values only; a drag between them lands on the nearer one.
+    const int snapped = (v + 2) / 5 * 5;
+    if (snapped != v) {
+      SnapSize->setValue(snapped);
+      return;
+    }
+    if (v == 0) cb_Snap->setChecked(false);
+  });
+  connect(Button1, &QPushButton::clicked, this, &TOptionForm::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+int TOptionForm::SnapGrid() const { return cb_Snap->isChecked() ? SnapSize->value() : 0; }
+
+void TOptionForm::Button1Click() {
+  TVectorEngine* engine = VectorEngine();
+  engine->IgnoreNormalFonts(cb_IgnoreFonts->isChecked());
+  if (OnGrid) OnGrid(cb_Snap->isChecked() ? SnapSize->value() : 0);
+  engine->SetInsertPoint(cb_InsertPoint->isChecked());
+  engine->SetRealtimeRegions(cb_HQRegions->isChecked());
+  accept();
+}

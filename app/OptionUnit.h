@@ -1,0 +1,37 @@
+// The Options dialog: its controls are the settings of the run.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QSlider;
+class QRadioButton;
+class QPushButton;
+
+class TOptionForm : public QDialog {
+ public:
+  explicit TOptionForm(QWidget* parent = nullptr);
+
+  QCheckBox* cb_IgnoreFonts;
+  QCheckBox* cb_InsertPoint;
+  QCheckBox* CheckBox1;
+  QCheckBox* cb_HQRegions;
+  QCheckBox* cb_Snap;
+  QSlider* SnapSize;
+  QRadioButton* RadioButton1;
+  QRadioButton* RadioButton2;
+  QPushButton* Button1;
+  QPushButton* Button2;
+
+  // What the main window does for the dialog: show or hide its font controls, toggle its tool
+  // box, and show the grid overlay with a spacing or hide it (spacing 0).
+  std::function<void(bool fontControlsVisible)> OnFontControls;
+  std::function<void()> OnToggleToolBox;
+  std::function<void(int spacing)> OnGrid;
+
+  // The grid the pointer snaps to: 0 while snapping is off.
+  int SnapGrid() const;
+
+  void Button1Click();
+};

@@ -1,0 +1,18 @@
+// The passive progress window shown while a library is saved.
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+
+class TProgressform : public QWidget {
+ public:
+  explicit TProgressform(QWidget* parent = nullptr);
+  QProgressBar* ProgressBar1;
+  QLabel* Label1;
+
+  void ShowProgress(int position, int maximum);
+  void ShowProgressText(const QString& text);
+  void HideProgress();
+};

@@ -1,0 +1,68 @@
+// Viewport commands: damaged area, hieroglyphic group, scaling to points, clear offset, popups.
+#include <QMenu>
+
+#include "AppState.h"
+#include "MainUnit.h"
+
+void TMainform::HatchActionExecute() {
+  TVectorEngine& e = *fEngine;
+  SelectTool(HatchAction, InsertTool);
+  e.SetInsertObjectKind(1);
+  e.UnMarkAllObjects();
+  e.SetBrushColor(0xFFD3D3D3u);
+  const double ox = fEngine->ViewOffsetX / ViewZoom();
+  const double oy = fEngine->ViewOffsetY / ViewZoom();
+  e.AddInsertObjectVertex(ox + 10, oy + 10, 0);
+  e.AddInsertObjectVertex(ox + 250, oy + 10, 0);
+  e.AddInsertObjectVertex(ox + 250, oy + 250, 0);
+  e.AddInsertObjectVertex(ox + 10, oy + 250, 0);
+  e.SimplifyInsertObject();
+  // The area is one undo step, and makes the document count as changed.
+  e.UpdateUndoList();
+  e.AddInsertObject();
+  e.ClearInsertObject();
+  AfterGeometryChange();
+  MoveActionExecute();
+  e.SetBrushColor(BrushColor());
+}
+
+void TMainform::CreateGroupActionExecute() {
+  TVectorEngine& e = *fEngine;
+  if (!e.MarkedLayersExist()) return;
+  const double zoom = ViewZoom();
+  // The bounds' width and height hold the largest x and y.
+  const TRectF b = e.GetMarkedLayersBounds();
+  const double w = b.Width() - b.Left;
+  const double h = b.Height() - b.Top;
+  if (w <= 0 && h <= 0) return;
+  const double s = w > h ? 450 / (w / zoom) : 450 / (h / zoom);
+  e.Scale(s, s);
+  const TRectF moved = e.GetMarkedLayersBounds();
+  e.Move(b.Left / zoom - moved.Left / zoom, b.Top / zoom - moved.Top / zoom);
+  AfterGeometryChange();
+}
+
+void TMainform::ScaleToPoints(double points) {
+  TVectorEngine& e = *fEngine;
+  if (!e.MarkedLayersExist()) return;
+  bool heights = false;
+  for (std::int32_t i = 0; i < e.GetObjectCount(); ++i)
+    if (e.IsMarked(i) && e.ObjectHeightExists(i)) heights = true;
+  double m = 0;
+  for (std::int32_t i = 0; i < e.GetObjectCount(); ++i)
+    if (e.IsMarked(i)) m = std::max(m, heights ? e.GetObjectHeight(i) : e.GetObjectWidth(i));
+  if (!(m > 0)) return;
+  e.Scale(points / m, points / m);
+  AfterGeometryChange();
+}
+
+void TMainform::RescaleByValue(float v) { ScaleToPoints(v); }
+
+void TMainform::ClearOffset() {
+  fEngine->ViewOffsetX = 0;
+  fEngine->ViewOffsetY = 0;
+  fEngine->SetOffset(0, 0);
+  AfterGeometryChange();
+}
+
+void TMainform::ShowPopup(QMenu* menu, const QPoint& globalPos) { menu->popup(globalPos); }
