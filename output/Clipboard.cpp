@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "ExportPlacement.h"
 
 namespace {
 
@@ -96,17 +95,10 @@ void PasteFormClipboard(TVectorEngine& engine) {
         }
       }
     const double dx = (0 - minX) / engine.Zoom + 25, dy = (0 - minY) / engine.Zoom + 25;
-    for (std::size_t i = first; i < engine.Objects.size(); ++i) {
-      for (auto& o : engine.Objects[i]->Objects)
-        for (TVertex& v : o->Vertices) {
-          v.x += dx;
-          v.y += dy;
-        }
-      if (!engine.Objects[i]->Objects.empty()) engine.Objects[i]->Modified = true;
-    }
+    for (std::size_t i = first; i < engine.Objects.size(); ++i) engine.Objects[i]->MoveAll(dx, dy);
   }
   engine.Host().RepaintViewport();
-  RefreshRegions(engine);
+  engine.CreateRegions();
 }
 
 bool CanPaste(const TVectorEngine& engine) { return !engine.ClipBoard.empty(); }

@@ -39,45 +39,13 @@ TViewExtent ExportExtent(const TVectorEngine& engine, bool markedOnly) {
 }
 
 void MoveGroups(TVectorEngine& engine, double x, double y, bool markedOnly) {
-  for (auto& g : engine.Objects) {
-    if (markedOnly && !g->Marked) continue;
-    for (auto& o : g->Objects)
-      for (TVertex& v : o->Vertices) {
-        v.x += x;
-        v.y += y;
-      }
-    if (!g->Objects.empty()) g->Modified = true;
+  // The selection moves by the engine's own rule; the whole document moves whole, also while
+  // a group is open for editing, so the picture always holds the entire drawing.
+  if (markedOnly) {
+    engine.Move(x, y);
+    return;
   }
-}
-
-void RefreshRegions(TVectorEngine& engine) {
-  TRectF doc;
-  bool firstGroup = true;
-  for (auto& g : engine.Objects) {
-    TRectF box;
-    bool firstObject = true;
-    for (auto& o : g->Objects) {
-      o->WorldSpaceToViewSpace();
-      const TRectF b = TObject2D::BoundsRectOfPoints(ViewPoints);
-      o->Region = TRectF{b.Left, b.Top, b.Width(), b.Height()};
-      if (firstObject) {
-        box = o->Region;
-        firstObject = false;
-      } else {
-        box = TRectF{std::min(box.Left, o->Region.Left), std::min(box.Top, o->Region.Top),
-                     std::max(box.Right, o->Region.Right), std::max(box.Bottom, o->Region.Bottom)};
-      }
-    }
-    g->Region = box;
-    if (firstGroup) {
-      doc = box;
-      firstGroup = false;
-    } else {
-      doc = TRectF{std::min(doc.Left, box.Left), std::min(doc.Top, box.Top), std::max(doc.Right, box.Right),
-                   std::max(doc.Bottom, box.Bottom)};
-    }
-  }
-  engine.Region = doc;
+  for (auto& g : engine.Objects) g->MoveAll(x, y);
 }
 
 TExportPlacement::TExportPlacement(TVectorEngine& engine, TScope scope) : fEngine(engine), fScope(scope) {
@@ -90,7 +58,7 @@ TExportPlacement::TExportPlacement(TVectorEngine& engine, TScope scope) : fEngin
   MoveGroups(fEngine, -fDx, -fDy, selection);
   fMargin = fEngine.GetMaxPenWidth();
   MoveGroups(fEngine, 2 * fMargin, 2 * fMargin, selection);
-  RefreshRegions(fEngine);
+  fEngine.CreateRegions();
 }
 
 TExportPlacement::~TExportPlacement() {
@@ -99,7 +67,7 @@ TExportPlacement::~TExportPlacement() {
   MoveGroups(fEngine, fDx, fDy, selection);
   const double m = fEngine.GetMaxPenWidth();
   MoveGroups(fEngine, -2 * m, -2 * m, selection);
-  RefreshRegions(fEngine);
+  fEngine.CreateRegions();
   fEngine.UnMarkAllObjects();
 }
 

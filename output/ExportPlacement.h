@@ -11,11 +11,8 @@ struct TViewExtent {
 // All groups, or only the marked ones; a group without objects counts as the point (0, 0).
 TViewExtent ExportExtent(const TVectorEngine& engine, bool markedOnly);
 
-// Moves every vertex of the groups (all, or the marked ones) by (x, y) world units.
+// Moves the marked groups (the engine's Move), or every group whole, by (x, y) world units.
 void MoveGroups(TVectorEngine& engine, double x, double y, bool markedOnly);
-
-// Refreshes the view-space regions of objects, groups and the document.
-void RefreshRegions(TVectorEngine& engine);
 
 // Places the drawing just right of and below the view origin with a pen margin; the
 // destructor moves it back, rebuilds the regions and clears the selection, on every path out.

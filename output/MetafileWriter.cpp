@@ -16,9 +16,6 @@ extern "C" {
 
 namespace {
 
-// Logical units per view pixel: the records hold integers, so a finer grid keeps the
-// drawing's sub-pixel detail.
-constexpr int EmfScale = 16;
 constexpr int WmfLimit = 32000;  // WMF coordinates are signed 16-bit
 constexpr U_RECTL NoBounds{0, 0, -1, -1};
 
@@ -111,10 +108,12 @@ T ClampedRound(double v, double lo, double hi) {
   return static_cast<T>(std::clamp(std::nearbyint(std::isfinite(v) ? v : 0.0), lo, hi));
 }
 
+// EMF keeps whole pixels: readers such as emf2svg leave pen widths unscaled by a mapping
+// mode, so a finer logical grid would thicken every line.
 std::vector<U_POINTL> EmfPoints(U_RECTL& bounds) {
   std::vector<U_POINTL> pts(ViewPoints.size());
   for (std::size_t i = 0; i < ViewPoints.size(); ++i)
-    pts[i] = point32_set(RoundToInt(ViewPoints[i].x * double(EmfScale)), RoundToInt(ViewPoints[i].y * double(EmfScale)));
+    pts[i] = point32_set(RoundToInt(ViewPoints[i].x), RoundToInt(ViewPoints[i].y));
   bounds = U_RECTL{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
   for (const U_POINTL& p : pts) {
     bounds.left = std::min(bounds.left, p.x);
@@ -136,9 +135,14 @@ void DrawEmfObject(const TVectorEngine& engine, const TObject2D& o, TEmfRecorder
   uint32_t ih = 0;
   switch (o.Kind) {
     case TKind::Pl: {
-      const U_LOGPEN pen = logpen_set(U_PS_SOLID, point_set(ClampedRound<int32_t>(o.Pen.Width * EmfScale, 0, 1e9), 0),
-                                      Opaque(o.Pen.Color));
-      rec.Add(createpen_set(&ih, eht, pen));
+      // A geometric pen keeps its width in logical units; width 0 is the one-pixel cosmetic pen.
+      const auto width = ClampedRound<uint32_t>(o.Pen.Width, 0, 1e9);
+      const uint32_t style = width > 0 ? U_PS_GEOMETRIC | U_PS_SOLID | U_PS_ENDCAP_ROUND | U_PS_JOIN_ROUND : U_PS_SOLID;
+      PU_EXTLOGPEN elp = extlogpen_set(style, width, U_BS_SOLID, Opaque(o.Pen.Color), 0, 0, nullptr);
+      if (!elp) throw std::bad_alloc();
+      char* record = extcreatepen_set(&ih, eht, nullptr, 0, nullptr, elp);
+      std::free(elp);
+      rec.Add(record);
       rec.Add(selectobject_set(ih, eht));
       rec.Add(U_EMRPOLYLINE_set(bounds, count, pts.data()));
       rec.Add(selectobject_set(U_BLACK_PEN, eht));
@@ -158,7 +162,7 @@ void DrawEmfObject(const TVectorEngine& engine, const TObject2D& o, TEmfRecorder
       std::vector<uint16_t> face(U_LF_FACESIZE, 0);
       const QString name = o.Font.Name.left(U_LF_FACESIZE - 1);
       std::copy(name.utf16(), name.utf16() + name.size(), face.begin());
-      const int32_t height = ClampedRound<int32_t>(double(o.Font.Size) * EmfScale, 0, 1e9);
+      const int32_t height = ClampedRound<int32_t>(double(o.Font.Size), 0, 1e9);
       const U_LOGFONT lf = logfont_set(-height, 0, 0, 0, FontWeight(o.Font.Style), o.Font.Style == 2,
                                        o.Font.Style == 3, o.Font.Style == 4, U_DEFAULT_CHARSET, 0, 0, 0, 0, face.data());
       rec.Add(extcreatefontindirectw_set(&ih, eht, reinterpret_cast<const char*>(&lf), nullptr));
@@ -258,11 +262,6 @@ QByteArray EMFBytesPlaced(TVectorEngine& engine, const TExportPlacement& placeme
   // The frame in 0.01 mm at 96 pixels per inch; the reference device has the same density.
   const U_RECTL frame{0, 0, RoundToInt(w * 2540.0 / 96), RoundToInt(h * 2540.0 / 96)};
   rec.Add(U_EMRHEADER_set(bounds, frame, nullptr, 0, nullptr, sizel_set(1920, 1080), sizel_set(508, 286), 0));
-  rec.Add(U_EMRSETMAPMODE_set(U_MM_ANISOTROPIC));
-  rec.Add(U_EMRSETWINDOWORGEX_set(point32_set(0, 0)));
-  rec.Add(U_EMRSETWINDOWEXTEX_set(sizel_set(std::max(w, 1) * EmfScale, std::max(h, 1) * EmfScale)));
-  rec.Add(U_EMRSETVIEWPORTORGEX_set(point32_set(0, 0)));
-  rec.Add(U_EMRSETVIEWPORTEXTEX_set(sizel_set(std::max(w, 1), std::max(h, 1))));
   rec.Add(U_EMRSETBKMODE_set(U_TRANSPARENT));
   rec.Add(U_EMRSETPOLYFILLMODE_set(U_ALTERNATE));
   rec.Add(U_EMRSETTEXTALIGN_set(U_TA_TOP | U_TA_LEFT));
@@ -276,7 +275,8 @@ QByteArray WMFBytesPlaced(TVectorEngine& engine, const TExportPlacement& placeme
   const int w = placement.PictureWidth(), h = placement.PictureHeight();
   const int largest = std::max({w, h, 1});
   if (largest > WmfLimit) throw std::invalid_argument("the drawing is too large for a Windows Metafile");
-  const int scale = std::clamp(WmfLimit / largest, 1, EmfScale);
+  // WMF readers scale pen widths with the window, so WMF takes a finer grid where it fits.
+  const int scale = std::clamp(WmfLimit / largest, 1, 16);
   TWmfRecorder rec;
   // Size in inches at 96 pixels per inch; the logical grid has 96 × scale units per inch.
   U_PAIRF* size = U_PAIRF_set(static_cast<float>(std::max(w, 1) / 96.0), static_cast<float>(std::max(h, 1) / 96.0));

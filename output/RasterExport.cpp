@@ -1,61 +1,52 @@
-// Raster export: the placed drawing painted antialiased into an image, saved by extension.
+// Raster export: the placed drawing drawn through the core canvas into an image, saved by extension.
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPainterPath>
 #include <stdexcept>
 
 #include "AtomicFile.h"
 #include "ExportInternals.h"
 #include "Exports.h"
 #include "GifWriter.h"
+#include "QPainterCanvas.h"
 
 namespace {
 
 // Pictures beyond this many pixels are refused rather than allocated.
 constexpr qint64 MaxPixels = 200'000'000;
 
-QColor Argb(TAlphaColor c) { return QColor::fromRgba(c); }
-
-QPolygonF Polygon() {
-  QPolygonF poly;
-  poly.reserve(static_cast<qsizetype>(ViewPoints.size()));
-  for (const TPointF& p : ViewPoints) poly.append(QPointF(p.x, p.y));
-  return poly;
+TCanvasFontStyle CanvasStyle(std::int32_t style) {
+  switch (style) {
+    case 1: return TCanvasFontStyle::Bold;
+    case 2: return TCanvasFontStyle::Italic;
+    case 3: return TCanvasFontStyle::Underline;
+    case 4: return TCanvasFontStyle::StrikeOut;
+    default: return TCanvasFontStyle::Regular;
+  }
 }
 
-void DrawPNGObject(const TVectorEngine& engine, const TObject2D& o, QPainter& painter) {
+void DrawPNGObject(const TVectorEngine& engine, const TObject2D& o, TCanvas& canvas) {
   o.WorldSpaceToViewSpace();
   if (ViewPoints.empty()) return;
+  canvas.SetStrokeThickness(o.Pen.Width < 1 ? 1.0 : o.Pen.Width);
+  canvas.SetStrokeColor(o.Pen.Color);
+  canvas.SetFillColor(o.Brush.Color);
+  canvas.SetFontSize(o.Font.Size);
+  canvas.SetFontFamily(o.Font.Name);
+  canvas.SetFontStyle(CanvasStyle(o.Font.Style));
   switch (o.Kind) {
-    case TKind::Pl: {
-      QPen pen(Argb(o.Pen.Color), o.Pen.Width < 1 ? 1.0 : o.Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-      painter.setPen(pen);
-      painter.setBrush(Qt::NoBrush);
-      painter.drawPolyline(Polygon());
+    case TKind::Pl:
+      canvas.StrokePolyline(ViewPoints);
       break;
-    }
     case TKind::Pg:
-      painter.setPen(Qt::NoPen);
-      painter.setBrush(Argb(o.Brush.Color));
-      painter.drawPolygon(Polygon(), Qt::OddEvenFill);
+      canvas.FillPolygon(ViewPoints);
       break;
-    case TKind::Tx: {
-      if (engine.IgnoreFontExport) break;
-      QFont font(o.Font.Name);
-      font.setPixelSize(std::max(1, o.Font.Size));
-      font.setBold(o.Font.Style == 1);
-      font.setItalic(o.Font.Style == 2);
-      font.setUnderline(o.Font.Style == 3);
-      font.setStrikeOut(o.Font.Style == 4);
-      painter.setFont(font);
-      painter.setPen(Argb(o.Brush.Color));
-      // The bounds form: left and top at the least X and Y, width and height the largest.
-      const TRectF r = TObject2D::BoundsRectOfPoints(ViewPoints);
-      painter.drawText(QRectF(r.Left, r.Top, r.Width(), r.Height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                       o.Text);
+    case TKind::Tx:
+      // The bounds form, as on screen: width and height carry the largest X and Y.
+      if (!engine.IgnoreFontExport)
+        canvas.FillText(TObject2D::BoundsRectOfPoints(ViewPoints), o.Text, true, TTextAlign::Leading,
+                        TTextAlign::Leading);
       break;
-    }
     case TKind::nl:
       break;
   }
@@ -70,11 +61,12 @@ QImage RenderPlaced(TVectorEngine& engine, const TExportPlacement& placement, bo
   if (image.isNull()) throw std::bad_alloc();
   image.fill(transparent ? Qt::transparent : Qt::white);
   QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::TextAntialiasing);
+  TQPainterCanvas canvas(painter);
+  canvas.BeginScene();
   for (const auto& g : engine.Objects)
     if (IsExported(placement, *g))
-      for (const auto& o : g->Objects) DrawPNGObject(engine, *o, painter);
+      for (const auto& o : g->Objects) DrawPNGObject(engine, *o, canvas);
+  canvas.EndScene();
   return image;
 }
 

@@ -82,7 +82,7 @@ TEST_F(PictureExports, EmfRecordsDrawOpenPolylinesOutlineFreePolygonsAndStyledTe
   const auto font = std::find(types.begin(), types.end(), EmrExtCreateFont);
   ASSERT_NE(font, types.end());
   const qsizetype logfont = records[static_cast<std::size_t>(font - types.begin())].second + 12;
-  EXPECT_EQ(Int32At(emf, logfont), -12 * 16);        // em height in the 1/16 pixel grid
+  EXPECT_EQ(Int32At(emf, logfont), -12);             // em height in pixels
   EXPECT_EQ(emf.at(logfont + 22), 1);                // strike-out
   EXPECT_EQ(emf.at(logfont + 21), 0);                // not underlined
 }

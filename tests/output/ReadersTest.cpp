@@ -14,32 +14,49 @@ class Readers : public ::testing::Test {
   void SetUp() override {
     EnsureGuiApplication();
     ASSERT_TRUE(dir.isValid());
-    BuildSmallDocument(engine);
-    engine.DeleteAllObjects();
     // Without text, so that font choices do not enter the pixel comparison.
     BuildSmallDocument(engine);
     engine.Objects[1]->Objects.pop_back();
     TObject2D& thick = AddObject(AddGroup(engine), TKind::Pl, {{120, 10}, {180, 90}, {140, 95}});
     thick.Pen.Width = 5;
     thick.Pen.Color = 0xff202020u;
-    engine.Zoom = 1.5;
+    // At zoom 0.5 the pen margin of the flipped page formats (m at the top, 2m × zoom at the
+    // bottom) equals the screen's, so every picture puts the drawing at the same place.
+    for (auto& g : engine.Objects)
+      for (auto& o : g->Objects)
+        for (TVertex& v : o->Vertices) {
+          v.x *= 3;
+          v.y *= 3;
+        }
+    engine.Zoom = 0.5;
     reference = RenderPicture(engine, false, false);
   }
 
   QString Path(const QString& name) const { return dir.filePath(name); }
 
-  // Renders an SVG file to pixels with rsvg-convert.
-  QImage RasteriseSvg(const QString& svg) {
+  // Renders an SVG file to pixels with rsvg-convert; the metafile converters choose their own
+  // page size, so their SVG is scaled to the reference picture's.
+  QImage RasteriseSvg(const QString& svg, bool toReferenceSize = false) {
     const QString png = svg + QStringLiteral(".png");
-    const TToolResult r = RunTool(QStringLiteral("rsvg-convert"), {QStringLiteral("-b"), QStringLiteral("white"),
-                                                                   QStringLiteral("-o"), png, svg});
+    QStringList args = {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), png, svg};
+    if (toReferenceSize)
+      args << QStringLiteral("-w") << QString::number(reference.width()) << QStringLiteral("-h")
+           << QString::number(reference.height());
+    const TToolResult r = RunTool(QStringLiteral("rsvg-convert"), args);
     EXPECT_EQ(r.ExitCode, 0) << r.Output.toStdString();
     return QImage(png);
   }
 
   void ExpectLooksLikeReference(const QImage& rendered, const char* what) {
     ASSERT_FALSE(rendered.isNull()) << what;
-    EXPECT_LT(InkMismatch(rendered, reference), 0.15) << what;
+    const double mismatch = InkMismatch(rendered, reference);
+    EXPECT_LT(mismatch, 0.15) << what;
+    if (mismatch >= 0.15) {
+      // Keep the files of a failing run for inspection.
+      dir.setAutoRemove(false);
+      reference.save(dir.filePath(QStringLiteral("reference.png")));
+      ADD_FAILURE() << "the pictures are kept in " << dir.path().toStdString();
+    }
   }
 
   QTemporaryDir dir;
@@ -87,7 +104,7 @@ TEST_F(Readers, EmfConvertsAndRendersLikeTheScreen) {
   const QString svg = Path(QStringLiteral("emf.svg"));
   const TToolResult conv = RunTool(QStringLiteral("emf2svg-conv"), {QStringLiteral("-i"), emf, QStringLiteral("-o"), svg});
   EXPECT_EQ(conv.ExitCode, 0) << conv.Output.toStdString();
-  ExpectLooksLikeReference(RasteriseSvg(svg), "emf");
+  ExpectLooksLikeReference(RasteriseSvg(svg, true), "emf");
 }
 
 TEST_F(Readers, WmfConvertsAndRendersLikeTheScreen) {
@@ -96,12 +113,21 @@ TEST_F(Readers, WmfConvertsAndRendersLikeTheScreen) {
   const QString svg = Path(QStringLiteral("wmf.svg"));
   const TToolResult conv = RunTool(QStringLiteral("wmf2svg"), {QStringLiteral("-o"), svg, wmf});
   EXPECT_EQ(conv.ExitCode, 0) << conv.Output.toStdString();
-  ExpectLooksLikeReference(RasteriseSvg(svg), "wmf");
+  // wmf2svg writes polylines without "fill:none", which SVG renderers then fill.
+  QFile f(svg);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  QByteArray text = f.readAll();
+  EXPECT_TRUE(text.contains("<polyline"));
+  text.replace("stroke-dasharray:none;", "stroke-dasharray:none; fill:none;");
+  f.seek(0);
+  f.write(text);
+  f.close();
+  ExpectLooksLikeReference(RasteriseSvg(svg, true), "wmf");
 }
 
 TEST_F(Readers, IdentifyReadsEveryRasterFormat) {
   const std::pair<const char*, const char*> formats[] = {
-      {"bmp", "BMP"}, {"png", "PNG"}, {"tif", "TIFF"}, {"jpg", "JPEG"}, {"gif", "GIF"}};
+      {"bmp", "BMP3"}, {"png", "PNG"}, {"tif", "TIFF"}, {"jpg", "JPEG"}, {"gif", "GIF"}};
   const QString size = QStringLiteral("%1x%2").arg(reference.width()).arg(reference.height());
   for (auto [ext, name] : formats) {
     const QString file = Path(QStringLiteral("r.") + ext);

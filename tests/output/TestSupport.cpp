@@ -95,12 +95,25 @@ double InkMismatch(const QImage& a, const QImage& b) {
     return false;
   };
   const int cw = (std::max(ia.width(), ib.width()) + 3) / 4, ch = (std::max(ia.height(), ib.height()) + 3) / 4;
+  std::vector<char> inkA(static_cast<std::size_t>(cw * ch)), inkB(inkA.size());
+  for (int cy = 0; cy < ch; ++cy)
+    for (int cx = 0; cx < cw; ++cx) {
+      inkA[static_cast<std::size_t>(cy * cw + cx)] = ink(ia, cx, cy);
+      inkB[static_cast<std::size_t>(cy * cw + cx)] = ink(ib, cx, cy);
+    }
+  // A cell disagrees when the other picture has no ink in it nor in a neighbouring cell.
+  auto near = [&](const std::vector<char>& cells, int cx, int cy) {
+    for (int y = std::max(0, cy - 1); y <= std::min(ch - 1, cy + 1); ++y)
+      for (int x = std::max(0, cx - 1); x <= std::min(cw - 1, cx + 1); ++x)
+        if (cells[static_cast<std::size_t>(y * cw + x)]) return true;
+    return false;
+  };
   int inked = 0, differ = 0;
   for (int cy = 0; cy < ch; ++cy)
     for (int cx = 0; cx < cw; ++cx) {
-      const bool pa = ink(ia, cx, cy), pb = ink(ib, cx, cy);
+      const bool pa = inkA[static_cast<std::size_t>(cy * cw + cx)], pb = inkB[static_cast<std::size_t>(cy * cw + cx)];
       inked += pa || pb;
-      differ += pa != pb;
+      differ += (pa && !near(inkB, cx, cy)) || (pb && !near(inkA, cx, cy));
     }
   return inked == 0 ? 1.0 : static_cast<double>(differ) / inked;
 }

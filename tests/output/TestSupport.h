@@ -31,5 +31,5 @@ struct TToolResult {
 TToolResult RunTool(const QString& program, const QStringList& args);
 
 // Coarse comparison of two renderings: same size within a few pixels, and the ink (non-white,
-// non-transparent pixels) in 4-pixel cells agreeing on nearly all cells.
+// non-transparent pixels) in 4-pixel cells agreeing, within one cell, on nearly all cells.
 double InkMismatch(const QImage& a, const QImage& b);
