@@ -1,0 +1,124 @@
+// Drawing, regions, hit testing and a drag step on the 1,000,000-vertex document at zoom 0.1.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+
+#include "BenchDocument.h"
+#include "QPainterCanvas.h"
+#include "VCore.h"
+
+namespace {
+
+constexpr int ViewWidth = 1920, ViewHeight = 1080;
+
+struct TBenchView {
+  TVectorEngine engine;
+  QImage image{ViewWidth, ViewHeight, QImage::Format_ARGB32_Premultiplied};
+  TBenchView() {
+    BuildBenchDocument(engine);
+    engine.SetZoom(0.1);
+    engine.CreateRegions();
+  }
+  void Render() {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TQPainterCanvas canvas(painter);
+    engine.Render(canvas);
+  }
+};
+
+void BM_Render(benchmark::State& state) {
+  TBenchView view;
+  for (auto _ : state) {
+    view.Render();
+    benchmark::DoNotOptimize(view.image.constBits());
+  }
+}
+
+// The toolkit's floor: the same polygons, already mapped, drawn with QPainter directly.
+void BM_QPainterFloor(benchmark::State& state) {
+  TBenchView view;
+  struct TShape {
+    QPolygonF points;
+    bool filled;
+    QColor pen, brush;
+    double width;
+  };
+  std::vector<TShape> shapes;
+  for (const auto& g : view.engine.Objects)
+    for (const auto& o : g->Objects) {
+      o->WorldSpaceToViewSpace();
+      QPolygonF p;
+      for (const TPointF& v : ViewPoints) p << QPointF(v.x, v.y);
+      shapes.push_back({p, o->Kind == TKind::Pg, QColor::fromRgba(o->Pen.Color), QColor::fromRgba(o->Brush.Color),
+                        std::max(1.0, o->Pen.Width)});
+    }
+  QImage& image = view.image;
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (const TShape& s : shapes) {
+      if (s.filled) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(s.brush);
+        painter.drawPolygon(s.points, Qt::OddEvenFill);
+      } else {
+        QPen pen(s.pen);
+        pen.setWidthF(s.width);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolyline(s.points);
+      }
+    }
+    painter.end();
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
+
+void BM_CreateRegions(benchmark::State& state) {
+  TBenchView view;
+  for (auto _ : state) view.engine.CreateRegions();
+}
+
+void BM_IsOn2DObjectMiddle(benchmark::State& state) {
+  TBenchView view;
+  // The document spans 1000 x 625 view pixels at zoom 0.1; (512, 312) is the middle group.
+  std::int32_t w = 0, g = 0, o = 0, v = 0;
+  for (auto _ : state) {
+    view.engine.IsOn2DObject(512, 312, w, g, o, v);
+    benchmark::DoNotOptimize(g);
+  }
+  if (w != 1) state.SkipWithError("the middle of the document was not hit");
+}
+
+// One drag event: move the whole selection, refresh the regions, repaint.
+void BM_MoveSelection(benchmark::State& state) {
+  TBenchView view;
+  view.engine.MarkAllObjects();
+  double step = 10;
+  for (auto _ : state) {
+    view.engine.Move(step, 0);
+    view.engine.CreateRegions();
+    view.Render();
+    step = -step;
+  }
+}
+
+void Configure(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(1.0);
+}
+
+BENCHMARK(BM_Render)->Apply(Configure);
+BENCHMARK(BM_QPainterFloor)->Apply(Configure);
+BENCHMARK(BM_CreateRegions)->Apply(Configure);
+BENCHMARK(BM_IsOn2DObjectMiddle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MoveSelection)->Apply(Configure);
+
+}  // namespace
+
+BENCHMARK_MAIN();
