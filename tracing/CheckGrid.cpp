@@ -1,31 +1,64 @@
 // The check grid's edge marks, colour lists and the clockwise outline follower.
 #include "CheckGrid.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 void TCheckGrid::Create(const TTraceBitmap& picture) {
   fW = picture.Width;
   fH = picture.Height;
   fGW = 3 * fW;
   fGH = 3 * fH;
-  fColumns.resize(static_cast<std::size_t>(fW) * static_cast<std::size_t>(fH));
+  fWords.assign(static_cast<std::size_t>(fW) * static_cast<std::size_t>(fH), 0);
   constexpr std::int32_t Tile = 64;  // transpose in tiles to stay in cache
   for (std::int32_t y0 = 0; y0 < fH; y0 += Tile)
-    for (std::int32_t x0 = 0; x0 < fW; x0 += Tile)
-      for (std::int32_t y = y0; y < std::min(y0 + Tile, fH); ++y)
-        for (std::int32_t x = x0; x < std::min(x0 + Tile, fW); ++x)
-          fColumns[static_cast<std::size_t>(x) * static_cast<std::size_t>(fH) + static_cast<std::size_t>(y)] =
-              picture.At(x, y);
-  ResetColors();
+    for (std::int32_t x0 = 0; x0 < fW; x0 += Tile) {
+      const std::int32_t y1 = std::min(y0 + Tile, fH), x1 = std::min(x0 + Tile, fW);
+      for (std::int32_t y = y0; y < y1; ++y) {
+        const std::uint8_t* row = picture.Row(y);
+        for (std::int32_t x = x0; x < x1; ++x) Word(x, y) = row[x] ? ColorBit : 0;
+      }
+    }
+  fBorderUsed.assign(static_cast<std::size_t>(fGW) + static_cast<std::size_t>(fGH), 0);
 }
 
 void TCheckGrid::Free() {
-  fColumns = {};
-  fUsed = {};
+  fWords = {};
+  fBorderUsed = {};
 }
 
-void TCheckGrid::ResetColors() {
-  fUsed.assign((static_cast<std::size_t>(fGW) * static_cast<std::size_t>(fGH) + 3) / 4, 0);
+void TCheckGrid::DetectEdges() {
+  // One pass sets each pixel's edge flag and clears its consumed bits.
+  for (std::int32_t x = 0; x < fW; ++x) {
+    std::uint16_t* col = &Word(x, 0);
+    const std::uint16_t* right = x + 1 < fW ? col + fH : col;
+    for (std::int32_t y = 0; y < fH; ++y) {
+      const std::uint16_t c = col[y] & ColorBit;
+      const bool differs = c != (right[y] & ColorBit) || (y + 1 < fH && c != (col[y + 1] & ColorBit));
+      col[y] = static_cast<std::uint16_t>(c | (differs ? DiffersBit : 0));
+    }
+  }
+  fBorderUsed.assign(static_cast<std::size_t>(fGW) + static_cast<std::size_t>(fGH), 0);
+}
+
+int TCheckGrid::Used(std::int32_t X, std::int32_t Y) const {
+  const std::int32_t i = X % 3, j = Y % 3;
+  if (i == 2 || j == 2) return (Word(X / 3, Y / 3) >> (1 + 2 * (i == 2 ? j : 3 + i))) & 3;
+  if (X == 0) return fBorderUsed[static_cast<std::size_t>(Y)];
+  if (Y == 0) return fBorderUsed[static_cast<std::size_t>(fGH + X)];
+  return 0;
+}
+
+void TCheckGrid::SetUsed(std::int32_t X, std::int32_t Y, int entry) {
+  const std::int32_t i = X % 3, j = Y % 3;
+  if (i == 2 || j == 2)
+    Word(X / 3, Y / 3) = static_cast<std::uint16_t>(Word(X / 3, Y / 3) | (1u << (1 + 2 * (i == 2 ? j : 3 + i) + entry)));
+  else if (X == 0)
+    fBorderUsed[static_cast<std::size_t>(Y)] = static_cast<std::uint8_t>(fBorderUsed[static_cast<std::size_t>(Y)] | (1u << entry));
+  else if (Y == 0)
+    fBorderUsed[static_cast<std::size_t>(fGH + X)] =
+        static_cast<std::uint8_t>(fBorderUsed[static_cast<std::size_t>(fGH + X)] | (1u << entry));
 }
 
 bool TCheckGrid::IsMarked(std::int32_t X, std::int32_t Y) const {
@@ -47,7 +80,7 @@ TCheckGrid::TList TCheckGrid::InitialList(std::int32_t X, std::int32_t Y) const 
 
 int TCheckGrid::Colors(std::int32_t X, std::int32_t Y, std::uint8_t out[2]) const {
   const TList l = InitialList(X, Y);
-  const int used = Used(CellIndex(X, Y));
+  const int used = Used(X, Y);
   int n = 0;
   for (int k = 0; k < l.Count; ++k)
     if (!(used & (1 << k))) out[n++] = l.Color[k];
@@ -56,17 +89,18 @@ int TCheckGrid::Colors(std::int32_t X, std::int32_t Y, std::uint8_t out[2]) cons
 
 bool TCheckGrid::Take(std::int32_t X, std::int32_t Y, std::uint8_t cl) {
   const TList l = InitialList(X, Y);
-  const std::size_t cell = CellIndex(X, Y);
-  const int used = Used(cell);
+  const int used = Used(X, Y);
   for (int k = 0; k < l.Count; ++k)
     if (!(used & (1 << k)) && l.Color[k] == cl) {
-      SetUsed(cell, k);
+      SetUsed(X, Y, k);
       return true;
     }
   return false;
 }
 
 namespace {
+constexpr std::uint64_t FourDiffers = 0x0800080008000800ull;
+
 struct TMove {
   std::int8_t dx, dy;
   TDirection next;
@@ -103,14 +137,21 @@ TPoint TCheckGrid::Step(TPoint p, std::uint8_t cl) {
 
 void TCheckGrid::TraceOutlines(const std::function<void(TPointList&&, std::uint8_t)>& sink) {
   for (std::int32_t X = 0; X < fGW; ++X) {
-    const std::int32_t x = X / 3;
-    const std::uint8_t* col = &fColumns[static_cast<std::size_t>(x) * static_cast<std::size_t>(fH)];
-    const std::uint8_t* right = x + 1 < fW ? col + fH : col;
+    const std::uint16_t* col = &Word(X / 3, 0);
     const bool borderColumn = X == 0 || X == fGW - 1;
     for (std::int32_t y = 0; y < fH; ++y) {
       // A pixel whose right and lower neighbours share its colour has no marked cells unless
-      // they lie on the grid's border: skip its three cells of this column at once.
-      if (!borderColumn && y > 0 && y < fH - 1 && col[y] == right[y] && col[y] == col[y + 1]) continue;
+      // they lie on the grid's border: skip its three cells of this column at once, and runs
+      // of four such pixels with one test.
+      if (!borderColumn && y > 0) {
+        while (y + 4 < fH) {
+          std::uint64_t four;
+          std::memcpy(&four, col + y, sizeof four);
+          if (four & FourDiffers) break;
+          y += 4;
+        }
+        if (!(col[y] & DiffersBit) && y < fH - 1) continue;
+      }
       for (std::int32_t Y = 3 * y; Y < 3 * y + 3; ++Y) {
         std::uint8_t listed[2];
         const int n = Colors(X, Y, listed);

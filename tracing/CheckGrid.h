@@ -2,9 +2,12 @@
 // clockwise outline follower.
 //
 // A cell's colour is its pixel's, and whether it is marked and which colours it lists follow
-// from the colours of the cell and of its right and lower neighbours. So the grid keeps only the
-// picture (one byte per pixel, stored column by column to match the grid's scan) and, per cell,
-// two bits telling which of its listed colours an outline has already consumed.
+// from the colours of the cell and of its right and lower neighbours. So the grid keeps one
+// 16-bit word per pixel, stored column by column to match the grid's scan: the pixel's colour,
+// whether it differs from its right or lower neighbour, and two bits for each cell that can be
+// marked, telling which of its listed colours an outline has already consumed. Of a pixel's nine
+// cells only the five on its right and lower edges can differ from a neighbour; the others are
+// marked only on the grid's top and left border, whose bits are kept apart.
 #pragma once
 
 #include <cstdint>
@@ -26,13 +29,11 @@ class TCheckGrid {
 
   std::int32_t GridWidth() const { return fGW; }
   std::int32_t GridHeight() const { return fGH; }
-  std::uint8_t CellColor(std::int32_t X, std::int32_t Y) const {
-    return fColumns[static_cast<std::size_t>(X / 3) * static_cast<std::size_t>(fH) + static_cast<std::size_t>(Y / 3)];
-  }
+  std::uint8_t CellColor(std::int32_t X, std::int32_t Y) const { return Word(X / 3, Y / 3) & ColorBit; }
   // The cell lies on the grid's border, or differs from its right or lower neighbour.
   bool IsMarked(std::int32_t X, std::int32_t Y) const;
-  // Makes every listed colour available again.
-  void ResetColors();
+  // Finds the pixels that differ from a neighbour, and makes every listed colour available.
+  void DetectEdges();
   // The colours the cell still lists, in list order (at most two); returns their number.
   int Colors(std::int32_t X, std::int32_t Y, std::uint8_t out[2]) const;
 
@@ -46,20 +47,23 @@ class TCheckGrid {
     std::uint8_t Color[2] = {};
   };
   TList InitialList(std::int32_t X, std::int32_t Y) const;
-  std::size_t CellIndex(std::int32_t X, std::int32_t Y) const {
-    return static_cast<std::size_t>(X) * static_cast<std::size_t>(fGH) + static_cast<std::size_t>(Y);
+  static constexpr std::uint16_t ColorBit = 1, DiffersBit = 1 << 11;
+  std::uint16_t& Word(std::int32_t x, std::int32_t y) {
+    return fWords[static_cast<std::size_t>(x) * static_cast<std::size_t>(fH) + static_cast<std::size_t>(y)];
   }
-  int Used(std::size_t cell) const { return (fUsed[cell >> 2] >> ((cell & 3) * 2)) & 3; }
-  void SetUsed(std::size_t cell, int entry) {
-    fUsed[cell >> 2] = static_cast<std::uint8_t>(fUsed[cell >> 2] | (1u << ((cell & 3) * 2 + entry)));
+  std::uint16_t Word(std::int32_t x, std::int32_t y) const {
+    return fWords[static_cast<std::size_t>(x) * static_cast<std::size_t>(fH) + static_cast<std::size_t>(y)];
   }
+  // Which of the cell's listed colours are consumed (bit k for entry k).
+  int Used(std::int32_t X, std::int32_t Y) const;
+  void SetUsed(std::int32_t X, std::int32_t Y, int entry);
   // Removes colour cl from the cell's list when it lists it.
   bool Take(std::int32_t X, std::int32_t Y, std::uint8_t cl);
   // One step of the follower from p; (-1, -1) when no neighbour qualifies.
   TPoint Step(TPoint p, std::uint8_t cl);
 
   std::int32_t fW = 0, fH = 0, fGW = 0, fGH = 0;
-  std::vector<std::uint8_t> fColumns;  // the pixels, column by column
-  std::vector<std::uint8_t> fUsed;     // two bits per cell: listed colours already consumed
+  std::vector<std::uint16_t> fWords;     // one per pixel, column by column
+  std::vector<std::uint8_t> fBorderUsed;  // consumed bits of the top and left border's other cells
   TDirection fDirection = TDirection::Middle;
 };

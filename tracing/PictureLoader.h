@@ -17,7 +17,19 @@ class TTraceError : public std::runtime_error {
 // Bytes of memory that can be had now without swapping.
 std::int64_t AvailableMemory();
 
-// Decodes the picture. bytesNeeded tells, from the picture's size, how much memory tracing it
-// will take; a picture that needs more than is available is refused with a TTraceError
-// before it is decoded, as is a file that cannot be decoded.
-QImage ReadTracePicture(const QString& fileName, const std::function<std::int64_t(QSize)>& bytesNeeded);
+#include "TraceBitmap.h"
+
+// A decoded picture: either an image, or (for plain 24- and 32-bit BMP files, which are read a
+// band of rows at a time without a full-colour copy) the intensity of every pixel.
+struct TTracePicture {
+  QImage Image;
+  TTraceBitmap Intensities;
+};
+
+// Tells, from the picture's size and whether it is read as intensities, how much memory
+// tracing it will take.
+using TMemoryEstimate = std::function<std::int64_t(QSize size, bool intensities)>;
+
+// Decodes the picture. A picture that needs more memory than is available is refused with a
+// TTraceError before it is decoded, as is a file that cannot be decoded.
+TTracePicture ReadTracePicture(const QString& fileName, const TMemoryEstimate& bytesNeeded);

@@ -22,6 +22,9 @@ struct TTraceBitmap {
   std::uint8_t At(std::int32_t x, std::int32_t y) const {
     return Pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(Width) + static_cast<std::size_t>(x)];
   }
+  const std::uint8_t* Row(std::int32_t y) const {
+    return Pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(Width);
+  }
   void Resize(std::int32_t w, std::int32_t h, std::uint8_t value = 1);
   void Clear();
 };

@@ -59,14 +59,15 @@ QSize TULTRA::ProcessedSize(QSize size) const {
   return QSize(static_cast<int>(w), static_cast<int>(h));
 }
 
-std::int64_t TULTRA::EstimateMemory(QSize pictureSize) const {
+std::int64_t TULTRA::EstimateMemory(QSize pictureSize, bool intensities) const {
   const std::int64_t source = static_cast<std::int64_t>(pictureSize.width()) * pictureSize.height();
   const QSize p = ProcessedSize(pictureSize);
   const std::int64_t processed = static_cast<std::int64_t>(p.width()) * p.height();
-  // Decoding: four bytes a pixel plus the black-and-white copy. Scaling: a grey copy of each
-  // size. Tracing: the picture twice (rows and columns), two bits for each of nine cells, and
-  // room for the outlines.
-  const std::int64_t decode = source * 5, scale = source * 2 + processed * 2, trace = processed * 9;
+  // Decoding: four bytes a pixel plus the black-and-white copy, or one byte for intensities.
+  // Scaling: a grey copy of each size. Tracing: the picture (one byte a pixel) and the grid
+  // (two), with room for the outlines.
+  const std::int64_t decode = source * (intensities ? 1 : 5), scale = source * 2 + processed * 2,
+                     trace = processed * 5;
   return std::max({decode, scale, trace});
 }
 
@@ -74,13 +75,19 @@ void TULTRA::LoadBitmap(const QString& FileName) {
   Ready = false;
   fError.clear();
   Bmp = QImage();
-  Bmp = ReadTracePicture(FileName, [this](QSize s) { return EstimateMemory(s); });
+  fPicture.Clear();
+  TTracePicture picture = ReadTracePicture(FileName, [this](QSize s, bool i) { return EstimateMemory(s, i); });
+  Bmp = std::move(picture.Image);
+  fPicture = std::move(picture.Intensities);
+  fIntensities = Bmp.isNull();
 }
 
 void TULTRA::SetBitmap(const QImage& image) {
   Ready = false;
   fError.clear();
   Bmp = image;
+  fPicture.Clear();
+  fIntensities = false;
 }
 
 void TULTRA::BlackAndWhite() {
@@ -88,9 +95,11 @@ void TULTRA::BlackAndWhite() {
   if (!Bmp.isNull()) {
     fPicture = Binarise(Bmp, cut);
     Bmp = QImage();
-    return;
+  } else if (fIntensities) {
+    for (std::uint8_t& p : fPicture.Pixels) p = p > cut ? 1 : 0;
   }
-  // Already black and white: the cut leaves it as it is.
+  // Once black and white, the cut leaves the picture as it is.
+  fIntensities = false;
 }
 
 void TULTRA::Rescale() {
@@ -113,7 +122,7 @@ void TULTRA::ReleaseBitmap() {
   Bmp = QImage();
 }
 
-void TULTRA::DetectEdgePoints() { Data.ResetColors(); }
+void TULTRA::DetectEdgePoints() { Data.DetectEdges(); }
 
 void TULTRA::CreateObjectList() {
   Data.TraceOutlines([this](TPointList&& outline, std::uint8_t color) {

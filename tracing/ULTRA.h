@@ -90,7 +90,7 @@ class TULTRA : public QThread {
   const TSurfaceList& GetVectorData() const { return VectorData; }
 
   // Memory needed to trace a picture of this size with the current window and scale.
-  std::int64_t EstimateMemory(QSize pictureSize) const;
+  std::int64_t EstimateMemory(QSize pictureSize, bool intensities = false) const;
 
  signals:
   // 1 to 5 as the conversion advances, 0 when it has ended. Emitted on the worker thread;
@@ -108,7 +108,8 @@ class TULTRA : public QThread {
   void FinishResult();
 
   QImage Bmp;             // the picture as loaded, until it is binarised
-  TTraceBitmap fPicture;  // black and white
+  TTraceBitmap fPicture;  // black and white, or intensities of a picture read as such
+  bool fIntensities = false;
   TCheckGrid Data;
   TSurfaceList VectorData;
   std::int32_t fMinimumSize = 2;
