@@ -8,6 +8,8 @@
 
 namespace {
 
+constexpr double MaxThickness = 65536;
+
 QColor ToQColor(TAlphaColor Color) { return QColor::fromRgba(Color); }
 
 QRectF ToQRect(const TRectF& r) { return QRectF(QPointF(r.Left, r.Top), QPointF(r.Right, r.Bottom)); }
@@ -37,7 +39,9 @@ TQPainterCanvas::TQPainterCanvas(QPainter& Painter) : fPainter(Painter) {
 
 QPen TQPainterCanvas::StrokePen() const {
   QPen pen(ToQColor(StrokeColor()));
-  pen.setWidthF(StrokeThickness());
+  // A damaged document may ask for any width; wider than any picture draws the same.
+  const double t = StrokeThickness();
+  pen.setWidthF(std::isfinite(t) ? std::clamp(t, 0.0, MaxThickness) : 1.0);
   pen.setCapStyle(Qt::FlatCap);
   pen.setJoinStyle(Qt::MiterJoin);
   return pen;

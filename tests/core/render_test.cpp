@@ -1,6 +1,8 @@
 // Drawing of objects, groups and the document, judged by pixels and by the canvas calls made.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "DrawingFixture.h"
 
 namespace {
@@ -261,6 +263,41 @@ TEST_F(RenderTest, InsertionsDrawARubberSegmentToThePointer) {
   ASSERT_EQ(rec.Of("polyline").size(), 1u);
   ASSERT_EQ(rec.Of("polyline")[0].Points.size(), 1u);  // only the pointer
   EXPECT_EQ(rec.Of("polyline")[0].Thickness, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Values a damaged or hostile document can carry must draw, however oddly, without hanging.
+TEST(RenderDamagedValues, ExtremeGeometryAndStyleDrawQuickly) {
+  EnsureGuiApplication();
+  TVectorEngine engine;
+  engine.Zoom = 1;
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  auto g = std::make_unique<TLayers>();
+  for (TKind kind : {TKind::Pl, TKind::Pg, TKind::Tx}) {
+    for (double bad : {inf, -inf, nan, 1e300, -1e30}) {
+      auto o = MakeObject(kind, {{bad, 10}, {20, bad}, {30, 30}});
+      o->Pen.Width = bad;
+      o->Font.Size = INT32_MAX;
+      o->Text = QString(2000, QLatin1Char('W'));
+      o->Marked = true;
+      g->Objects.push_back(std::move(o));
+    }
+    auto depth = MakeObject(kind, {{10, 10}, {20, 20}});
+    depth->Vertices[0].z = -1000;  // the perspective factor divides by zero
+    g->Objects.push_back(std::move(depth));
+  }
+  g->Marked = true;
+  g->SetEditable(true);
+  engine.Objects.push_back(std::move(g));
+  engine.CreateRegions();
+  const QImage img = RenderToImage(engine, 32, 32);
+  EXPECT_EQ(img.width(), 32);
+  std::int32_t w = 0, gr = 0, ob = 0, ve = 0;
+  engine.IsOn2DObject(15, 15, w, gr, ob, ve);
+  engine.Grab(15, 15);
 }
 
 }  // namespace
