@@ -18,6 +18,7 @@ using TSurfaceList = std::vector<TPointList>;
 struct TVertexObject {
   TAlphaColor Color = TraceBlack;
   TPointList Points;
+  friend bool operator==(const TVertexObject&, const TVertexObject&) = default;
 };
 using TVectorObjects = std::vector<TVertexObject>;
 

@@ -47,6 +47,75 @@ QByteArray PngHeader(std::uint32_t w, std::uint32_t h) {
          Chunk("IEND", QByteArray());
 }
 
+// An uncompressed BMP of the picture, written byte by byte from the file layout.
+QByteArray BmpBytes(const QImage& img, int bpp, bool topDown) {
+  const int w = img.width(), h = img.height(), stride = (w * bpp + 31) / 32 * 4;
+  QByteArray b(54 + stride * h, '\0');
+  auto put32 = [&](int at, std::int32_t v) { qToLittleEndian(v, b.data() + at); };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<std::int32_t>(b.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, w);
+  put32(22, topDown ? -h : h);
+  qToLittleEndian<std::uint16_t>(1, b.data() + 26);
+  qToLittleEndian<std::uint16_t>(static_cast<std::uint16_t>(bpp), b.data() + 28);
+  for (int y = 0; y < h; ++y) {
+    char* row = b.data() + 54 + stride * (topDown ? y : h - 1 - y);
+    for (int x = 0; x < w; ++x) {
+      const QRgb c = img.pixel(x, y);
+      char* px = row + x * bpp / 8;
+      px[0] = static_cast<char>(qBlue(c));
+      px[1] = static_cast<char>(qGreen(c));
+      px[2] = static_cast<char>(qRed(c));
+    }
+  }
+  return b;
+}
+
+QImage Shapes() {
+  QImage img(90, 70, QImage::Format_RGB32);
+  img.fill(QColor(230, 215, 180));
+  QPainter p(&img);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(90, 50, 20));
+  p.drawEllipse(QRectF(10, 8, 50, 40));
+  p.drawRect(QRectF(50, 30, 30, 30));
+  p.setBrush(QColor(230, 215, 180));
+  p.drawEllipse(QRectF(25, 20, 15, 12));
+  return img;
+}
+
+std::vector<TVertexObject> Traced(TULTRA& t) {
+  t.SetWindow(0, 0, 1 << 20, 1 << 20);
+  t.start();
+  t.wait();
+  return t.GetTracedObjects();
+}
+
+
+TEST(PictureLoader, PlainBmpTracesLikeTheDecodedPicture) {
+  QTemporaryDir dir;
+  const QImage img = Shapes();
+  TULTRA reference;
+  reference.SetBitmap(img);
+  const auto expected = Traced(reference);
+  ASSERT_GT(expected.size(), 2u);
+  const struct {
+    const char* name;
+    int bpp;
+    bool topDown;
+  } cases[] = {{"bottom-up-24.bmp", 24, false}, {"top-down-24.bmp", 24, true}, {"bottom-up-32.bmp", 32, false},
+               {"top-down-32.bmp", 32, true}};
+  for (const auto& c : cases) {
+    TULTRA t;
+    t.LoadBitmap(WriteFile(dir, c.name, BmpBytes(img, c.bpp, c.topDown)));
+    EXPECT_TRUE(Traced(t) == expected) << c.name;
+  }
+}
+
 TEST(PictureLoader, RefusesWhatCannotBeDecoded) {
   QTemporaryDir dir;
   const QByteArray valid = [] {
@@ -65,6 +134,12 @@ TEST(PictureLoader, RefusesWhatCannotBeDecoded) {
       {"header-only.png", PngHeader(64, 64)},
       {"truncated.png", valid.left(valid.size() / 2)},
       {"bad.bmp", QByteArray("BM\xff\xff\xff\x7f", 6) + QByteArray(100, '\0')},
+      {"truncated.bmp", BmpBytes(Shapes(), 24, false).left(2000)},
+      {"huge-claim.bmp", [] {
+         QByteArray b = BmpBytes(Shapes(), 24, false);
+         qToLittleEndian<std::int32_t>(-2000000000, b.data() + 22);  // rows far beyond the data
+         return b;
+       }()},
   };
   for (const auto& c : cases) {
     TULTRA t;

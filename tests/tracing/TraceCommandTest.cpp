@@ -1,0 +1,115 @@
+// tessaro-cli trace: the document it writes holds the group the tracing dialog would insert.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "TracingFixtures.h"
+#include "VCore.h"
+
+namespace {
+struct TCliRun {
+  int code;
+  QString out, err;
+};
+
+TCliRun RunCli(const QStringList& args) {
+  QProcess p;
+  p.start(TESSARO_CLI, QStringList{"trace"} + args);
+  EXPECT_TRUE(p.waitForFinished(120000));
+  return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+QImage Picture() {
+  QImage img = WhitePicture(60, 40);
+  FillBlack(img, 10, 8, 30, 30);
+  FillBlack(img, 40, 10, 50, 20);
+  return img;
+}
+
+TEST(TraceCommand, WritesTheBackgroundAndThePolygonsAsOneGroup) {
+  QTemporaryDir dir;
+  const QString pic = dir.filePath("p.png"), out = dir.filePath("p.tsd");
+  ASSERT_TRUE(Picture().save(pic));
+  const TCliRun run = RunCli({pic, out, "--denoise", "0"});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+
+  TULTRA t;
+  t.SetDenoise(0);
+  t.SetMinimumSize(1);
+  Trace(t, Picture());
+  int points = 0;
+  for (int i = 0; i < t.GetObjectCount(); ++i) points += t.GetVertexCount(i);
+  EXPECT_EQ(run.out.trimmed(), QStringLiteral("%1 polygons and %2 points").arg(t.GetObjectCount()).arg(points));
+
+  TVectorEngine engine;
+  engine.LoadFromFile(out);
+  ASSERT_EQ(engine.GetObjectCount(), 1);
+  const TLayers& group = *engine.Objects[0];
+  ASSERT_EQ(group.GetChunksCount(), t.GetObjectCount() + 1);
+  const TObject2D& background = *group.Objects[0];
+  EXPECT_EQ(background.Kind, TKind::Pg);
+  EXPECT_EQ(background.Brush.Color, t.GetObjectColor(0));
+  const double w = 58, h = 38;
+  const double corners[5][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
+  ASSERT_EQ(background.GetVertexCount(), 5);
+  for (int v = 0; v < 5; ++v) {
+    EXPECT_EQ(background.Vertices[v].x, corners[v][0]);
+    EXPECT_EQ(background.Vertices[v].y, corners[v][1]);
+  }
+  for (int i = 0; i < t.GetObjectCount(); ++i) {
+    const TObject2D& o = *group.Objects[static_cast<std::size_t>(i) + 1];
+    EXPECT_EQ(o.Kind, TKind::Pg);
+    EXPECT_EQ(o.Brush.Color, t.GetObjectColor(i));
+    ASSERT_EQ(o.GetVertexCount(), t.GetVertexCount(i));
+    for (int v = 0; v < o.GetVertexCount(); ++v) {
+      EXPECT_EQ(o.Vertices[v].x, t.GetVertex_X(i, v));
+      EXPECT_EQ(o.Vertices[v].y, t.GetVertex_Y(i, v));
+    }
+  }
+}
+
+TEST(TraceCommand, ExportsByExtension) {
+  QTemporaryDir dir;
+  const QString pic = dir.filePath("p.bmp"), out = dir.filePath("p.svg");
+  ASSERT_TRUE(Picture().save(pic));
+  const TCliRun run = RunCli({pic, out});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  QProcess xmllint;
+  xmllint.start("xmllint", {"--noout", out});
+  ASSERT_TRUE(xmllint.waitForFinished(60000)) << "xmllint is missing (Debian libxml2-utils)";
+  EXPECT_EQ(xmllint.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+}
+
+TEST(TraceCommand, RefusesBadInputWithoutWritingAFile) {
+  QTemporaryDir dir;
+  const QString junk = dir.filePath("junk.png"), out = dir.filePath("out.tsd");
+  {
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(300, '\x17'));
+  }
+  const QString pic = dir.filePath("p.png");
+  ASSERT_TRUE(Picture().save(pic));
+  const QStringList cases[] = {
+      {junk, out},
+      {dir.filePath("missing.png"), out},
+      {pic, out, "--threshold"},
+      {pic, out, "--window", "1,2,3"},
+      {pic, out, "--scale", "x"},
+      {pic, dir.filePath("out.xyz")},
+  };
+  for (const QStringList& args : cases) {
+    const TCliRun run = RunCli(args);
+    EXPECT_NE(run.code, 0) << args.join(' ').toStdString();
+    // Qt may write its own notices first; the tool's message is a line of its own.
+    EXPECT_TRUE(run.err.contains(QRegularExpression("^(error|usage): ", QRegularExpression::MultilineOption)))
+        << run.err.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(out));
+  EXPECT_FALSE(QFile::exists(dir.filePath("out.xyz")));
+}
+}  // namespace
