@@ -1,0 +1,80 @@
+// The command-line converter: zoom and text options, and no output file on failure.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "TestSupport.h"
+
+namespace {
+
+class Convert : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    TVectorEngine engine;
+    BuildSmallDocument(engine);
+    engine.Zoom = 1;
+    engine.SaveToFile(Path("doc.tsd"));
+  }
+  QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+  int Run(const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(TESSARO_CLI), QStringList{QStringLiteral("convert")} + args);
+    EXPECT_TRUE(p.waitForFinished(60000));
+    output = p.readAll();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  }
+  QByteArray Read(const char* name) {
+    QFile f(Path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
+  QTemporaryDir dir;
+  QByteArray output;
+};
+
+TEST_F(Convert, ExportsByExtensionWithTheFilesZoomOrTheGivenOne) {
+  ASSERT_EQ(Run({Path("doc.tsd"), Path("a.svg")}), 0) << output.toStdString();
+  EXPECT_TRUE(Read("a.svg").contains("width=\"106.000px\" height=\"136.000px\""));
+  EXPECT_FALSE(Read("a.svg").contains("<text"));
+  ASSERT_EQ(Run({Path("doc.tsd"), Path("b.SVG"), QStringLiteral("--zoom"), QStringLiteral("0.5"),
+                 QStringLiteral("--texts")}),
+            0)
+      << output.toStdString();
+  EXPECT_TRUE(Read("b.SVG").contains("width=\"54.000px\" height=\"69.000px\""));
+  EXPECT_TRUE(Read("b.SVG").contains("<text id=\"1_1\""));
+  for (const char* name : {"c.pdf", "c.eps", "c.emf", "c.wmf", "c.png", "c.gif", "c.jpg", "c.bmp", "c.tif"}) {
+    EXPECT_EQ(Run({Path("doc.tsd"), Path(name)}), 0) << name << output.toStdString();
+    EXPECT_FALSE(Read(name).isEmpty()) << name;
+  }
+}
+
+TEST_F(Convert, FailuresLeaveNoOutputFile) {
+  {
+    QFile junk(Path("junk.tsd"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(300, 'x'));
+  }
+  const QStringList bad[] = {
+      {Path("doc.tsd"), Path("out.xyz")},
+      {Path("missing.tsd"), Path("out.svg")},
+      {Path("junk.tsd"), Path("out.svg")},
+      {Path("doc.tsd"), Path("out.svg"), QStringLiteral("--zoom"), QStringLiteral("0")},
+      {Path("doc.tsd"), Path("out.svg"), QStringLiteral("--zoom")},
+      {Path("doc.tsd")},
+  };
+  for (const QStringList& args : bad) {
+    EXPECT_NE(Run(args), 0) << args.join(' ').toStdString();
+    // One line of error; Qt's own warnings about the environment do not count.
+    int lines = 0;
+    for (const QByteArray& line : output.split('\n'))
+      lines += !line.isEmpty() && !line.startsWith("QStandardPaths:");
+    EXPECT_EQ(lines, 1) << output.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("out.svg")));
+    EXPECT_FALSE(QFile::exists(Path("out.xyz")));
+  }
+}
+
+}  // namespace
