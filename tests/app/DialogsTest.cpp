@@ -1,0 +1,165 @@
+// The options, scale, info and progress windows, the line wizard and the text dialog.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QtTest>
+
+#include "AppState.h"
+#include "InfoUnit.h"
+#include "LineUnit.h"
+#include "OptionUnit.h"
+#include "ProgressUnit.h"
+#include "ScaleUnit.h"
+#include "TestWindow.h"
+#include "TextUnit1.h"
+
+class DialogsTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TTestMainform> w;
+  TVectorEngine* e = nullptr;
+
+ private slots:
+  void init() {
+    w = std::make_unique<TTestMainform>();
+    e = &w->Engine();
+  }
+  void cleanup() { w.reset(); }
+
+  void SnapOptionAndGridSizeFollowEachOther() {
+    TOptionForm& o = *w->OptionForm;
+    o.cb_Snap->setChecked(true);
+    QCOMPARE(o.SnapSize->value(), 5);
+    QCOMPARE(w->SnapGrid(), 5);
+    o.Button2->click();  // Cancel: snapping stays on, the overlay stays hidden
+    QCOMPARE(w->SnapGrid(), 5);
+    QCOMPARE(w->Viewport->Grid(), 0);
+    o.SnapSize->setValue(10);
+    o.Button1->click();
+    QCOMPARE(w->Viewport->Grid(), 10);
+    o.SnapSize->setValue(0);
+    QVERIFY(!o.cb_Snap->isChecked());
+    o.Button1->click();
+    QCOMPARE(w->Viewport->Grid(), 0);
+  }
+
+  void OptionsReachTheEngineOnOK() {
+    TOptionForm& o = *w->OptionForm;
+    o.cb_IgnoreFonts->click();
+    QVERIFY(!w->PrinterBox->isHidden());  // the font controls show at once
+    o.cb_InsertPoint->setChecked(false);
+    o.cb_HQRegions->setChecked(false);
+    QVERIFY(e->IgnoreFontExport);
+    o.Button1->click();
+    QVERIFY(!e->IgnoreFontExport);
+    QVERIFY(!e->InsertPoint);
+    QVERIFY(!e->RealtimeRegions);
+    o.cb_IgnoreFonts->click();
+    QVERIFY(w->PrinterBox->isHidden());
+  }
+
+  void ScaleDialogStartsAt45AndRefusesBelow4() {
+    QCOMPARE(w->ScaleForm->NumberBox1->value(), 45.0);
+    w->ScaleForm->NumberBox1->setValue(2);
+    QCOMPARE(w->ScaleForm->NumberBox1->value(), 4.0);
+  }
+
+  void InfoBoxNamesTheVersionOnce() {
+    QCOMPARE(w->InfoForm->VersionLabel->text(), QStringLiteral("Version 1.9.3 for Windows 64 Bit"));
+  }
+
+  void ProgressWindowShowsTheHostsCalls() {
+    e->Host().ShowProgress(3, 10);
+    e->Host().ShowProgressText(QStringLiteral("Progress : 30 %"));
+    QVERIFY(w->Progressform->isVisible());
+    QCOMPARE(w->Progressform->ProgressBar1->value(), 3);
+    QCOMPARE(w->Progressform->Label1->text(), QStringLiteral("Progress : 30 %"));
+    e->Host().HideProgress();
+    QVERIFY(!w->Progressform->isVisible());
+  }
+
+  void RulingLinesForEveryMode_data() {
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<bool>("thick");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QList<double>>("xy");
+    QTest::newRow("rows thin") << true << false << 1 << QList<double>{0, 560, 1650, 560};
+    QTest::newRow("rows thick") << true << true << 0 << QList<double>{0, 10, 1650, 10, 1650, 35, 0, 35, 0, 10};
+    QTest::newRow("columns thin") << false << false << 30 << QList<double>{16510, 0, 16510, 1650};
+    QTest::newRow("columns thick") << false << true << 0 << QList<double>{10, 0, 10, 1650, 35, 1650, 35, 0, 10, 0};
+  }
+  void RulingLinesForEveryMode() {
+    QFETCH(bool, rows);
+    QFETCH(bool, thick);
+    QFETCH(int, k);
+    QFETCH(QList<double>, xy);
+    const auto line = RulingLine(rows, thick, k, 3);
+    QCOMPARE(qsizetype(line.size() * 2), xy.size());
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      QCOMPARE(line[i].x, xy[2 * i]);
+      QCOMPARE(line[i].y, xy[2 * i + 1]);
+    }
+  }
+
+  void LineWizardInsertsOneGroupAndOneUndoStep() {
+    TLineWizard& lw = *w->LineWizard;
+    lw.RadioButton2->setChecked(true);
+    lw.NumberBox1->setValue(30);
+    lw.NumberBox2->setValue(3);
+    lw.cb_Boxes->setChecked(false);
+    AddSquare(*e, 0, 0, 10);
+    lw.Button1->click();
+    QCOMPARE(e->GetObjectCount(), 2);
+    const TLayers& g = *e->Objects[1];
+    QCOMPARE(g.GetChunksCount(), 31);
+    QCOMPARE(g.Objects[30]->Vertices[0].x, 16510.0);
+    QCOMPARE(g.Objects[30]->Vertices[1].y, 1650.0);
+    QCOMPARE(g.Objects[0]->Pen.Width, 1.0);
+    QVERIFY(!e->IsEditable(1) && !e->IsMarked(1));
+    Trigger(*w, w->UndoAction);
+    QCOMPARE(e->GetObjectCount(), 1);
+  }
+
+  void TextDialogWritesGlyphSignsInRows() {
+    QVERIFY2(e->GetLibraryItemIndex(QStringLiteral("tnr_a")) != -1, "the default library is missing");
+    TTextform& t = *w->Textform;
+    t.Memo1->setPlainText(QStringLiteral("a\u0416b\n\nH"));
+    t.cb_Font->setCurrentIndex(0);
+    t.Button1->click();
+    QCOMPARE(e->GetObjectCount(), 3);  // a, b and H: the Cyrillic letter has no sign
+    for (int i = 0; i < 3; ++i) QVERIFY(!e->IsMarked(i));
+    auto left = [&](int g) { return e->Objects[g]->Objects[0]->GetMinDimension().x; };
+    auto top = [&](int g) {
+      double m = 1e9;
+      for (const auto& o : e->Objects[g]->Objects) m = std::min<double>(m, o->GetMinDimension().y);
+      return m;
+    };
+    QVERIFY(left(0) >= 10 && left(0) < 60);
+    QVERIFY(left(1) > left(0) + 200);  // the missing sign leaves 200 units
+    QVERIFY(top(2) - top(0) > 1500);   // two line breaks: 1600 units lower
+    QVERIFY(t.Memo1->toPlainText().isEmpty());
+    QCOMPARE(e->GetZoom(), w->TrackBar1->value() / 100.0);
+    Trigger(*w, w->UndoAction);
+    QCOMPARE(e->GetObjectCount(), 0);
+  }
+
+  void TransliterationUsesItsOwnSigns() {
+    TTextform& t = *w->Textform;
+    QVERIFY(e->GetLibraryItemIndex(QStringLiteral("tti_H")) != -1);
+    t.Memo1->setPlainText(QStringLiteral("Htp"));
+    t.cb_Font->setCurrentIndex(1);
+    t.Button1->click();
+    QCOMPARE(e->GetObjectCount(), 3);
+    QCOMPARE(ToolMode, MoveTool);
+  }
+};
+
+QTEST_MAIN(DialogsTest)
+#include "DialogsTest.moc"

@@ -1,0 +1,90 @@
+// A main window whose questions and menus the widget tests answer and watch, and pointer helpers.
+#pragma once
+
+#include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSlider>
+#include <QStringList>
+
+#include "MainUnit.h"
+#include "Viewport.h"
+
+class TTestMainform : public TMainform {
+ public:
+  TTestMainform() : TMainform(QStringLiteral(TESSARO_APP_DIR)) {}
+
+  QMessageBox::StandardButton Answer = QMessageBox::Cancel;
+  int Questions = 0;
+  QString SaveName;
+  int SaveFilter = 1;
+  QString OpenName;
+  QStringList Messages;
+  QMenu* LastPopup = nullptr;
+
+  QMessageBox::StandardButton AskSaveChanges() override {
+    ++Questions;
+    return Answer;
+  }
+  bool ExecSaveDialog(QString& fileName, int& filterIndex) override {
+    fileName = SaveName;
+    filterIndex = SaveFilter;
+    return !SaveName.isEmpty();
+  }
+  bool ExecOpenDialog(QString& fileName) override {
+    fileName = OpenName;
+    return !OpenName.isEmpty();
+  }
+  void ShowMessage(const QString& text) override { Messages.append(text); }
+  void ShowPopup(QMenu* menu, const QPoint&) override { LastPopup = menu; }
+};
+
+// Real pointer events on the viewport, with the buttons held during moves.
+inline void Send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(p), QPointF(w->mapToGlobal(p)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(w, &event);
+}
+inline void Press(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+  Send(w, QEvent::MouseButtonPress, p, b, b);
+}
+inline void Release(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
+  Send(w, QEvent::MouseButtonRelease, p, b, Qt::NoButton);
+}
+inline void MoveTo(QWidget* w, QPoint p, Qt::MouseButtons held = Qt::NoButton) {
+  Send(w, QEvent::MouseMove, p, Qt::NoButton, held);
+}
+// A left-button drag from a to b in the given number of steps.
+inline void Drag(QWidget* w, QPoint a, QPoint b, int steps = 1) {
+  MoveTo(w, a);
+  Press(w, a);
+  for (int i = 1; i <= steps; ++i) MoveTo(w, a + (b - a) * i / steps, Qt::LeftButton);
+  Release(w, b);
+}
+
+// Runs a command the way the user reaches it: its enabling is brought up to date first, as the
+// idle-time update does before any click.
+inline void Trigger(TMainform& w, QAction* a) {
+  w.UpdateActions();
+  a->trigger();
+}
+
+inline QAction* FindItem(QMenu* menu, const QString& text) {
+  for (QAction* a : menu->actions()) {
+    if (a->text() == text) return a;
+    if (a->menu())
+      if (QAction* inner = FindItem(a->menu(), text)) return inner;
+  }
+  return nullptr;
+}
+
+// A filled square group at world (x, y) with side s, its regions made at the current zoom.
+inline void AddSquare(TVectorEngine& e, double x, double y, double s) {
+  e.SetInsertObjectKind(1);
+  e.AddInsertObjectVertex(x, y, 0);
+  e.AddInsertObjectVertex(x + s, y, 0);
+  e.AddInsertObjectVertex(x + s, y + s, 0);
+  e.AddInsertObjectVertex(x, y + s, 0);
+  e.AddInsertObject();
+  e.ClearInsertObject();
+  e.CreateRegions();
+}

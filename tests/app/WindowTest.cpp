@@ -1,0 +1,234 @@
+// The main window's commands: enabling, the unsaved-changes question, files, zoom, hints, keys.
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QSplitter>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+#include "AppState.h"
+#include "OptionUnit.h"
+#include "TestWindow.h"
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TTestMainform> w;
+  TVectorEngine* e = nullptr;
+  QTemporaryDir dir;
+
+  void Modify() {
+    e->UpdateUndoList();
+    AddSquare(*e, 10, 10, 20);
+  }
+  // Lets the event loop run until it waits, as it does between two user actions.
+  static void Idle() {
+    QEventLoop loop;
+    QTimer::singleShot(30, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  QWidget* ButtonOf(QAction* a) {
+    for (QToolBar* bar : w->findChildren<QToolBar*>())
+      if (QWidget* b = bar->widgetForAction(a)) return b;
+    return nullptr;
+  }
+
+ private slots:
+  void init() {
+    w = std::make_unique<TTestMainform>();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    e = &w->Engine();
+  }
+  void cleanup() { w.reset(); }
+
+  void EnablingFollowsTheDocumentWhenIdle() {
+    Idle();
+    for (QAction* a : {w->UndoAction, w->RedoAction, w->CopyToClipboardAction, w->DeleteAction, w->MirrorAction,
+                       w->SetFirstAction, w->OneUpAction, w->PasteFromClipboardAction})
+      QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+    Modify();
+    e->MarkAllObjects();
+    Idle();
+    QVERIFY(w->UndoAction->isEnabled());
+    QVERIFY(!w->RedoAction->isEnabled());
+    for (QAction* a : {w->CopyToClipboardAction, w->CutToClipboardAction, w->MirrorAction, w->MirrorVAction,
+                       w->OneUpAction, w->OneDownAction, w->SetFirstAction, w->SetLastAction, w->DeleteAction})
+      QVERIFY2(a->isEnabled(), qPrintable(a->text()));
+    w->CopyToClipboardAction->trigger();
+    w->UndoAction->trigger();
+    Idle();
+    QVERIFY(w->PasteFromClipboardAction->isEnabled());
+    QVERIFY(w->RedoAction->isEnabled());
+    QVERIFY(!w->DeleteAction->isEnabled());
+  }
+
+  void ToolActionsAreOneExclusiveGroup() {
+    w->PanAction->trigger();
+    QCOMPARE(ToolMode, PanTool);
+    QVERIFY(!w->MoveAction->isChecked());
+    w->ScaleAction->trigger();
+    QCOMPARE(ToolMode, ScaleTool);
+    QVERIFY(!w->PanAction->isChecked());
+  }
+
+  void UnsavedChangesQuestion_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("cleared");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Yes saves and keeps the document") << int(QMessageBox::Yes) << false << true;
+    QTest::newRow("No makes the new document") << int(QMessageBox::No) << true << false;
+    QTest::newRow("Cancel does nothing") << int(QMessageBox::Cancel) << false << false;
+  }
+  void UnsavedChangesQuestion() {
+    QFETCH(int, answer);
+    QFETCH(bool, cleared);
+    QFETCH(bool, saved);
+    Modify();
+    w->Answer = static_cast<QMessageBox::StandardButton>(answer);
+    w->SaveName = dir.filePath(QStringLiteral("q%1.tsd").arg(answer));
+    w->NewActionExecute();
+    QCOMPARE(w->Questions, 1);
+    QCOMPARE(e->GetObjectCount(), cleared ? 0 : 1);
+    QCOMPARE(QFile::exists(w->SaveName), saved);
+    if (saved) QVERIFY(!e->IsModified());
+  }
+
+  void NoQuestionWithoutChanges() {
+    AddSquare(*e, 10, 10, 20);
+    w->NewActionExecute();
+    QCOMPARE(w->Questions, 0);
+    QCOMPARE(e->GetObjectCount(), 0);
+  }
+
+  void CloseAsksAndCancelKeepsTheWindow() {
+    Modify();
+    w->Answer = QMessageBox::Cancel;
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    w->Answer = QMessageBox::No;
+    QVERIFY(w->close());
+  }
+
+  void OpenReadsDocumentsWhateverTheCaseOfTheExtension() {
+    const QString name = dir.filePath(QStringLiteral("Two.TSD"));
+    QVERIFY(QFile::copy(QStringLiteral(TESSARO_TEST_DATA "/two_vertex.tsd"), name));
+    w->PanAction->trigger();
+    w->OpenName = name;
+    w->OpenActionExecute();
+    QVERIFY(e->GetObjectCount() > 0);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tessaro - Two.TSD"));
+    QCOMPARE(ToolMode, MoveTool);
+    QVERIFY(w->TrackBar1->value() >= 10 && w->TrackBar1->value() <= 100);
+    QCOMPARE(e->GetZoom(), w->TrackBar1->value() / 100.0);
+  }
+
+  void OpenAnswersOtherFilesWithAMessage() {
+    w->OpenName = dir.filePath(QStringLiteral("notes.txt"));
+    w->OpenActionExecute();
+    w->OpenName = dir.filePath(QStringLiteral("stele.png"));
+    w->OpenActionExecute();
+    QCOMPARE(w->Messages.size(), 2);
+    QCOMPARE(e->GetObjectCount(), 0);
+  }
+
+  void SaveWritesByFilterAndNothingWhenEmpty() {
+    w->SaveName = dir.filePath(QStringLiteral("empty.tsd"));
+    w->SaveActionExecute();
+    QVERIFY(!QFile::exists(w->SaveName));
+    AddSquare(*e, 10, 10, 20);
+    w->SaveName = dir.filePath(QStringLiteral("doc.svg"));
+    w->SaveFilter = 5;
+    w->SaveActionExecute();
+    QVERIFY(QFile::exists(w->SaveName));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tessaro - doc.svg"));
+    QVERIFY(w->Messages.isEmpty());
+    w->SaveName = dir.filePath(QStringLiteral("doc.pdf"));
+    w->SaveFilter = 6;
+    w->SaveActionExecute();
+    QCOMPARE(w->Messages, QStringList{QStringLiteral("All external fonts are automatically converted to Times New Roman.")});
+  }
+
+  void ZoomButtonsStopAtTheEnds() {
+    w->SpeedButton10->click();
+    QCOMPARE(w->TrackBar1->value(), 10);
+    w->SpeedButton11->click();
+    QCOMPARE(w->TrackBar1->value(), 11);
+    QCOMPARE(w->Label3->text(), QStringLiteral("Zoom = 11 %"));
+    w->TrackBar1->setValue(100);
+    w->SpeedButton11->click();
+    QCOMPARE(w->TrackBar1->value(), 100);
+  }
+
+  void ZoomKeepsTheWorldPointAtTheTopLeft() {
+    w->TrackBar1->setValue(50);
+    w->PanAction->trigger();
+    Drag(w->Viewport, {300, 300}, {200, 260}, 2);
+    const double worldX = e->ViewOffsetX / 0.5;
+    QCOMPARE(worldX, -double(e->GetOffsetX()));
+    w->TrackBar1->setValue(80);
+    QCOMPARE(e->ViewOffsetX / 0.8, -double(e->GetOffsetX()));
+    QCOMPARE(-double(e->GetOffsetX()), worldX);
+  }
+
+  void HintsFollowThePointer() {
+    QWidget* button = ButtonOf(w->NewAction);
+    QVERIFY(button);
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QApplication::sendEvent(button, &enter);
+    QCOMPARE(w->Label3->text(), QStringLiteral("Open a new Tessaro document"));
+    QApplication::sendEvent(button, &leave);
+    QCOMPARE(w->Label3->text(), TMainform::RestingStatusText());
+    QApplication::sendEvent(w->TrackBar1, &enter);
+    QCOMPARE(w->Label3->text(), QStringLiteral("Zoom = 10 %"));
+  }
+
+  void ShortcutsOfTheActionTable() {
+    QCOMPARE(w->PrintAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    QCOMPARE(w->OptionAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(w->InfoAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+    QCOMPARE(w->DeleteAction->shortcut(), QKeySequence(Qt::Key_Delete));
+    QCOMPARE(w->PasteFromClipboardAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));
+    QCOMPARE(w->UndoAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    QCOMPARE(w->NewAction->property("category").toString(), QStringLiteral("File"));
+    QCOMPARE(w->EditModeAction->property("category").toString(), QStringLiteral("EditPopup"));
+  }
+
+  void CtrlATogglesTheToolBoxOnly() {
+    QVERIFY(!w->Panel1->isHidden());
+    QTest::keyClick(w.get(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(!w->Panel1->isHidden());
+    QTest::keyClick(w.get(), Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(w->Panel1->isHidden());
+    QVERIFY(!w->OptionForm->CheckBox1->isChecked());
+    QTest::keyClick(w.get(), Qt::Key_A, Qt::ControlModifier);
+    QVERIFY(!w->Panel1->isHidden());
+    QVERIFY(w->OptionForm->CheckBox1->isChecked());
+  }
+
+  void WidthIsReadInTheLocaleItIsShownIn_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("comma") << QStringLiteral("de_DE") << QStringLiteral("0,500");
+    QTest::newRow("point") << QStringLiteral("en_US") << QStringLiteral("0.500");
+  }
+  void WidthIsReadInTheLocaleItIsShownIn() {
+    QFETCH(QString, locale);
+    QFETCH(QString, shown);
+    w.reset();
+    QLocale::setDefault(QLocale(locale));
+    w = std::make_unique<TTestMainform>();
+    e = &w->Engine();
+    QCOMPARE(w->Label9->text(), shown);
+    QCOMPARE(w->PenWidthFromLabel(), 0.5);
+    w->TrackBar2->setValue(23);
+    QCOMPARE(w->PenWidthFromLabel(), 2.3);
+    QLocale::setDefault(QLocale::c());
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "WindowTest.moc"
