@@ -33,8 +33,9 @@ void CheckMemory(QSize size, std::int64_t need) {
 std::uint32_t U32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t{p[3]} << 24); }
 std::uint16_t U16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-// Reads an uncompressed 24- or 32-bit BMP whose pixel rows are all present as intensities.
-// Returns false, having read nothing into out, for any other file; the general decoder takes those.
+// Reads an uncompressed 24- or 32-bit BMP as intensities. Returns false, having read nothing
+// into out, for any other file; the general decoder takes those. Throws for an uncompressed BMP
+// whose pixel rows end early.
 bool ReadPlainBmp(QFile& f, TTraceBitmap& out, const TMemoryEstimate& bytesNeeded) {
   unsigned char h[54];
   if (f.read(reinterpret_cast<char*>(h), sizeof h) != sizeof h || h[0] != 'B' || h[1] != 'M') return false;
@@ -42,12 +43,16 @@ bool ReadPlainBmp(QFile& f, TTraceBitmap& out, const TMemoryEstimate& bytesNeede
   const std::int64_t width = static_cast<std::int32_t>(U32(h + 18));
   const std::int64_t height = static_cast<std::int32_t>(U32(h + 22));
   const int bpp = U16(h + 28);
-  if (dibSize < 40 || offset < 14 + dibSize || U16(h + 26) != 1 || (bpp != 24 && bpp != 32) || U32(h + 30) != 0)
-    return false;
+  const std::uint32_t compression = U32(h + 30);
   const std::int64_t rows = height < 0 ? -height : height;
-  if (width <= 0 || rows <= 0 || width > INT32_MAX / 3 || rows > INT32_MAX / 3) return false;
+  if (dibSize < 40 || offset < 14 + dibSize || U16(h + 26) != 1 || width <= 0 || rows <= 0) return false;
   const std::int64_t stride = (width * bpp + 31) / 32 * 4;
-  if (f.size() < offset + stride * rows) return false;
+  // The general decoder accepts an uncompressed BMP whose rows end early and leaves the missing
+  // ones undefined; such a file is refused instead.
+  const bool uncompressed = compression == 0 || compression == 3;
+  if (uncompressed && bpp >= 1 && bpp <= 32 && f.size() < offset + stride * rows)
+    throw TTraceError("The picture \"" + f.fileName().toStdString() + "\" is damaged: its pixel rows end early.");
+  if ((bpp != 24 && bpp != 32) || compression != 0 || width > INT32_MAX / 3 || rows > INT32_MAX / 3) return false;
   const QSize size(static_cast<int>(width), static_cast<int>(rows));
   CheckMemory(size, bytesNeeded(size, true));
   if (!f.seek(offset)) return false;

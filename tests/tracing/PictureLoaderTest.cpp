@@ -160,6 +160,29 @@ TEST(PictureLoader, RefusesWhatCannotBeDecoded) {
   EXPECT_THROW(t.LoadBitmap(WriteFile(dir, "noise2.png", QByteArray(1000, '\x5a'))), TTraceError);
 }
 
+TEST(PictureLoader, RefusesABmpWhoseRowsEndEarly) {
+  // Left to the general decoder, the missing rows would be traced from undefined memory.
+  QTemporaryDir dir;
+  QByteArray indexed;
+  {
+    QBuffer buf(&indexed);
+    buf.open(QIODevice::WriteOnly);
+    Shapes().convertToFormat(QImage::Format_Indexed8).save(&buf, "BMP");
+  }
+  ASSERT_EQ(indexed[28], 8);
+  const QByteArray cut[] = {BmpBytes(Shapes(), 24, false).chopped(500), BmpBytes(Shapes(), 32, true).chopped(1),
+                            indexed.chopped(700)};
+  for (const QByteArray& bytes : cut) {
+    TULTRA t;
+    try {
+      t.LoadBitmap(WriteFile(dir, "cut.bmp", bytes));
+      ADD_FAILURE() << "a BMP of " << bytes.size() << " bytes was accepted";
+    } catch (const TTraceError& e) {
+      EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(PictureLoader, RefusesAPictureTooLargeForMemoryBeforeDecoding) {
   QTemporaryDir dir;
   // 200000 x 200000 pixels would need hundreds of gigabytes; the header alone must be enough to refuse it.
