@@ -110,6 +110,26 @@ TEST(TracerParameters, ImageWidthIsThePictureLessTwo) {
   EXPECT_EQ(t.GetImageHeight(), 48);
 }
 
+TEST(TracerParameters, TinyAndEmptyPicturesTraceWithoutFault) {
+  const struct {
+    int w, h;
+    int window[4];
+  } cases[] = {{1, 1, {0, 0, 1, 1}},   {1, 7, {0, 0, 1, 7}},  {7, 1, {0, 0, 7, 1}}, {2, 2, {0, 0, 2, 2}},
+               {3, 3, {0, 0, 3, 3}},   {9, 9, {20, 20, 30, 30}}, {9, 9, {5, 5, 5, 9}}, {9, 9, {6, 2, 3, 8}}};
+  for (const auto& c : cases) {
+    QImage img(c.w, c.h, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    TULTRA t;
+    t.SetDenoise(4);
+    t.SetBitmap(img);
+    t.SetWindow(c.window[0], c.window[1], c.window[2], c.window[3]);
+    t.start();
+    t.wait();
+    EXPECT_TRUE(t.IsReady()) << c.w << "x" << c.h;
+    for (int i = 0; i < t.GetObjectCount(); ++i) EXPECT_GT(t.GetVertexCount(i), 2);
+  }
+}
+
 TEST(TracerParameters, ThresholdCutsAtTenTimesItsValue) {
   QImage img(2, 1, QImage::Format_RGB32);
   img.setPixel(0, 0, qRgb(80, 80, 80));  // intensity 80: not above the default cut
