@@ -3,6 +3,7 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QLabel>
 #include <QMenu>
 #include <QSlider>
 #include <QToolBar>
@@ -221,6 +222,7 @@ void TMainform::CreateToolBars() {
   SpeedButton10->setText(QStringLiteral("-"));
   SpeedButton11 = new QToolButton;
   SpeedButton11->setText(QStringLiteral("+"));
+  file->addWidget(new QLabel(QStringLiteral("Zoom")));
   file->addWidget(SpeedButton10);
   file->addWidget(TrackBar1);
   file->addWidget(SpeedButton11);

@@ -1,6 +1,5 @@
 // The editor's entry point: starts the application with its main window.
 #include <QDir>
-#include <QIcon>
 
 #include "Application.h"
 #include "MainUnit.h"
@@ -8,8 +7,6 @@
 int main(int argc, char* argv[]) {
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessaro"));
-  if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-    QIcon::setThemeName(QStringLiteral("Adwaita"));
   TMainform window(QCoreApplication::applicationDirPath());
   window.showMaximized();
   const QStringList args = QCoreApplication::arguments();

@@ -34,9 +34,12 @@ read -r _ vx vy < <("$probe" "$WIDTH" "$HEIGHT" | grep '^viewport')
 at() { xdotool mousemove --window "$wid" $(($1)) $(($2)); sleep 0.3; }
 click() { at "$1" "$2"; xdotool click "$3"; sleep 0.3; }
 save() {
-  xdotool key --window "$wid" ctrl+s
+  # Without a window manager nobody gives focus: take it, so the keys go where they are meant.
+  xdotool windowfocus "$wid"
+  xdotool key ctrl+s
   dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save a Tessaro document$' | head -1)
   sleep 0.5
+  xdotool windowfocus "$dialog"
   xdotool type --delay 20 "$work/$1"
   xdotool key Return
   timeout 20 xdotool search --sync --onlyvisible --name "^Tessaro - $1\$" >/dev/null
@@ -57,7 +60,8 @@ for step in 1 2 3 4 5; do at "vx + 200 + 10 * $step" "vy + 175 + 5 * $step"; don
 xdotool mouseup 1
 sleep 0.3
 save moved.tsd
-xdotool key --window "$wid" ctrl+z
+xdotool windowfocus "$wid"
+xdotool key ctrl+z
 sleep 0.3
 save final.tsd
 
