@@ -98,8 +98,10 @@ int RenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
       const TRectF b = engine.GetBounds();
       const double farX = std::ceil(static_cast<double>(b.Width()) + 10);
       const double farY = std::ceil(static_cast<double>(b.Height()) + 10);
-      if (width == 0) width = std::isfinite(farX) ? static_cast<int>(std::clamp(farX, 1.0, MaxSide + 1.0)) : MaxSide + 1;
-      if (height == 0) height = std::isfinite(farY) ? static_cast<int>(std::clamp(farY, 1.0, MaxSide + 1.0)) : MaxSide + 1;
+      if (width == 0)
+        width = std::isfinite(farX) ? static_cast<int>(std::clamp(farX, 1.0, MaxSide + 1.0)) : MaxSide + 1;
+      if (height == 0)
+        height = std::isfinite(farY) ? static_cast<int>(std::clamp(farY, 1.0, MaxSide + 1.0)) : MaxSide + 1;
       if (width > MaxSide || height > MaxSide) {
         err << "error: the document reaches beyond " << MaxSide << " pixels at this zoom; give --width and --height\n";
         return 1;
@@ -129,6 +131,7 @@ int RenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   return 0;
 }
 
-const TCliCommandRegistration registration(
-    {"render", "FILE.tsd OUT.png [--zoom Z] [--offset X,Y] [--width W --height H]", RenderCommand});
+const TCliCommandRegistration registration({"render",
+                                            "FILE.tsd OUT.png [--zoom Z] [--offset X,Y] [--width W --height H]",
+                                            RenderCommand});
 }  // namespace

@@ -64,6 +64,7 @@ std::vector<std::int32_t> DouglasPeuckerIndices(const std::vector<TPoint>& Point
 
 std::vector<TPoint> DouglasPeucker(const std::vector<TPoint>& Points, double Tolerance) {
   std::vector<TPoint> result;
-  for (const std::int32_t i : DouglasPeuckerIndices(Points, Tolerance)) result.push_back(Points[static_cast<std::size_t>(i)]);
+  for (const std::int32_t i : DouglasPeuckerIndices(Points, Tolerance))
+    result.push_back(Points[static_cast<std::size_t>(i)]);
   return result;
 }

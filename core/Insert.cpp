@@ -4,10 +4,17 @@
 
 void TVectorEngine::SetInsertObjectKind(std::int32_t aValue) {
   switch (aValue) {
-    case 0: InsertObject->Kind = TKind::Pl; break;
-    case 1: InsertObject->Kind = TKind::Pg; break;
-    case 2: InsertObject->Kind = TKind::Tx; break;
-    default: break;
+    case 0:
+      InsertObject->Kind = TKind::Pl;
+      break;
+    case 1:
+      InsertObject->Kind = TKind::Pg;
+      break;
+    case 2:
+      InsertObject->Kind = TKind::Tx;
+      break;
+    default:
+      break;
   }
 }
 

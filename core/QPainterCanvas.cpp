@@ -17,14 +17,26 @@ QRectF ToQRect(const TRectF& r) { return QRectF(QPointF(r.Left, r.Top), QPointF(
 int AlignFlags(TTextAlign Horizontal, TTextAlign Vertical) {
   int flags = 0;
   switch (Horizontal) {
-    case TTextAlign::Leading: flags |= Qt::AlignLeft; break;
-    case TTextAlign::Center: flags |= Qt::AlignHCenter; break;
-    case TTextAlign::Trailing: flags |= Qt::AlignRight; break;
+    case TTextAlign::Leading:
+      flags |= Qt::AlignLeft;
+      break;
+    case TTextAlign::Center:
+      flags |= Qt::AlignHCenter;
+      break;
+    case TTextAlign::Trailing:
+      flags |= Qt::AlignRight;
+      break;
   }
   switch (Vertical) {
-    case TTextAlign::Leading: flags |= Qt::AlignTop; break;
-    case TTextAlign::Center: flags |= Qt::AlignVCenter; break;
-    case TTextAlign::Trailing: flags |= Qt::AlignBottom; break;
+    case TTextAlign::Leading:
+      flags |= Qt::AlignTop;
+      break;
+    case TTextAlign::Center:
+      flags |= Qt::AlignVCenter;
+      break;
+    case TTextAlign::Trailing:
+      flags |= Qt::AlignBottom;
+      break;
   }
   return flags;
 }

@@ -59,21 +59,37 @@ void TObject2D::Render(TCanvas& aCanvas) {
   WorldSpaceToViewSpace();
   ApplyPenAndBrush(aCanvas, *this);
   switch (Font.Style) {
-    case 0: aCanvas.SetFontStyle(TCanvasFontStyle::Regular); break;
-    case 1: aCanvas.SetFontStyle(TCanvasFontStyle::Bold); break;
-    case 2: aCanvas.SetFontStyle(TCanvasFontStyle::Italic); break;
-    case 3: aCanvas.SetFontStyle(TCanvasFontStyle::Underline); break;
-    case 4: aCanvas.SetFontStyle(TCanvasFontStyle::StrikeOut); break;
-    default: break;  // an unknown code keeps the style the canvas has
+    case 0:
+      aCanvas.SetFontStyle(TCanvasFontStyle::Regular);
+      break;
+    case 1:
+      aCanvas.SetFontStyle(TCanvasFontStyle::Bold);
+      break;
+    case 2:
+      aCanvas.SetFontStyle(TCanvasFontStyle::Italic);
+      break;
+    case 3:
+      aCanvas.SetFontStyle(TCanvasFontStyle::Underline);
+      break;
+    case 4:
+      aCanvas.SetFontStyle(TCanvasFontStyle::StrikeOut);
+      break;
+    default:
+      break;  // an unknown code keeps the style the canvas has
   }
   aCanvas.SetFontFamily(Font.Name);
   switch (Kind) {
-    case TKind::Pl: aCanvas.StrokePolyline(ViewPoints); break;
-    case TKind::Pg: aCanvas.FillPolygon(ViewPoints); break;
+    case TKind::Pl:
+      aCanvas.StrokePolyline(ViewPoints);
+      break;
+    case TKind::Pg:
+      aCanvas.FillPolygon(ViewPoints);
+      break;
     case TKind::Tx:
       aCanvas.FillText(BoundsRectOfPoints(ViewPoints), Text, true, TTextAlign::Leading, TTextAlign::Leading);
       break;
-    case TKind::nl: break;
+    case TKind::nl:
+      break;
   }
   if (Marked && DrawMarker) {
     aCanvas.SetStrokeColor(FrameGrey);
@@ -96,20 +112,34 @@ void TObject2D::RenderLibSign(TCanvas& aCanvas) {
   ApplyPenAndBrush(aCanvas, *this);
   // Thumbnails read the style code one step lower than the viewport does.
   switch (Font.Style) {
-    case 0: aCanvas.SetFontStyle(TCanvasFontStyle::Bold); break;
-    case 1: aCanvas.SetFontStyle(TCanvasFontStyle::Italic); break;
-    case 2: aCanvas.SetFontStyle(TCanvasFontStyle::Underline); break;
-    case 3: aCanvas.SetFontStyle(TCanvasFontStyle::StrikeOut); break;
-    default: break;
+    case 0:
+      aCanvas.SetFontStyle(TCanvasFontStyle::Bold);
+      break;
+    case 1:
+      aCanvas.SetFontStyle(TCanvasFontStyle::Italic);
+      break;
+    case 2:
+      aCanvas.SetFontStyle(TCanvasFontStyle::Underline);
+      break;
+    case 3:
+      aCanvas.SetFontStyle(TCanvasFontStyle::StrikeOut);
+      break;
+    default:
+      break;
   }
   aCanvas.SetFontFamily(Font.Name);
   switch (Kind) {
-    case TKind::Pl: aCanvas.StrokePolyline(ViewPoints); break;
-    case TKind::Pg: aCanvas.FillPolygon(ViewPoints); break;
+    case TKind::Pl:
+      aCanvas.StrokePolyline(ViewPoints);
+      break;
+    case TKind::Pg:
+      aCanvas.FillPolygon(ViewPoints);
+      break;
     case TKind::Tx:
       aCanvas.FillText(BoundsRectOfPoints(ViewPoints), Text, true, TTextAlign::Center, TTextAlign::Center);
       break;
-    case TKind::nl: break;
+    case TKind::nl:
+      break;
   }
 }
 

@@ -363,7 +363,8 @@ void TVectorEngine::Mirror() {
   const TViewExtent e = ExtentOfGroups(Objects, IsMarkedGroup);
   if (!e.any) return;
   // Twice the world y of the box's middle line: every selected thing flips about one line.
-  const auto offset = static_cast<float>(((static_cast<double>(e.maxY) + e.minY + ViewOffsetY) / Zoom) + ViewOffsetY / Zoom);
+  const auto offset =
+      static_cast<float>(((static_cast<double>(e.maxY) + e.minY + ViewOffsetY) / Zoom) + ViewOffsetY / Zoom);
   for (auto& g : Objects) {
     if (!g->Marked) continue;
     if (g->Editable)
@@ -381,7 +382,8 @@ void TVectorEngine::MirrorVertical() {
   }
   const TViewExtent e = ExtentOfGroups(Objects, IsMarkedGroup);
   if (!e.any) return;
-  const auto offset = static_cast<float>(((static_cast<double>(e.maxX) + e.minX + ViewOffsetX) / Zoom) + ViewOffsetX / Zoom);
+  const auto offset =
+      static_cast<float>(((static_cast<double>(e.maxX) + e.minX + ViewOffsetX) / Zoom) + ViewOffsetX / Zoom);
   for (auto& g : Objects) {
     if (!g->Marked) continue;
     if (g->Editable)

@@ -17,7 +17,8 @@ bool IsLineOrPolygon(const TObject2D& o) { return o.Kind == TKind::Pl || o.Kind 
 void TObject2D::DeleteVertex() {
   std::vector<TVertex> kept;
   if (IsLineOrPolygon(*this))
-    std::copy_if(Vertices.begin(), Vertices.end(), std::back_inserter(kept), [](const TVertex& v) { return !v.Marked; });
+    std::copy_if(Vertices.begin(), Vertices.end(), std::back_inserter(kept),
+                 [](const TVertex& v) { return !v.Marked; });
   if (kept.size() >= 2) {
     Vertices = std::move(kept);
   } else {

@@ -31,13 +31,13 @@ TEST(DouglasPeuckerTest, PixelExamples) {
     std::vector<std::int32_t> kept;
   };
   const std::vector<Case> cases{
-      {{{0, 0}, {5, 1}, {10, 0}}, 1.0, {0, 2}},       // distance² 1 is not above tol² 1
+      {{{0, 0}, {5, 1}, {10, 0}}, 1.0, {0, 2}},  // distance² 1 is not above tol² 1
       {{{0, 0}, {5, 1}, {10, 0}}, 0.9, {0, 1, 2}},
-      {{{0, 0}, {5, 5}, {10, 10}}, 0.0, {0, 2}},      // on the chord
-      {{{0, 0}, {3, 1}, {10, 0}}, 0.0, {0, 1, 2}},    // foot (3, 0): one pixel off
+      {{{0, 0}, {5, 5}, {10, 10}}, 0.0, {0, 2}},        // on the chord
+      {{{0, 0}, {3, 1}, {10, 0}}, 0.0, {0, 1, 2}},      // foot (3, 0): one pixel off
       {{{0, 0}, {0, 0}, {0, 0}, {4, 0}}, 0.0, {0, 3}},  // repeated points go
-      {{{0, 0}, {-3, 4}, {10, 0}}, 4.9, {0, 1, 2}},   // before the chord: distance to its start
-      {{{0, 0}, {14, 1}, {10, 0}}, 4.0, {0, 1, 2}},   // beyond the chord: distance to its end, 17
+      {{{0, 0}, {-3, 4}, {10, 0}}, 4.9, {0, 1, 2}},     // before the chord: distance to its start
+      {{{0, 0}, {14, 1}, {10, 0}}, 4.0, {0, 1, 2}},     // beyond the chord: distance to its end, 17
       {{{0, 0}, {2, 3}, {4, 0}, {6, 3}, {8, 0}}, 2.0, {0, 1, 2, 3, 4}},
       {{{0, 0}, {5, 2}, {10, 2}, {15, 0}}, 1.0, {0, 1, 3}},  // a tie keeps the earliest
       {{{7, 7}}, 0.0, {}},
@@ -68,9 +68,9 @@ TEST(VertexEditTest, DeleteVertexKeepsTwoPoints) {
     std::initializer_list<int> marked;
     std::vector<double> xs;
   };
-  for (const Case& c : {Case{TKind::Pl, {1, 2}, {0, 30}}, Case{TKind::Pl, {0, 1, 3}, {0, 10}},
-                        Case{TKind::Pg, {0, 1, 2, 3}, {0, 10}}, Case{TKind::Pg, {2}, {0, 10, 30}},
-                        Case{TKind::Tx, {0}, {0, 10}}}) {
+  for (const Case& c :
+       {Case{TKind::Pl, {1, 2}, {0, 30}}, Case{TKind::Pl, {0, 1, 3}, {0, 10}}, Case{TKind::Pg, {0, 1, 2, 3}, {0, 10}},
+        Case{TKind::Pg, {2}, {0, 10, 30}}, Case{TKind::Tx, {0}, {0, 10}}}) {
     auto o = Line(c.kind, c.kind == TKind::Tx ? 2 : 4, c.marked);
     o->DeleteVertex();
     EXPECT_EQ(Xs(*o), c.xs);
