@@ -68,13 +68,19 @@ bool TCheckGrid::IsMarked(std::int32_t X, std::int32_t Y) const {
 }
 
 TCheckGrid::TList TCheckGrid::InitialList(std::int32_t X, std::int32_t Y) const {
+  // The right neighbour lies in the same pixel unless the cell is in its pixel's last column,
+  // and the lower one unless it is in the last row.
+  const std::int32_t x = X / 3, y = Y / 3;
+  const std::uint16_t* col = &fWords[static_cast<std::size_t>(x) * static_cast<std::size_t>(fH)];
+  const std::uint8_t c = col[y] & ColorBit;
+  const bool hasRight = X < fGW - 1, hasDown = Y < fGH - 1;
+  const std::uint8_t right = X - 3 * x < 2 || !hasRight ? c : (col[static_cast<std::size_t>(y) + static_cast<std::size_t>(fH)] & ColorBit);
+  const std::uint8_t down = Y - 3 * y < 2 || !hasDown ? c : (col[y + 1] & ColorBit);
   TList l;
-  if (!IsMarked(X, Y)) return l;
-  if (X < fGW - 1) l.Color[l.Count++] = CellColor(X + 1, Y);
-  if (Y < fGH - 1) {
-    const std::uint8_t d = CellColor(X, Y + 1);
-    if (l.Count == 0 || l.Color[0] != d) l.Color[l.Count++] = d;
-  }
+  const bool border = X == 0 || Y == 0 || !hasRight || !hasDown;
+  if (!border && right == c && down == c) return l;
+  if (hasRight) l.Color[l.Count++] = right;
+  if (hasDown && (l.Count == 0 || l.Color[0] != down)) l.Color[l.Count++] = down;
   return l;
 }
 
