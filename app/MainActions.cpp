@@ -188,6 +188,8 @@ void TMainform::TextActionExecute() {
   TVectorEngine& e = *fEngine;
   if (OptionForm->cb_IgnoreFonts->isChecked()) {
     Textform->exec();
+    // However the dialog was closed, the move tool is the one in force afterwards.
+    MoveActionExecute();
     return;
   }
   SelectTool(TextAction, InsertTool);

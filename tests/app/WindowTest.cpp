@@ -163,6 +163,19 @@ class WindowTest : public QObject {
     QCOMPARE(w->TrackBar1->value(), 100);
   }
 
+  void CtrlWheelZoomsThroughTheZoomBar() {
+    const QPointF at(100, 100);
+    QWheelEvent plain(at, w->Viewport->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->Viewport, &plain);
+    QCOMPARE(w->TrackBar1->value(), 10);
+    QWheelEvent ctrl(at, w->Viewport->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::ControlModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->Viewport, &ctrl);
+    QCOMPARE(w->TrackBar1->value(), 12);
+    QCOMPARE(e->GetZoom(), 0.12);
+  }
+
   void ZoomKeepsTheWorldPointAtTheTopLeft() {
     w->TrackBar1->setValue(50);
     w->PanAction->trigger();
