@@ -63,6 +63,7 @@ int ConvertCommand(const QStringList& args, QTextStream& out, QTextStream& err) 
   return 0;
 }
 
-const TCliCommandRegistration registration(
-    {"convert", "IN.tsd OUT.(svg|eps|pdf|emf|wmf|png|bmp|tif|jpg|gif) [--zoom Z] [--texts]", ConvertCommand});
+const TCliCommandRegistration registration({"convert",
+                                            "IN.tsd OUT.(svg|eps|pdf|emf|wmf|png|bmp|tif|jpg|gif) [--zoom Z] [--texts]",
+                                            ConvertCommand});
 }  // namespace

@@ -4,7 +4,9 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QIODevice;
@@ -17,3 +19,18 @@ void WriteFileAtomically(const QString& fileName, const std::function<bool(QIODe
 
 // The text exports' line list joined into bytes, every line ended by CR LF.
 QByteArray JoinLines(const std::vector<std::string>& lines);
+
+// A text built line by line, every line ended by CR LF as it is added; a long line can be
+// built in place in Text and ended with EndLine, so that no line is copied twice.
+struct TTextLines {
+  std::string Text;
+  void push_back(std::string_view line) {
+    Text.append(line);
+    EndLine();
+  }
+  void Add(std::initializer_list<std::string_view> lines) {
+    for (std::string_view l : lines) push_back(l);
+  }
+  void EndLine() { Text.append("\r\n", 2); }
+  QByteArray Bytes() const { return QByteArray(Text.data(), static_cast<qsizetype>(Text.size())); }
+};

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-
 namespace {
 
 void CopyObject(const TObject2D& source, TLayers& into, double shiftX = 0, double shiftY = 0) {

@@ -23,14 +23,20 @@ std::string PostScriptFontName(const QString& name) {
   return out;
 }
 
-std::string Point(const TPointF& p) { return FormatCoord(p.x) + " " + FormatCoord(p.y); }
-
-void AddPath(std::vector<std::string>& doc) {
-  doc.push_back(Point(ViewPoints[0]) + " moveto");
-  for (std::size_t i = 1; i < ViewPoints.size(); ++i) doc.push_back(Point(ViewPoints[i]) + " lineto");
+void AddPointLine(TTextLines& doc, const TPointF& p, const char* op) {
+  AppendCoord(doc.Text, p.x);
+  doc.Text += ' ';
+  AppendCoord(doc.Text, p.y);
+  doc.Text += op;
+  doc.EndLine();
 }
 
-void AddEPSObject(const TVectorEngine& engine, const TObject2D& o, std::vector<std::string>& doc) {
+void AddPath(TTextLines& doc) {
+  AddPointLine(doc, ViewPoints[0], " moveto");
+  for (std::size_t i = 1; i < ViewPoints.size(); ++i) AddPointLine(doc, ViewPoints[i], " lineto");
+}
+
+void AddEPSObject(const TVectorEngine& engine, const TObject2D& o, TTextLines& doc) {
   o.WorldSpaceToViewSpace();
   // An object without vertices has no path and no place; it paints nothing.
   if (ViewPoints.empty()) return;
@@ -63,20 +69,17 @@ void AddEPSObject(const TVectorEngine& engine, const TObject2D& o, std::vector<s
 
 // PostScript fonts read their strings in their own encoding; texts are written in Windows-1252,
 // so a short prolog gives every font looked up afterwards the Windows-1252 glyph names.
-void AddWin1252Prolog(std::vector<std::string>& doc) {
-  doc.insert(doc.end(),
-             {"%%BeginProlog", "/TessaroEncoding ISOLatin1Encoding 256 array copy def",
-              "TessaroEncoding 39 /quotesingle put TessaroEncoding 45 /hyphen put TessaroEncoding 96 /grave put",
-              "[128 /Euro 130 /quotesinglbase 131 /florin 132 /quotedblbase 133 /ellipsis 134 /dagger",
-              " 135 /daggerdbl 136 /circumflex 137 /perthousand 138 /Scaron 139 /guilsinglleft 140 /OE",
-              " 142 /Zcaron 145 /quoteleft 146 /quoteright 147 /quotedblleft 148 /quotedblright 149 /bullet",
-              " 150 /endash 151 /emdash 152 /tilde 153 /trademark 154 /scaron 155 /guilsinglright 156 /oe",
-              " 158 /zcaron 159 /Ydieresis]",
-              "aload length 2 idiv { TessaroEncoding 3 1 roll put } repeat",
-              "/findfont { //findfont exec dup length dict begin",
-              " { 1 index /FID ne { def } { pop pop } ifelse } forall",
-              " /Encoding TessaroEncoding def currentdict end /TessaroFont exch definefont } bind def",
-              "%%EndProlog"});
+void AddWin1252Prolog(TTextLines& doc) {
+  doc.Add({"%%BeginProlog", "/TessaroEncoding ISOLatin1Encoding 256 array copy def",
+           "TessaroEncoding 39 /quotesingle put TessaroEncoding 45 /hyphen put TessaroEncoding 96 /grave put",
+           "[128 /Euro 130 /quotesinglbase 131 /florin 132 /quotedblbase 133 /ellipsis 134 /dagger",
+           " 135 /daggerdbl 136 /circumflex 137 /perthousand 138 /Scaron 139 /guilsinglleft 140 /OE",
+           " 142 /Zcaron 145 /quoteleft 146 /quoteright 147 /quotedblleft 148 /quotedblright 149 /bullet",
+           " 150 /endash 151 /emdash 152 /tilde 153 /trademark 154 /scaron 155 /guilsinglright 156 /oe",
+           " 158 /zcaron 159 /Ydieresis]", "aload length 2 idiv { TessaroEncoding 3 1 roll put } repeat",
+           "/findfont { //findfont exec dup length dict begin",
+           " { 1 index /FID ne { def } { pop pop } ifelse } forall",
+           " /Encoding TessaroEncoding def currentdict end /TessaroFont exch definefont } bind def", "%%EndProlog"});
 }
 
 }  // namespace
@@ -84,21 +87,22 @@ void AddWin1252Prolog(std::vector<std::string>& doc) {
 QByteArray EPSText(TVectorEngine& engine) {
   TExportPlacement placement(engine);
   TVerticalFlip flip(engine);
-  std::vector<std::string> SVGdoc;
+  TTextLines SVGdoc;
   SVGdoc.push_back("%!PS-Adobe-3.0 EPSF-3.0");
   SVGdoc.push_back("%%Title: Tessaro document");
   SVGdoc.push_back("%%Creator: Tessaro");
   SVGdoc.push_back("%%BoundingBox: 0 0 " + FormatCoord(placement.OutputWidth()) + " " +
                    FormatCoord(placement.OutputHeight()));
   SVGdoc.push_back("%%EndComments");
-  const bool texts = !engine.IgnoreFontExport && std::any_of(engine.Objects.begin(), engine.Objects.end(), [](const auto& g) {
-    return std::any_of(g->Objects.begin(), g->Objects.end(),
-                       [](const auto& o) { return o->Kind == TKind::Tx && !o->Vertices.empty(); });
-  });
+  const bool texts =
+      !engine.IgnoreFontExport && std::any_of(engine.Objects.begin(), engine.Objects.end(), [](const auto& g) {
+        return std::any_of(g->Objects.begin(), g->Objects.end(),
+                           [](const auto& o) { return o->Kind == TKind::Tx && !o->Vertices.empty(); });
+      });
   if (texts) AddWin1252Prolog(SVGdoc);
   for (const auto& g : engine.Objects)
     for (const auto& o : g->Objects) AddEPSObject(engine, *o, SVGdoc);
-  return JoinLines(SVGdoc);
+  return SVGdoc.Bytes();
 }
 
 void SaveToEPS(TVectorEngine& engine, const QString& aFile) { WriteFileAtomically(aFile, EPSText(engine)); }

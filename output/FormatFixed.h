@@ -15,3 +15,6 @@ std::string FormatFixedPlain(double value, int P, int D);
 
 // Coordinates and sizes of the text exports: FormatFixedPlain(value, 4, 3).
 std::string FormatCoord(double value);
+
+// Appends FormatCoord(value) to out.
+void AppendCoord(std::string& out, double value);

@@ -1,9 +1,10 @@
 // GIF encoding with an exact palette where possible, through giflib's streaming writer.
 #include "GifWriter.h"
 
+#include <gif_lib.h>
+
 #include <QHash>
 #include <QIODevice>
-#include <gif_lib.h>
 #include <vector>
 
 namespace {
@@ -53,9 +54,9 @@ bool WriteGif(const QImage& image, QIODevice& device) {
   while (size < table.size()) size *= 2;
   std::vector<GifColorType> colors(static_cast<std::size_t>(size), GifColorType{0, 0, 0});
   for (qsizetype i = 0; i < table.size(); ++i)
-    colors[static_cast<std::size_t>(i)] = GifColorType{static_cast<GifByteType>(qRed(table[i])),
-                                                       static_cast<GifByteType>(qGreen(table[i])),
-                                                       static_cast<GifByteType>(qBlue(table[i]))};
+    colors[static_cast<std::size_t>(i)] =
+        GifColorType{static_cast<GifByteType>(qRed(table[i])), static_cast<GifByteType>(qGreen(table[i])),
+                     static_cast<GifByteType>(qBlue(table[i]))};
   int error = 0;
   GifFileType* gif = EGifOpen(&device, WriteToDevice, &error);
   if (!gif) return false;

@@ -4,8 +4,8 @@
 #include "Exports.h"
 
 QByteArray EMFBytes(TVectorEngine& engine, bool selectionOnly) {
-  TExportPlacement placement(engine, selectionOnly ? TExportPlacement::TScope::Selection
-                                                   : TExportPlacement::TScope::Document);
+  TExportPlacement placement(engine,
+                             selectionOnly ? TExportPlacement::TScope::Selection : TExportPlacement::TScope::Document);
   return EMFBytesPlaced(engine, placement);
 }
 

@@ -163,8 +163,8 @@ void DrawEmfObject(const TVectorEngine& engine, const TObject2D& o, TEmfRecorder
       const QString name = o.Font.Name.left(U_LF_FACESIZE - 1);
       std::copy(name.utf16(), name.utf16() + name.size(), face.begin());
       const int32_t height = ClampedRound<int32_t>(double(o.Font.Size), 0, 1e9);
-      const U_LOGFONT lf = logfont_set(-height, 0, 0, 0, FontWeight(o.Font.Style), o.Font.Style == 2,
-                                       o.Font.Style == 3, o.Font.Style == 4, U_DEFAULT_CHARSET, 0, 0, 0, 0, face.data());
+      const U_LOGFONT lf = logfont_set(-height, 0, 0, 0, FontWeight(o.Font.Style), o.Font.Style == 2, o.Font.Style == 3,
+                                       o.Font.Style == 4, U_DEFAULT_CHARSET, 0, 0, 0, 0, face.data());
       rec.Add(extcreatefontindirectw_set(&ih, eht, reinterpret_cast<const char*>(&lf), nullptr));
       rec.Add(selectobject_set(ih, eht));
       rec.Add(U_EMRSETTEXTCOLOR_set(Opaque(o.Brush.Color)));
@@ -232,9 +232,9 @@ void DrawWmfObject(const TVectorEngine& engine, const TObject2D& o, int scale, T
     case TKind::Tx: {
       std::string face = ToWin1252(o.Font.Name).substr(0, 31);
       const auto height = ClampedRound<int16_t>(double(o.Font.Size) * scale, 0, 32767);
-      U_FONT* uf = U_FONT_set(static_cast<int16_t>(-height), 0, 0, 0, static_cast<int16_t>(FontWeight(o.Font.Style)),
-                              o.Font.Style == 2, o.Font.Style == 3, o.Font.Style == 4, U_ANSI_CHARSET, 0, 0, 0, 0,
-                              face.data());
+      U_FONT* uf =
+          U_FONT_set(static_cast<int16_t>(-height), 0, 0, 0, static_cast<int16_t>(FontWeight(o.Font.Style)),
+                     o.Font.Style == 2, o.Font.Style == 3, o.Font.Style == 4, U_ANSI_CHARSET, 0, 0, 0, 0, face.data());
       if (!uf) throw std::bad_alloc();
       char* record = wcreatefontindirect_set(&font, wht, uf);
       std::free(uf);
@@ -285,8 +285,8 @@ QByteArray WMFBytesPlaced(TVectorEngine& engine, const TExportPlacement& placeme
   std::free(size);
   rec.Header(header);
   rec.Add(U_WMRSETWINDOWORG_set(point16_set(0, 0)));
-  rec.Add(U_WMRSETWINDOWEXT_set(point16_set(static_cast<int16_t>(std::max(w, 1) * scale),
-                                            static_cast<int16_t>(std::max(h, 1) * scale))));
+  rec.Add(U_WMRSETWINDOWEXT_set(
+      point16_set(static_cast<int16_t>(std::max(w, 1) * scale), static_cast<int16_t>(std::max(h, 1) * scale))));
   rec.Add(U_WMRSETBKMODE_set(U_TRANSPARENT));
   rec.Add(U_WMRSETPOLYFILLMODE_set(U_ALTERNATE));
   rec.Add(U_WMRSETTEXTALIGN_set(U_TA_TOP | U_TA_LEFT));

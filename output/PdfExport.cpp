@@ -22,15 +22,21 @@ const char* BaseFont(std::int32_t style) {
   return "/BaseFont /Times-Roman";
 }
 
-std::string Point(const TPointF& p) { return FormatCoord(p.x) + " " + FormatCoord(p.y); }
-
-std::string PathLine(const char* paint) {
-  std::string s = Point(ViewPoints[0]) + " m";
-  for (std::size_t i = 1; i < ViewPoints.size(); ++i) s += " " + Point(ViewPoints[i]) + " l";
-  return s + " " + paint;
+void AddPathLine(TTextLines& doc, const char* paint) {
+  std::string& s = doc.Text;
+  for (std::size_t i = 0; i < ViewPoints.size(); ++i) {
+    if (i > 0) s += ' ';
+    AppendCoord(s, ViewPoints[i].x);
+    s += ' ';
+    AppendCoord(s, ViewPoints[i].y);
+    s += i == 0 ? " m" : " l";
+  }
+  s += ' ';
+  s += paint;
+  doc.EndLine();
 }
 
-void AddPDFObject(const TVectorEngine& engine, const TObject2D& o, std::vector<std::string>& tmpdoc) {
+void AddPDFObject(const TVectorEngine& engine, const TObject2D& o, TTextLines& tmpdoc) {
   o.WorldSpaceToViewSpace();
   // An object without vertices has no path and no place; it paints nothing.
   if (ViewPoints.empty()) return;
@@ -39,13 +45,13 @@ void AddPDFObject(const TVectorEngine& engine, const TObject2D& o, std::vector<s
     case TKind::Pl:
       tmpdoc.push_back(ColorFractions(o.Pen.Color) + " RG");
       tmpdoc.push_back(width);
-      tmpdoc.push_back(PathLine("S"));
+      AddPathLine(tmpdoc, "S");
       break;
     case TKind::Pg:
       tmpdoc.push_back(ColorFractions(o.Brush.Color) + " rg");
       tmpdoc.push_back(ColorFractions(o.Brush.Color) + " RG");
       tmpdoc.push_back(width);
-      tmpdoc.push_back(PathLine("b"));
+      AddPathLine(tmpdoc, "b");
       break;
     case TKind::Tx: {
       if (!IsWrittenText(engine, o)) break;
@@ -61,12 +67,6 @@ void AddPDFObject(const TVectorEngine& engine, const TObject2D& o, std::vector<s
     case TKind::nl:
       break;
   }
-}
-
-std::size_t ByteLength(const std::vector<std::string>& lines) {
-  std::size_t n = 0;
-  for (const std::string& l : lines) n += l.size() + 2;
-  return n;
 }
 
 std::string TenDigits(std::size_t n) {
@@ -95,8 +95,9 @@ QByteArray PDFText(TVectorEngine& engine) {
   SVGdoc.push_back("%PDF-1.4");
   SVGdoc.insert(SVGdoc.end(), {"1 0 obj", "<</Producer (Created by Tessaro) >>", "endobj"});
   SVGdoc.insert(SVGdoc.end(), {"2 0 obj", "<</Type /Catalog /Pages 3 0 R >>", "endobj"});
-  SVGdoc.insert(SVGdoc.end(), {"3 0 obj", "<</Type /Pages", "/MediaBox [0 0 " + FormatCoord(placement.OutputWidth()) +
-                                                                " " + FormatCoord(placement.OutputHeight()) + "]"});
+  SVGdoc.insert(SVGdoc.end(), {"3 0 obj", "<</Type /Pages",
+                               "/MediaBox [0 0 " + FormatCoord(placement.OutputWidth()) + " " +
+                                   FormatCoord(placement.OutputHeight()) + "]"});
   if (T > 0) {
     SVGdoc.insert(SVGdoc.end(), {"/Resources <<", "/Font <<"});
     for (int i = 1; i <= T; ++i) SVGdoc.push_back("/F" + num(i) + " " + num(i + 3) + " 0 R");
@@ -115,15 +116,14 @@ QByteArray PDFText(TVectorEngine& engine) {
   SVGdoc.insert(SVGdoc.end(), {num(T + 4) + " 0 obj", "<< /Type /Page", "   /Parent 3 0 R",
                                "   /Contents " + num(T + 5) + " 0 R", ">>", "endobj"});
   SVGdoc.push_back(num(T + 5) + " 0 obj");
-  std::vector<std::string> tmpdoc;
+  TTextLines tmpdoc;
   for (const auto& g : engine.Objects)
     for (const auto& o : g->Objects) AddPDFObject(engine, *o, tmpdoc);
-  SVGdoc.push_back("<< /Length " + std::to_string(ByteLength(tmpdoc)) + ">>");
+  SVGdoc.push_back("<< /Length " + std::to_string(tmpdoc.Text.size()) + ">>");
   SVGdoc.push_back("stream");
-  SVGdoc.insert(SVGdoc.end(), std::make_move_iterator(tmpdoc.begin()), std::make_move_iterator(tmpdoc.end()));
-  SVGdoc.insert(SVGdoc.end(), {"endstream", "endobj"});
 
-  // Offsets of the "{k} 0 obj" lines, found by walking the lines from the top.
+  // Offsets of the "{k} 0 obj" lines, found by walking the lines from the top; every object's
+  // first line lies before the content stream.
   std::vector<std::string> table = {"xref", "0 " + num(T + 6), "0000000000 65535 f"};
   std::size_t offset = 0;
   int next = 1;
@@ -134,11 +134,11 @@ QByteArray PDFText(TVectorEngine& engine) {
     }
     offset += line.size() + 2;
   }
-  const std::size_t xrefPosition = offset;
-  table.insert(table.end(), {"trailer", "<< /Size " + num(T + 6), "   /Info 1 0 R", "   /Root 2 0 R", ">>",
-                             "startxref", std::to_string(xrefPosition), "%%EOF"});
-  SVGdoc.insert(SVGdoc.end(), std::make_move_iterator(table.begin()), std::make_move_iterator(table.end()));
-  return JoinLines(SVGdoc);
+  const std::vector<std::string> tail = {"endstream", "endobj"};
+  const std::size_t xrefPosition = offset + tmpdoc.Text.size() + JoinLines(tail).size();
+  table.insert(table.end(), {"trailer", "<< /Size " + num(T + 6), "   /Info 1 0 R", "   /Root 2 0 R", ">>", "startxref",
+                             std::to_string(xrefPosition), "%%EOF"});
+  return JoinLines(SVGdoc) + tmpdoc.Bytes() + JoinLines(tail) + JoinLines(table);
 }
 
 void SaveToPDF(TVectorEngine& engine, const QString& aFile) { WriteFileAtomically(aFile, PDFText(engine)); }

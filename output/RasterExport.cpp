@@ -17,11 +17,16 @@ constexpr qint64 MaxPixels = 200'000'000;
 
 TCanvasFontStyle CanvasStyle(std::int32_t style) {
   switch (style) {
-    case 1: return TCanvasFontStyle::Bold;
-    case 2: return TCanvasFontStyle::Italic;
-    case 3: return TCanvasFontStyle::Underline;
-    case 4: return TCanvasFontStyle::StrikeOut;
-    default: return TCanvasFontStyle::Regular;
+    case 1:
+      return TCanvasFontStyle::Bold;
+    case 2:
+      return TCanvasFontStyle::Italic;
+    case 3:
+      return TCanvasFontStyle::Underline;
+    case 4:
+      return TCanvasFontStyle::StrikeOut;
+    default:
+      return TCanvasFontStyle::Regular;
   }
 }
 
@@ -71,8 +76,8 @@ QImage RenderPlaced(TVectorEngine& engine, const TExportPlacement& placement, bo
 }
 
 QImage RenderPicture(TVectorEngine& engine, bool selectionOnly, bool transparent) {
-  TExportPlacement placement(engine, selectionOnly ? TExportPlacement::TScope::Selection
-                                                   : TExportPlacement::TScope::Document);
+  TExportPlacement placement(engine,
+                             selectionOnly ? TExportPlacement::TScope::Selection : TExportPlacement::TScope::Document);
   return RenderPlaced(engine, placement, transparent);
 }
 

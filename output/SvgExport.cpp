@@ -10,32 +10,34 @@
 
 namespace {
 
-std::string PointList() {
-  std::string s;
-  s.reserve(ViewPoints.size() * 20);
-  for (const TPointF& p : ViewPoints) {
-    if (!s.empty()) s += ' ';
-    s += FormatCoord(p.x);
-    s += ',';
-    s += FormatCoord(p.y);
+// Appends the points attribute's value and the element's end, and ends the line.
+void EndWithPoints(TTextLines& doc) {
+  for (std::size_t i = 0; i < ViewPoints.size(); ++i) {
+    if (i > 0) doc.Text += ' ';
+    AppendCoord(doc.Text, ViewPoints[i].x);
+    doc.Text += ',';
+    AppendCoord(doc.Text, ViewPoints[i].y);
   }
-  return s;
+  doc.Text += "\" />";
+  doc.EndLine();
 }
 
-void AddSVGObject(const TVectorEngine& engine, const TObject2D& o, int LID, int ObjID, std::vector<std::string>& doc) {
+void AddSVGObject(const TVectorEngine& engine, const TObject2D& o, int LID, int ObjID, TTextLines& doc) {
   const std::string id = std::to_string(LID) + "_" + std::to_string(ObjID);
   o.WorldSpaceToViewSpace();
   switch (o.Kind) {
     case TKind::Pl: {
       const double sw = o.Pen.Width < 1 ? 1.0 : o.Pen.Width;
-      doc.push_back("<polyline id=\"" + id + "\" fill=\"none\" stroke=\"rgb(" + ColorBytes(o.Pen.Color) +
-                    ")\" stroke-width=\"" + FormatFixedPlain(sw, 2, 3) + "\" points=\"" + PointList() + "\" />");
+      doc.Text += "<polyline id=\"" + id + "\" fill=\"none\" stroke=\"rgb(" + ColorBytes(o.Pen.Color) +
+                  ")\" stroke-width=\"" + FormatFixedPlain(sw, 2, 3) + "\" points=\"";
+      EndWithPoints(doc);
       break;
     }
     case TKind::Pg:
-      doc.push_back("<polygon id=\"" + id + "\" fill=\"rgb(" + ColorBytes(o.Brush.Color) + ")\" stroke=\"rgb(" +
-                    ColorBytes(o.Pen.Color) + ")\" stroke-width=\"" + FormatFixedPlain(o.Pen.Width, 2, 3) +
-                    "\" points=\"" + PointList() + "\" />");
+      doc.Text += "<polygon id=\"" + id + "\" fill=\"rgb(" + ColorBytes(o.Brush.Color) + ")\" stroke=\"rgb(" +
+                  ColorBytes(o.Pen.Color) + ")\" stroke-width=\"" + FormatFixedPlain(o.Pen.Width, 2, 3) +
+                  "\" points=\"";
+      EndWithPoints(doc);
       break;
     case TKind::Tx:
       // A text without a vertex has no place to be written at.
@@ -57,11 +59,12 @@ QByteArray SVGTextPlaced(TVectorEngine& engine, const TExportPlacement& placemen
   const TViewExtent extent = ExportExtent(engine, placement.SelectionOnly());
   const double w = placement.SelectionOnly() ? extent.MaxX + placement.Margin() : placement.OutputWidth();
   const double h = placement.SelectionOnly() ? extent.MaxY + placement.Margin() : placement.OutputHeight();
-  std::vector<std::string> SVGdoc;
+  TTextLines SVGdoc;
   SVGdoc.push_back("<?xml version=\"1.0\" standalone=\"no\"?>");
   SVGdoc.push_back(
       "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">");
-  SVGdoc.push_back("<svg width=\"" + FormatCoord(w) + "px\" height=\"" + FormatCoord(h) + "px\" xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\">");
+  SVGdoc.push_back("<svg width=\"" + FormatCoord(w) + "px\" height=\"" + FormatCoord(h) +
+                   "px\" xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\">");
   SVGdoc.push_back("<title>Created with Tessaro</title>");
   SVGdoc.push_back("<desc>Version 1</desc>");
   for (std::size_t g = 0; g < engine.Objects.size(); ++g) {
@@ -71,7 +74,7 @@ QByteArray SVGTextPlaced(TVectorEngine& engine, const TExportPlacement& placemen
       AddSVGObject(engine, *group.Objects[i], static_cast<int>(g), static_cast<int>(i), SVGdoc);
   }
   SVGdoc.push_back("</svg>");
-  return JoinLines(SVGdoc);
+  return SVGdoc.Bytes();
 }
 
 QByteArray SVGText(TVectorEngine& engine) {

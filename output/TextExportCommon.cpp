@@ -21,11 +21,21 @@ std::string XmlEscaped(const QString& text) {
   out.reserve(static_cast<std::size_t>(utf8.size()));
   for (const char ch : utf8) {
     switch (ch) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&apos;";
+        break;
       default:
         // Control characters other than tab are not allowed in XML 1.0 at all.
         if (static_cast<unsigned char>(ch) < 0x20 && ch != '\t')

@@ -39,9 +39,9 @@ TEST_F(Convert, ExportsByExtensionWithTheFilesZoomOrTheGivenOne) {
   ASSERT_EQ(Run({Path("doc.tsd"), Path("a.svg")}), 0) << output.toStdString();
   EXPECT_TRUE(Read("a.svg").contains("width=\"106.000px\" height=\"136.000px\""));
   EXPECT_FALSE(Read("a.svg").contains("<text"));
-  ASSERT_EQ(Run({Path("doc.tsd"), Path("b.SVG"), QStringLiteral("--zoom"), QStringLiteral("0.5"),
-                 QStringLiteral("--texts")}),
-            0)
+  ASSERT_EQ(
+      Run({Path("doc.tsd"), Path("b.SVG"), QStringLiteral("--zoom"), QStringLiteral("0.5"), QStringLiteral("--texts")}),
+      0)
       << output.toStdString();
   EXPECT_TRUE(Read("b.SVG").contains("width=\"54.000px\" height=\"69.000px\""));
   EXPECT_TRUE(Read("b.SVG").contains("<text id=\"1_1\""));
@@ -69,8 +69,7 @@ TEST_F(Convert, FailuresLeaveNoOutputFile) {
     EXPECT_NE(Run(args), 0) << args.join(' ').toStdString();
     // One line of error; Qt's own warnings about the environment do not count.
     int lines = 0;
-    for (const QByteArray& line : output.split('\n'))
-      lines += !line.isEmpty() && !line.startsWith("QStandardPaths:");
+    for (const QByteArray& line : output.split('\n')) lines += !line.isEmpty() && !line.startsWith("QStandardPaths:");
     EXPECT_EQ(lines, 1) << output.toStdString();
     EXPECT_FALSE(QFile::exists(Path("out.svg")));
     EXPECT_FALSE(QFile::exists(Path("out.xyz")));

@@ -82,9 +82,9 @@ TEST_F(PictureExports, EmfRecordsDrawOpenPolylinesOutlineFreePolygonsAndStyledTe
   const auto font = std::find(types.begin(), types.end(), EmrExtCreateFont);
   ASSERT_NE(font, types.end());
   const qsizetype logfont = records[static_cast<std::size_t>(font - types.begin())].second + 12;
-  EXPECT_EQ(Int32At(emf, logfont), -12);             // em height in pixels
-  EXPECT_EQ(emf.at(logfont + 22), 1);                // strike-out
-  EXPECT_EQ(emf.at(logfont + 21), 0);                // not underlined
+  EXPECT_EQ(Int32At(emf, logfont), -12);  // em height in pixels
+  EXPECT_EQ(emf.at(logfont + 22), 1);     // strike-out
+  EXPECT_EQ(emf.at(logfont + 21), 0);     // not underlined
 }
 
 TEST_F(PictureExports, WmfIsPlaceableAlsoThroughTheEmfEntry) {
@@ -108,7 +108,7 @@ TEST_F(PictureExports, RasterMatchesTheDocumentedPicture) {
   engine.Zoom = 1;
   const QImage image = RenderPicture(engine, false, false);
   EXPECT_EQ(image.size(), QSize(106, 56));
-  EXPECT_LT(qGray(image.pixel(54, 29)), 100);   // on the line
+  EXPECT_LT(qGray(image.pixel(54, 29)), 100);  // on the line
   EXPECT_EQ(image.pixel(54, 10), qRgb(255, 255, 255));
   EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
   engine.Zoom = 0.5;

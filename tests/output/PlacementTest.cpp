@@ -36,7 +36,7 @@ void ExpectRestored(const TVectorEngine& e, const std::vector<TVertex>& before, 
 }
 
 const std::pair<const char*, std::function<void(TVectorEngine&, const QString&)>> kExports[] = {
-    {"svg", SaveToSVG}, {"eps", SaveToEPS}, {"pdf", SaveToPDF}, {"emf", SaveToEMF},
+    {"svg", SaveToSVG}, {"eps", SaveToEPS},   {"pdf", SaveToPDF},  {"emf", SaveToEMF},
     {"wmf", SaveToWMF}, {"png", SaveBitmaps}, {"gif", SaveBitmaps}};
 
 TEST(Placement, EveryExportLeavesTheDocumentAsItWasAfterSuccessAndFailure) {

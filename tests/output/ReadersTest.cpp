@@ -77,9 +77,9 @@ TEST_F(Readers, PdfPassesQpdfAndRendersLikeTheScreen) {
   SaveToPDF(engine, pdf);
   const TToolResult check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
   EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
-  const TToolResult ppm = RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
-                                                               QStringLiteral("72"), QStringLiteral("-singlefile"), pdf,
-                                                               Path(QStringLiteral("pdf"))});
+  const TToolResult ppm =
+      RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                                           QStringLiteral("-singlefile"), pdf, Path(QStringLiteral("pdf"))});
   EXPECT_EQ(ppm.ExitCode, 0) << ppm.Output.toStdString();
   ExpectLooksLikeReference(QImage(Path(QStringLiteral("pdf.png"))), "pdf");
 }
@@ -88,11 +88,10 @@ TEST_F(Readers, EpsRunsInGhostscriptAndRendersLikeTheScreen) {
   const QString eps = Path(QStringLiteral("d.eps"));
   SaveToEPS(engine, eps);
   const QString png = Path(QStringLiteral("eps.png"));
-  const TToolResult gs = RunTool(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"),
-                                                        QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                                                        QStringLiteral("-dEPSCrop"), QStringLiteral("-r72"),
-                                                        QStringLiteral("-sDEVICE=png16m"),
-                                                        QStringLiteral("-sOutputFile=") + png, eps});
+  const TToolResult gs =
+      RunTool(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
+                                     QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"), QStringLiteral("-r72"),
+                                     QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-sOutputFile=") + png, eps});
   EXPECT_EQ(gs.ExitCode, 0) << gs.Output.toStdString();
   EXPECT_FALSE(gs.Output.contains("Error")) << gs.Output.toStdString();
   ExpectLooksLikeReference(QImage(png), "eps");
@@ -102,7 +101,8 @@ TEST_F(Readers, EmfConvertsAndRendersLikeTheScreen) {
   const QString emf = Path(QStringLiteral("d.emf"));
   SaveToEMF(engine, emf);
   const QString svg = Path(QStringLiteral("emf.svg"));
-  const TToolResult conv = RunTool(QStringLiteral("emf2svg-conv"), {QStringLiteral("-i"), emf, QStringLiteral("-o"), svg});
+  const TToolResult conv =
+      RunTool(QStringLiteral("emf2svg-conv"), {QStringLiteral("-i"), emf, QStringLiteral("-o"), svg});
   EXPECT_EQ(conv.ExitCode, 0) << conv.Output.toStdString();
   ExpectLooksLikeReference(RasteriseSvg(svg, true), "emf");
 }
@@ -149,8 +149,8 @@ TEST_F(Readers, SpecialTextSurvivesSvgEpsAndPdf) {
 
   const QString svg = Path(QStringLiteral("t.svg"));
   SaveToSVG(engine, svg);
-  const TToolResult x = RunTool(QStringLiteral("xmllint"), {QStringLiteral("--xpath"),
-                                                            QStringLiteral("string(//*[local-name()='text'])"), svg});
+  const TToolResult x = RunTool(QStringLiteral("xmllint"),
+                                {QStringLiteral("--xpath"), QStringLiteral("string(//*[local-name()='text'])"), svg});
   EXPECT_EQ(x.ExitCode, 0) << x.Output.toStdString();
   EXPECT_EQ(QString::fromUtf8(x.Output).trimmed(), text);
 
@@ -162,10 +162,10 @@ TEST_F(Readers, SpecialTextSurvivesSvgEpsAndPdf) {
 
   const QString eps = Path(QStringLiteral("t.eps"));
   SaveToEPS(engine, eps);
-  const TToolResult g = RunTool(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"),
-                                                       QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                                                       QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-o"),
-                                                       QStringLiteral("-"), eps});
+  const TToolResult g =
+      RunTool(QStringLiteral("gs"),
+              {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
+               QStringLiteral("-sDEVICE=txtwrite"), QStringLiteral("-o"), QStringLiteral("-"), eps});
   EXPECT_TRUE(QString::fromUtf8(g.Output).contains(text)) << g.Output.toStdString();
 }
 

@@ -1,10 +1,11 @@
 // Fixtures and helpers of the export tests.
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
-#include <gtest/gtest.h>
 
 void EnsureGuiApplication() {
   if (QCoreApplication::instance()) return;

@@ -43,30 +43,46 @@ TEST_F(TextExports, SvgLeavesTextsOutWhileFontExportIsOffAndHalvesAtHalfZoom) {
   const auto lines = SplitCrLf(SVGText(engine));
   ASSERT_EQ(lines.size(), 8u);
   EXPECT_EQ(lines[2], R"x(<svg width="54.000px" height="69.000px" xmlns="http://www.w3.org/2000/svg" version="1.1">)x");
-  EXPECT_EQ(lines[5],
-            R"x(<polyline id="0_0" fill="none" stroke="rgb(255, 0, 0)" stroke-width="1.000" points="2.000,2.000 52.000,27.000" />)x");
+  EXPECT_EQ(
+      lines[5],
+      R"x(<polyline id="0_0" fill="none" stroke="rgb(255, 0, 0)" stroke-width="1.000" points="2.000,2.000 52.000,27.000" />)x");
   EXPECT_EQ(lines[7], "</svg>");
 }
 
 TEST_F(TextExports, EpsGolden) {
   ExpectLines(SplitCrLf(EPSText(engine)),
-              {"%!PS-Adobe-3.0 EPSF-3.0", "%%Title: Tessaro document", "%%Creator: Tessaro",
-               "%%BoundingBox: 0 0 106.000 136.000", "%%EndComments", "%%BeginProlog",
+              {"%!PS-Adobe-3.0 EPSF-3.0",
+               "%%Title: Tessaro document",
+               "%%Creator: Tessaro",
+               "%%BoundingBox: 0 0 106.000 136.000",
+               "%%EndComments",
+               "%%BeginProlog",
                "/TessaroEncoding ISOLatin1Encoding 256 array copy def",
                "TessaroEncoding 39 /quotesingle put TessaroEncoding 45 /hyphen put TessaroEncoding 96 /grave put",
                "[128 /Euro 130 /quotesinglbase 131 /florin 132 /quotedblbase 133 /ellipsis 134 /dagger",
                " 135 /daggerdbl 136 /circumflex 137 /perthousand 138 /Scaron 139 /guilsinglleft 140 /OE",
                " 142 /Zcaron 145 /quoteleft 146 /quoteright 147 /quotedblleft 148 /quotedblright 149 /bullet",
                " 150 /endash 151 /emdash 152 /tilde 153 /trademark 154 /scaron 155 /guilsinglright 156 /oe",
-               " 158 /zcaron 159 /Ydieresis]", "aload length 2 idiv { TessaroEncoding 3 1 roll put } repeat",
+               " 158 /zcaron 159 /Ydieresis]",
+               "aload length 2 idiv { TessaroEncoding 3 1 roll put } repeat",
                "/findfont { //findfont exec dup length dict begin",
                " { 1 index /FID ne { def } { pop pop } ifelse } forall",
                " /Encoding TessaroEncoding def currentdict end /TessaroFont exch definefont } bind def",
-               "%%EndProlog", "1.000 0.000 0.000 setrgbcolor",
-               "2.000 setlinewidth", "4.000 134.000 moveto", "104.000 84.000 lineto", "stroke newpath",
-               "0.000 0.000 1.000 setrgbcolor", "24.000 74.000 moveto", "84.000 74.000 lineto", "54.000 34.000 lineto",
-               "closepath fill newpath", "0.000 0.000 0.000 setrgbcolor", "14.000 12.000 moveto",
-               "/Times-New-Roman findfont 12 scalefont setfont", "(Abc) show"});
+               "%%EndProlog",
+               "1.000 0.000 0.000 setrgbcolor",
+               "2.000 setlinewidth",
+               "4.000 134.000 moveto",
+               "104.000 84.000 lineto",
+               "stroke newpath",
+               "0.000 0.000 1.000 setrgbcolor",
+               "24.000 74.000 moveto",
+               "84.000 74.000 lineto",
+               "54.000 34.000 lineto",
+               "closepath fill newpath",
+               "0.000 0.000 0.000 setrgbcolor",
+               "14.000 12.000 moveto",
+               "/Times-New-Roman findfont 12 scalefont setfont",
+               "(Abc) show"});
 }
 
 // The PDF's lines with the length and the offsets replaced by placeholders; the placeholders'
@@ -82,18 +98,74 @@ TEST_F(TextExports, EpsWithoutTextsHasNoProlog) {
 TEST_F(TextExports, PdfGoldenWithOffsetsAndLengthOfTheWrittenBytes) {
   const QByteArray pdf = PDFText(engine);
   std::vector<std::string> lines = SplitCrLf(pdf);
-  const std::vector<std::string> expected = {
-      "%PDF-1.4", "1 0 obj", "<</Producer (Created by Tessaro) >>", "endobj", "2 0 obj",
-      "<</Type /Catalog /Pages 3 0 R >>", "endobj", "3 0 obj", "<</Type /Pages", "/MediaBox [0 0 106.000 136.000]",
-      "/Resources <<", "/Font <<", "/F1 4 0 R", ">>", "/ProcSet [/PDF /Text]", ">>", "/Kids [5 0 R]", "/Count 1", ">>",
-      "endobj", "4 0 obj", "<<", "/Type /Font", "/Subtype /Type1", "/BaseFont /Times-Roman",
-      "/Encoding /WinAnsiEncoding", ">>", "endobj", "5 0 obj", "<< /Type /Page", "   /Parent 3 0 R",
-      "   /Contents 6 0 R", ">>", "endobj", "6 0 obj", "<< /Length {L}>>", "stream", "1.000 0.000 0.000 RG", "2.000 w",
-      "4.000 134.000 m 104.000 84.000 l S", "0.000 0.000 1.000 rg", "0.000 0.000 1.000 RG", "0.400 w",
-      "24.000 74.000 m 84.000 74.000 l 54.000 34.000 l b", "/F1 12 Tf", "BT", "14.000 12.000 Td", "(Abc) Tj", "ET",
-      "endstream", "endobj", "xref", "0 7", "0000000000 65535 f", "{o1} 00000 n", "{o2} 00000 n", "{o3} 00000 n",
-      "{o4} 00000 n", "{o5} 00000 n", "{o6} 00000 n", "trailer", "<< /Size 7", "   /Info 1 0 R", "   /Root 2 0 R",
-      ">>", "startxref", "{x}", "%%EOF"};
+  const std::vector<std::string> expected = {"%PDF-1.4",
+                                             "1 0 obj",
+                                             "<</Producer (Created by Tessaro) >>",
+                                             "endobj",
+                                             "2 0 obj",
+                                             "<</Type /Catalog /Pages 3 0 R >>",
+                                             "endobj",
+                                             "3 0 obj",
+                                             "<</Type /Pages",
+                                             "/MediaBox [0 0 106.000 136.000]",
+                                             "/Resources <<",
+                                             "/Font <<",
+                                             "/F1 4 0 R",
+                                             ">>",
+                                             "/ProcSet [/PDF /Text]",
+                                             ">>",
+                                             "/Kids [5 0 R]",
+                                             "/Count 1",
+                                             ">>",
+                                             "endobj",
+                                             "4 0 obj",
+                                             "<<",
+                                             "/Type /Font",
+                                             "/Subtype /Type1",
+                                             "/BaseFont /Times-Roman",
+                                             "/Encoding /WinAnsiEncoding",
+                                             ">>",
+                                             "endobj",
+                                             "5 0 obj",
+                                             "<< /Type /Page",
+                                             "   /Parent 3 0 R",
+                                             "   /Contents 6 0 R",
+                                             ">>",
+                                             "endobj",
+                                             "6 0 obj",
+                                             "<< /Length {L}>>",
+                                             "stream",
+                                             "1.000 0.000 0.000 RG",
+                                             "2.000 w",
+                                             "4.000 134.000 m 104.000 84.000 l S",
+                                             "0.000 0.000 1.000 rg",
+                                             "0.000 0.000 1.000 RG",
+                                             "0.400 w",
+                                             "24.000 74.000 m 84.000 74.000 l 54.000 34.000 l b",
+                                             "/F1 12 Tf",
+                                             "BT",
+                                             "14.000 12.000 Td",
+                                             "(Abc) Tj",
+                                             "ET",
+                                             "endstream",
+                                             "endobj",
+                                             "xref",
+                                             "0 7",
+                                             "0000000000 65535 f",
+                                             "{o1} 00000 n",
+                                             "{o2} 00000 n",
+                                             "{o3} 00000 n",
+                                             "{o4} 00000 n",
+                                             "{o5} 00000 n",
+                                             "{o6} 00000 n",
+                                             "trailer",
+                                             "<< /Size 7",
+                                             "   /Info 1 0 R",
+                                             "   /Root 2 0 R",
+                                             ">>",
+                                             "startxref",
+                                             "{x}",
+                                             "%%EOF"};
   ASSERT_EQ(lines.size(), expected.size());
   const std::string std = pdf.toStdString();
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -132,8 +204,8 @@ TEST_F(TextExports, PdfFontObjectsFollowTheTextsAndTheirStyles) {
   for (const char* s : {"/F1 4 0 R\r\n/F2 5 0 R\r\n/F3 6 0 R\r\n", "/Kids [7 0 R]", "/Contents 8 0 R", "<< /Size 9",
                         "4 0 obj\r\n<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/BaseFont /Times-Roman",
                         "5 0 obj\r\n<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/BaseFont /Times-Bold",
-                        "6 0 obj\r\n<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/BaseFont /Times-Roman",
-                        "/F1 12 Tf", "/F2 14 Tf", "/F3 14 Tf"})
+                        "6 0 obj\r\n<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/BaseFont /Times-Roman", "/F1 12 Tf",
+                        "/F2 14 Tf", "/F3 14 Tf"})
     EXPECT_NE(pdf.find(s), std::string::npos) << s;
   engine.IgnoreFontExport = true;
   EXPECT_EQ(PDFTextCount(engine), 0);
@@ -148,7 +220,7 @@ TEST_F(TextExports, SpecialCharactersAreEscapedForEachFormat) {
   engine.Objects[1]->Objects[1]->Font.Name = QStringLiteral("O'Brien & Co");
   const QByteArray svg = SVGText(engine);
   EXPECT_TRUE(svg.contains("font-family:'O&apos;Brien &amp; Co'"));
-  EXPECT_TRUE(svg.contains(">a&lt;b &amp; c(d\\e) \xc3\xa9</text>"));  // UTF-8
+  EXPECT_TRUE(svg.contains(">a&lt;b &amp; c(d\\e) \xc3\xa9</text>"));        // UTF-8
   EXPECT_TRUE(EPSText(engine).contains("(a<b & c\\(d\\\\e\\) \xe9) show"));  // Windows-1252
   EXPECT_TRUE(PDFText(engine).contains("(a<b & c\\(d\\\\e\\) \xe9) Tj"));
 }
