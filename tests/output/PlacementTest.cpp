@@ -105,3 +105,34 @@ TEST(Placement, EditModeStillPlacesTheWholeDrawing) {
 }
 
 }  // namespace
+
+namespace {
+// Documents can hold any values: every export either writes its file or raises an error.
+TEST(Placement, HostileValuesNeverCrashAnExport) {
+  EnsureGuiApplication();
+  QTemporaryDir dir;
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::vector<std::function<void(TVectorEngine&)>> spoilers = {
+      [&](TVectorEngine& e) { e.Objects[0]->Objects[0]->Vertices[0].x = nan; },
+      [&](TVectorEngine& e) { e.Objects[0]->Objects[0]->Vertices[1].y = 1e300; },
+      [&](TVectorEngine& e) { e.Objects[0]->Objects[0]->Vertices[1].z = -1000; },
+      [&](TVectorEngine& e) { e.Objects[1]->Objects[0]->Pen.Width = inf; },
+      [&](TVectorEngine& e) { e.Objects[1]->Objects[1]->Font.Size = std::numeric_limits<std::int32_t>::max(); },
+      [&](TVectorEngine& e) { e.Objects[1]->Objects[1]->Vertices.clear(); },
+      [&](TVectorEngine& e) { e.Objects[1]->Objects[0]->Vertices.assign(70000, TVertex{1, 2, 0, false, {}}); },
+      [&](TVectorEngine& e) { e.Objects.push_back(std::make_unique<TLayers>()); },
+  };
+  for (std::size_t i = 0; i < spoilers.size(); ++i)
+    for (const auto& [ext, run] : kExports) {
+      SCOPED_TRACE(std::to_string(i) + " " + ext);
+      TVectorEngine engine;
+      BuildSmallDocument(engine);
+      engine.IgnoreFontExport = false;
+      spoilers[i](engine);
+      try {
+        run(engine, dir.filePath(QStringLiteral("h.") + ext));
+      } catch (const std::exception&) {
+      }
+    }
+}
+}  // namespace
