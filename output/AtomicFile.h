@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -32,5 +34,9 @@ struct TTextLines {
     for (std::string_view l : lines) push_back(l);
   }
   void EndLine() { Text.append("\r\n", 2); }
+  // Room for the drawing's lines up front: growing a text of many megabytes copies it each time.
+  void ReserveFor(std::int64_t vertices, std::int64_t objects) {
+    Text.reserve(static_cast<std::size_t>(std::max<std::int64_t>(0, vertices) * 26 + objects * 160 + 4096));
+  }
   QByteArray Bytes() const { return QByteArray(Text.data(), static_cast<qsizetype>(Text.size())); }
 };

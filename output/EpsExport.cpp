@@ -88,6 +88,7 @@ QByteArray EPSText(TVectorEngine& engine) {
   TExportPlacement placement(engine);
   TVerticalFlip flip(engine);
   TTextLines SVGdoc;
+  SVGdoc.ReserveFor(engine.GetVertexCount(), engine.GetChunksCount());
   SVGdoc.push_back("%!PS-Adobe-3.0 EPSF-3.0");
   SVGdoc.push_back("%%Title: Tessaro document");
   SVGdoc.push_back("%%Creator: Tessaro");

@@ -117,6 +117,7 @@ QByteArray PDFText(TVectorEngine& engine) {
                                "   /Contents " + num(T + 5) + " 0 R", ">>", "endobj"});
   SVGdoc.push_back(num(T + 5) + " 0 obj");
   TTextLines tmpdoc;
+  tmpdoc.ReserveFor(engine.GetVertexCount(), engine.GetChunksCount());
   for (const auto& g : engine.Objects)
     for (const auto& o : g->Objects) AddPDFObject(engine, *o, tmpdoc);
   SVGdoc.push_back("<< /Length " + std::to_string(tmpdoc.Text.size()) + ">>");
@@ -138,7 +139,12 @@ QByteArray PDFText(TVectorEngine& engine) {
   const std::size_t xrefPosition = offset + tmpdoc.Text.size() + JoinLines(tail).size();
   table.insert(table.end(), {"trailer", "<< /Size " + num(T + 6), "   /Info 1 0 R", "   /Root 2 0 R", ">>", "startxref",
                              std::to_string(xrefPosition), "%%EOF"});
-  return JoinLines(SVGdoc) + tmpdoc.Bytes() + JoinLines(tail) + JoinLines(table);
+  QByteArray out = JoinLines(SVGdoc);
+  out.reserve(out.size() + static_cast<qsizetype>(tmpdoc.Text.size()) + 4096);
+  out.append(tmpdoc.Text.data(), static_cast<qsizetype>(tmpdoc.Text.size()));
+  out.append(JoinLines(tail));
+  out.append(JoinLines(table));
+  return out;
 }
 
 void SaveToPDF(TVectorEngine& engine, const QString& aFile) { WriteFileAtomically(aFile, PDFText(engine)); }

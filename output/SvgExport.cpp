@@ -60,6 +60,7 @@ QByteArray SVGTextPlaced(TVectorEngine& engine, const TExportPlacement& placemen
   const double w = placement.SelectionOnly() ? extent.MaxX + placement.Margin() : placement.OutputWidth();
   const double h = placement.SelectionOnly() ? extent.MaxY + placement.Margin() : placement.OutputHeight();
   TTextLines SVGdoc;
+  SVGdoc.ReserveFor(engine.GetVertexCount(), engine.GetChunksCount());
   SVGdoc.push_back("<?xml version=\"1.0\" standalone=\"no\"?>");
   SVGdoc.push_back(
       "<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"http://www.w3.org/Graphics/SVG/1.1/DTD/svg11.dtd\">");

@@ -119,7 +119,9 @@ TEST(Placement, HostileValuesNeverCrashAnExport) {
       [&](TVectorEngine& e) { e.Objects[1]->Objects[0]->Pen.Width = inf; },
       [&](TVectorEngine& e) { e.Objects[1]->Objects[1]->Font.Size = std::numeric_limits<std::int32_t>::max(); },
       [&](TVectorEngine& e) { e.Objects[1]->Objects[1]->Vertices.clear(); },
-      [&](TVectorEngine& e) { e.Objects[1]->Objects[0]->Vertices.assign(70000, TVertex{1, 2, 0, false, {}}); },
+      [&](TVectorEngine& e) {
+        e.Objects[1]->Objects[0]->Vertices.assign(70000, TVertex{1, 2, 0, false, {}});
+      },
       [&](TVectorEngine& e) { e.Objects.push_back(std::make_unique<TLayers>()); },
   };
   for (std::size_t i = 0; i < spoilers.size(); ++i)
