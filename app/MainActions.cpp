@@ -37,7 +37,7 @@ QIcon ThemeIcon(const char* name) {
 }  // namespace
 
 void TMainform::SetCommand(QAction* action, std::function<void()> command) {
-  disconnect(action, &QAction::triggered, nullptr, nullptr);
+  disconnect(action, &QAction::triggered, this, nullptr);
   connect(action, &QAction::triggered, this, [command = std::move(command)] { command(); });
 }
 
@@ -131,8 +131,19 @@ void TMainform::CreateActions() {
   SetCommand(OptionAction, [this] { OptionForm->exec(); });
   SetCommand(InfoAction, [this] { InfoForm->exec(); });
   SetCommand(CloseAction, [this] { close(); });
-  SetCommand(UndoAction, [&e, geometry] { e.Undo(); geometry(); });
-  SetCommand(RedoAction, [&e, geometry] { e.Redo(); geometry(); });
+  // A snapshot brings back the offset it was taken with; the tools' pixel offset follows it.
+  SetCommand(UndoAction, [this, &e, geometry] {
+    e.Undo();
+    e.SetZoom(ViewZoom());
+    FollowEngineOffset();
+    geometry();
+  });
+  SetCommand(RedoAction, [this, &e, geometry] {
+    e.Redo();
+    e.SetZoom(ViewZoom());
+    FollowEngineOffset();
+    geometry();
+  });
   SetCommand(SelectAction, [&e, repaint] { e.MarkAllObjects(); repaint(); });
   SetCommand(UnselectAction, [&e, repaint] { e.UnMarkAllObjects(); repaint(); });
   SetCommand(InverseAction, [&e, repaint] { e.InverseMarkedObjects(); repaint(); });

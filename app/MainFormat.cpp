@@ -131,11 +131,16 @@ void TMainform::TrackBar1Change() {
   e.SetZoom(TrackBar1->value() / 100.0);
   // The engine keeps its offset, so the world point at the view's top-left stays; the tools'
   // pixel offset follows it, so the pointer and the drawing stay in step.
-  fEngine->ViewOffsetX = RoundToInt(-e.GetOffsetX() * e.GetZoom());
-  fEngine->ViewOffsetY = RoundToInt(-e.GetOffsetY() * e.GetZoom());
+  FollowEngineOffset();
   Label3->setText(QStringLiteral("Zoom = %1 %").arg(QString::number(e.GetZoom() * 100, 'g', 15)));
   e.CreateRegions();
   RepaintViewport();
+}
+
+void TMainform::FollowEngineOffset() {
+  TVectorEngine& e = *fEngine;
+  e.ViewOffsetX = RoundToInt(-e.GetOffsetX() * e.GetZoom());
+  e.ViewOffsetY = RoundToInt(-e.GetOffsetY() * e.GetZoom());
 }
 
 void TMainform::SetZoomPercent(int value) { TrackBar1->setValue(value); }

@@ -106,6 +106,8 @@ class TMainform : public QMainWindow, public TEngineHost {
   void TrackBar1Change();
   void TrackBar2Change();
   void SetZoomPercent(int value);
+  // Sets the tools' pixel offset from the engine's offset at the current zoom.
+  void FollowEngineOffset();
   // The pen width the drawing tools use: Label9's text read in the user's locale, else 1.
   double PenWidthFromLabel() const;
   double PenWidth() const;  // TrackBar2's value

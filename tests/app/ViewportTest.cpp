@@ -104,6 +104,21 @@ class ViewportTest : public QObject {
     QVERIFY(e->IsMarked(0));
   }
 
+  void UndoAfterPanKeepsPointerAndDrawingInStep() {
+    AddSquare(*e, 100, 100, 100);
+    Drag(v, {150, 150}, {150, 150}, 1);  // a press on the square takes the snapshot
+    w->PanAction->trigger();
+    Drag(v, {300, 300}, {250, 280}, 1);
+    Trigger(*w, w->UndoAction);
+    QCOMPARE(e->GetOffsetX(), 0);  // the snapshot's offset
+    QCOMPARE(e->ViewOffsetX, 0);
+    QCOMPARE(e->ViewOffsetY, 0);
+    w->MoveAction->trigger();
+    Press(v, {150, 150});
+    Release(v, {150, 150});
+    QVERIFY(e->IsMarked(0));
+  }
+
   void PolylineByLeftClicksEndsWithRightClick() {
     w->PolylineAction->trigger();
     QCOMPARE(ToolMode, InsertTool);
