@@ -59,12 +59,15 @@ void TVectorEngine::SaveLibraryToStream(TMemoryStream& aStream) {
   const int maximum = LibraryHeader.ObjectCount;
   Host().ShowProgress(0, maximum);
 
-  // Only named items are written: the count in the header must match the records.
+  // Items are ordered by their names but written by position, so that a damaged library with
+  // two signs of one name still writes both, and the count in the header matches the records.
   QStringList names;
   names.reserve(Signs.Count());
   for (qsizetype i = 0; i < Signs.Count(); ++i) names.append(GetLibraryItemAuthor(*OLibrary[static_cast<std::size_t>(i)]));
-  std::stable_sort(names.begin(), names.end(),
-                   [](const QString& a, const QString& b) { return NaturalCompare(a, b, true) < 0; });
+  std::vector<qsizetype> order(static_cast<std::size_t>(names.size()));
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<qsizetype>(i);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](qsizetype a, qsizetype b) { return NaturalCompare(names[a], names[b], true) < 0; });
 
   // The user's drawing must survive the signs passing through the document.
   TSavedDocument saved{std::move(Objects), FileHeader, Zoom, OffsetX, OffsetY, Author, Remarks};
@@ -83,9 +86,7 @@ void TVectorEngine::SaveLibraryToStream(TMemoryStream& aStream) {
     for (qsizetype i = 0; i < names.size(); ++i) {
       DeleteAllObjects();
       scratch.Clear();
-      const qsizetype item = Signs.IndexOf(names[i]);
-      if (item < 0) throw std::out_of_range("library sign not found");
-      LoadFromStream(*OLibrary[static_cast<std::size_t>(item)]);
+      LoadFromStream(*OLibrary[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])]);
       SaveToStream(scratch);
       aStream.WriteValue<std::int64_t>(static_cast<std::int64_t>(scratch.Size()));
       aStream.Write(scratch.Data(), scratch.Size());

@@ -55,6 +55,20 @@ TEST(LibraryFile, SavesInNaturalOrderOfNames) {
   EXPECT_EQ(Names(e), (QStringList{"B9", "B10", "a1"}));
 }
 
+// A damaged library may name two signs alike; saving must keep both, each with its own drawing.
+TEST(LibraryFile, SignsOfOneNameAreAllSaved) {
+  TVectorEngine e;
+  TMemoryStream in = StreamOf(LibraryHead(1, 2) + SignRecord(SignStream("A1", "X", 10, 20)) +
+                              SignRecord(SignStream("A1", "X", 30, 40)));
+  e.LoadLibraryFromStream(in);
+  const QByteArray first = Saved(e);
+  TMemoryStream again = StreamOf(first);
+  e.LoadLibraryFromStream(again);
+  ASSERT_EQ(e.OLibrary.size(), 2u);
+  EXPECT_FALSE(e.OLibrary[0]->SameBytes(*e.OLibrary[1]));
+  EXPECT_EQ(Saved(e).toHex(), first.toHex());
+}
+
 // The drawing on the page must not be lost because the library was saved.
 TEST(LibraryFile, SavingKeepsTheDocumentAndItsView) {
   TVectorEngine e;
