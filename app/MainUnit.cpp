@@ -185,6 +185,12 @@ void TMainform::keyPressEvent(QKeyEvent* event) {
   OptionForm->CheckBox1->setChecked(!Panel1->isHidden());
 }
 
+void TMainform::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  // The tool box keeps its width; the viewport takes what the window gains or loses.
+  if (!Panel1->isHidden()) Splitter1->setSizes({Splitter1->width() - 222 - Splitter1->handleWidth(), 222});
+}
+
 void TMainform::WatchHint(QWidget* widget, QAction* action) {
   if (!widget) return;
   widget->setProperty("hintAction", QVariant::fromValue(static_cast<QObject*>(action)));

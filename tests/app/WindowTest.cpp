@@ -210,6 +210,13 @@ class WindowTest : public QObject {
     QCOMPARE(w->EditModeAction->property("category").toString(), QStringLiteral("EditPopup"));
   }
 
+  void ResizeKeepsTheToolBoxWidth() {
+    w->Splitter1->setSizes({300, 400});
+    w->resize(900, 650);
+    Idle();
+    QCOMPARE(w->Panel1->width(), 222);
+  }
+
   void CtrlATogglesTheToolBoxOnly() {
     QVERIFY(!w->Panel1->isHidden());
     QTest::keyClick(w.get(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
