@@ -22,6 +22,29 @@ void ApplyPenAndBrush(TCanvas& c, const TObject2D& o) {
   c.SetFontSize(o.Font.Size);
 }
 
+// Draws the object from the points just mapped into ViewPoints; the style code plus styleShift
+// picks the canvas's font style, and an unknown code keeps the style the canvas has.
+void DrawMapped(TCanvas& c, const TObject2D& o, int styleShift, TTextAlign textAlign) {
+  ApplyPenAndBrush(c, o);
+  const std::int64_t style = static_cast<std::int64_t>(o.Font.Style) + styleShift;
+  if (style >= 0 && style <= static_cast<int>(TCanvasFontStyle::StrikeOut))
+    c.SetFontStyle(static_cast<TCanvasFontStyle>(style));
+  c.SetFontFamily(o.Font.Name);
+  switch (o.Kind) {
+    case TKind::Pl:
+      c.StrokePolyline(ViewPoints);
+      break;
+    case TKind::Pg:
+      c.FillPolygon(ViewPoints);
+      break;
+    case TKind::Tx:
+      c.FillText(TObject2D::BoundsRectOfPoints(ViewPoints), o.Text, true, textAlign, textAlign);
+      break;
+    case TKind::nl:
+      break;
+  }
+}
+
 // The smallest and largest view x and y of the points just mapped, accumulated over objects.
 struct TViewBox {
   float minX = std::numeric_limits<float>::max(), minY = std::numeric_limits<float>::max();
@@ -57,40 +80,7 @@ void TObject2D::Render() {
 
 void TObject2D::Render(TCanvas& aCanvas) {
   WorldSpaceToViewSpace();
-  ApplyPenAndBrush(aCanvas, *this);
-  switch (Font.Style) {
-    case 0:
-      aCanvas.SetFontStyle(TCanvasFontStyle::Regular);
-      break;
-    case 1:
-      aCanvas.SetFontStyle(TCanvasFontStyle::Bold);
-      break;
-    case 2:
-      aCanvas.SetFontStyle(TCanvasFontStyle::Italic);
-      break;
-    case 3:
-      aCanvas.SetFontStyle(TCanvasFontStyle::Underline);
-      break;
-    case 4:
-      aCanvas.SetFontStyle(TCanvasFontStyle::StrikeOut);
-      break;
-    default:
-      break;  // an unknown code keeps the style the canvas has
-  }
-  aCanvas.SetFontFamily(Font.Name);
-  switch (Kind) {
-    case TKind::Pl:
-      aCanvas.StrokePolyline(ViewPoints);
-      break;
-    case TKind::Pg:
-      aCanvas.FillPolygon(ViewPoints);
-      break;
-    case TKind::Tx:
-      aCanvas.FillText(BoundsRectOfPoints(ViewPoints), Text, true, TTextAlign::Leading, TTextAlign::Leading);
-      break;
-    case TKind::nl:
-      break;
-  }
+  DrawMapped(aCanvas, *this, 0, TTextAlign::Leading);
   if (Marked && DrawMarker) {
     aCanvas.SetStrokeColor(FrameGrey);
     aCanvas.StrokeRect(Region);
@@ -109,38 +99,8 @@ void TObject2D::PaintMarker(TCanvas& aCanvas) const {
 
 void TObject2D::RenderLibSign(TCanvas& aCanvas) {
   WorldSpaceToViewSpaceLib();
-  ApplyPenAndBrush(aCanvas, *this);
-  // Thumbnails read the style code one step lower than the viewport does.
-  switch (Font.Style) {
-    case 0:
-      aCanvas.SetFontStyle(TCanvasFontStyle::Bold);
-      break;
-    case 1:
-      aCanvas.SetFontStyle(TCanvasFontStyle::Italic);
-      break;
-    case 2:
-      aCanvas.SetFontStyle(TCanvasFontStyle::Underline);
-      break;
-    case 3:
-      aCanvas.SetFontStyle(TCanvasFontStyle::StrikeOut);
-      break;
-    default:
-      break;
-  }
-  aCanvas.SetFontFamily(Font.Name);
-  switch (Kind) {
-    case TKind::Pl:
-      aCanvas.StrokePolyline(ViewPoints);
-      break;
-    case TKind::Pg:
-      aCanvas.FillPolygon(ViewPoints);
-      break;
-    case TKind::Tx:
-      aCanvas.FillText(BoundsRectOfPoints(ViewPoints), Text, true, TTextAlign::Center, TTextAlign::Center);
-      break;
-    case TKind::nl:
-      break;
-  }
+  // Thumbnails read the style code one step lower than the viewport does, and centre texts.
+  DrawMapped(aCanvas, *this, 1, TTextAlign::Center);
 }
 
 void TLayers::Render() {
