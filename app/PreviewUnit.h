@@ -1,0 +1,37 @@
+// The print preview dialog: paper format, margins, a miniature of the page, and printing.
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPrinter;
+class QPushButton;
+class QSpinBox;
+class TVectorEngine;
+
+class TPrintPreview : public QDialog {
+ public:
+  TPrintPreview(TVectorEngine& engine, QWidget* parent = nullptr);
+
+  QComboBox* ComboBox1;
+  QSpinBox *NumberBox3, *NumberBox4, *NumberBox1, *NumberBox2;  // width, height, left, top (mm)
+  QPushButton *Button2, *Button3;
+  QWidget *Rectangle1, *Rectangle2, *Preview;
+
+  void ComboBox1Change();
+  void NumberBox1Change();
+  void Button2Click();
+  // The paper formats of the format list, in millimetres.
+  static QSize FormatSize(const QString& name);
+
+  // The platform's print dialog; tests point the printer at a file instead.
+  virtual bool ExecPrintDialog(QPrinter& printer);
+  virtual void ShowMessage(const QString& text);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  TVectorEngine& fEngine;
+};

@@ -1,0 +1,133 @@
+// Printing the document at 100 view pixels per inch, and the millimetre preview of the page.
+#include "Printing.h"
+
+#include <QPainter>
+#include <QPrinter>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+
+#include "Canvas.h"
+#include "ExportPlacement.h"
+#include "QPainterCanvas.h"
+#include "VCore.h"
+
+namespace {
+
+constexpr double kMillimetresPerViewPixel = 0.254;
+constexpr TAlphaColor kMarginFrame = 0xbfff0000u;  // red at opacity 0.75
+
+TCanvasFontStyle StyleOf(std::int32_t style) {
+  return style >= 0 && style <= 4 ? static_cast<TCanvasFontStyle>(style) : TCanvasFontStyle::Regular;
+}
+
+void DrawDocument(TVectorEngine& Engine, TCanvas& aCanvas, double ScaleX, double ScaleY, double ShiftX, double ShiftY,
+                  bool PenWidths) {
+  for (const auto& group : Engine.Objects)
+    for (const auto& obj : group->Objects)
+      DrawPlacedObject(*obj, aCanvas, ScaleX, ScaleY, ShiftX, ShiftY, PenWidths ? obj->Pen.Width : 0.5);
+}
+
+// Moves the drawing's top-left to the view origin plus the borders, and back when it ends.
+class TPrintPlacement {
+ public:
+  TPrintPlacement(TVectorEngine& engine, double borderX, double borderY)
+      : fEngine(engine), fBorderX(borderX), fBorderY(borderY) {
+    fEngine.MarkAllObjects();
+    const TViewExtent e = ExportExtent(fEngine, false);
+    fDx = e.MinX / fEngine.Zoom;
+    fDy = e.MinY / fEngine.Zoom;
+    fEngine.Move(-fDx, -fDy);
+    fEngine.Move(fBorderX, fBorderY);
+    fEngine.CreateRegions();
+    fEngine.UnMarkAllObjects();
+  }
+  ~TPrintPlacement() {
+    fEngine.MarkAllObjects();
+    fEngine.Move(-fBorderX, -fBorderY);
+    fEngine.Move(fDx, fDy);
+    fEngine.CreateRegions();
+    fEngine.UnMarkAllObjects();
+    fEngine.Host().RepaintViewport();
+  }
+  TPrintPlacement(const TPrintPlacement&) = delete;
+  TPrintPlacement& operator=(const TPrintPlacement&) = delete;
+
+ private:
+  TVectorEngine& fEngine;
+  double fBorderX, fBorderY, fDx = 0, fDy = 0;
+};
+
+}  // namespace
+
+void DrawPlacedObject(const TObject2D& Obj, TCanvas& aCanvas, double ScaleX, double ScaleY, double ShiftX,
+                      double ShiftY, double StrokeThickness) {
+  Obj.WorldSpaceToViewSpace();
+  for (TPointF& p : ViewPoints) {
+    p.x = static_cast<float>(p.x * ScaleX + ShiftX);
+    p.y = static_cast<float>(p.y * ScaleY + ShiftY);
+  }
+  aCanvas.SetStrokeColor(Obj.Pen.Color);
+  aCanvas.SetStrokeThickness(StrokeThickness);
+  aCanvas.SetFillColor(Obj.Brush.Color);
+  aCanvas.SetFontSize(Obj.Font.Size);
+  aCanvas.SetFontStyle(StyleOf(Obj.Font.Style));
+  aCanvas.SetFontFamily(Obj.Font.Name);
+  switch (Obj.Kind) {
+    case TKind::Pl:
+      aCanvas.StrokePolyline(ViewPoints);
+      break;
+    case TKind::Pg:
+      aCanvas.FillPolygon(ViewPoints);
+      break;
+    case TKind::Tx:
+      if (ViewPoints.size() >= 2)
+        aCanvas.FillText(TRectF{ViewPoints[0].x, ViewPoints[0].y, ViewPoints[1].x, ViewPoints[1].y}, Obj.Text, true,
+                         TTextAlign::Leading, TTextAlign::Leading);
+      break;
+    case TKind::nl:
+      break;
+  }
+}
+
+void DrawPrintPreview(TVectorEngine& Engine, TCanvas& aCanvas, double BorderX, double BorderY, double aWidth,
+                      double aHeight) {
+  if (Engine.GetObjectCount() == 0) return;
+  {
+    const TExportPlacement placement(Engine);
+    Engine.UnMarkAllObjects();
+    aCanvas.BeginScene();
+    aCanvas.StrokeDashedRect(TRectF{static_cast<float>(BorderX), static_cast<float>(BorderY),
+                                    static_cast<float>(aWidth - BorderX), static_cast<float>(aHeight - BorderY)},
+                             kMarginFrame);
+    DrawDocument(Engine, aCanvas, kMillimetresPerViewPixel, kMillimetresPerViewPixel, BorderX, BorderY, false);
+    aCanvas.EndScene();
+  }
+  Engine.Host().RepaintViewport();
+}
+
+int ClosestResolution(const QList<int>& Supported) {
+  int best = 300;
+  long long bestDistance = std::numeric_limits<long long>::max();
+  for (int r : Supported) {
+    const long long d = std::llabs(static_cast<long long>(r) - 300);
+    if (r > 0 && d * d < bestDistance) {
+      best = r;
+      bestDistance = d * d;
+    }
+  }
+  return best;
+}
+
+void PrintDocument(TVectorEngine& Engine, QPrinter& Printer, double BorderX, double BorderY) {
+  const TPrintPlacement placement(Engine, BorderX, BorderY);
+  Printer.setResolution(ClosestResolution(Printer.supportedResolutions()));
+  const double dpiX = Printer.resolution(), dpiY = Printer.resolution();
+  QPainter painter;
+  if (!painter.begin(&Printer)) throw std::runtime_error("The printer cannot be started.");
+  TQPainterCanvas canvas(painter);
+  canvas.SetFillColor(0xff000000u);
+  DrawDocument(Engine, canvas, dpiX / 100, dpiY / 100, 0, 0, true);
+  painter.end();
+}

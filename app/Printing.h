@@ -1,0 +1,27 @@
+// Printing the document at 100 view pixels per inch, and the millimetre preview of the page.
+#pragma once
+
+#include <QList>
+
+class QPrinter;
+class TCanvas;
+class TObject2D;
+class TVectorEngine;
+
+// One object at its view coordinates (current zoom and offsets), each point mapped to
+// (X * ScaleX + ShiftX, Y * ScaleY + ShiftY), drawn with the given stroke thickness.
+void DrawPlacedObject(const TObject2D& Obj, TCanvas& aCanvas, double ScaleX, double ScaleY, double ShiftX,
+                      double ShiftY, double StrokeThickness);
+
+// The page preview in millimetre units: the red margin frame and the drawing, placed as an export
+// places it. Draws nothing without a group.
+void DrawPrintPreview(TVectorEngine& Engine, TCanvas& aCanvas, double BorderX, double BorderY, double aWidth,
+                      double aHeight);
+
+// The resolution closest to 300 dpi among the printer's; 300 when it names none.
+int ClosestResolution(const QList<int>& Supported);
+
+// Prints the whole document on one page of the printer, its top-left corner moved by (BorderX,
+// BorderY) world units from the printable page's corner. Throws std::runtime_error when the
+// printer cannot start; the document is back in place on every path.
+void PrintDocument(TVectorEngine& Engine, QPrinter& Printer, double BorderX, double BorderY);

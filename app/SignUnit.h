@@ -1,0 +1,42 @@
+// The sign dialog: stores the current drawing as a new sign of the loaded library.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TVectorEngine;
+
+class TSignForm : public QDialog {
+ public:
+  // Categories is the library panel's category box: read on activation, refilled after a save.
+  TSignForm(TVectorEngine& engine, QComboBox* categories, QWidget* parent = nullptr);
+
+  QLabel *Label1, *Label2;
+  QLineEdit* e_Author;
+  QComboBox* ComboBox1;
+  QLineEdit* e_Remarks;
+  QPushButton *Button1, *Button2;
+
+  // Runs after a sign was added and the category box refilled: the panel rebuilds its grid.
+  std::function<void()> UpdateGrid;
+  // Returns the main window to the move tool.
+  std::function<void()> MoveActionExecute;
+
+  void FormActivate();
+  void ComboBox1Change();
+  void Button1Click();
+
+  // A plain message box with an OK button; tests record the text instead.
+  virtual void ShowMessage(const QString& text);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  TVectorEngine& fEngine;
+  QComboBox* fCategories;
+};

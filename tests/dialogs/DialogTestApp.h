@@ -1,0 +1,47 @@
+// One QApplication for a widget test program, and a small engine fixture with a library.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "VCore.h"
+
+inline QApplication& TestApp() {
+  static int argc = 1;
+  static char name[] = "dialogs_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+// A filled square group at world (x, y) with side s.
+inline void AddSquare(TVectorEngine& e, double x, double y, double s, TAlphaColor color = 0xff000000u) {
+  e.SetBrushColor(color);
+  e.SetInsertObjectKind(1);
+  for (const auto& [px, py] : {std::pair{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}})
+    e.AddInsertObjectVertex(px, py, 0);
+  e.AddInsertObject();
+  e.ClearInsertObject();
+}
+
+// Adds the current document to the library as sign name of category cat, and empties the document.
+inline void AddSign(TVectorEngine& e, const QString& name, const QString& cat) {
+  e.SetAuthor(name);
+  e.SetRemarks(cat);
+  e.DocToOneLayer();
+  e.LibraryAddItem();
+  e.DeleteAllObjects();
+}
+
+class DialogTest : public ::testing::Test {
+ protected:
+  // Before any member widget of a derived fixture is made.
+  DialogTest() { TestApp(); }
+  void SetUp() override {
+    Engine = std::make_unique<TVectorEngine>();
+    Engine->SetZoom(1);
+  }
+  std::unique_ptr<TVectorEngine> Engine;
+};
