@@ -6,6 +6,7 @@
 
 #include "ListOps.h"
 #include "VCore.h"
+#include "ViewBox.h"
 #include "Win1252.h"
 
 namespace {
@@ -231,24 +232,7 @@ double TVectorEngine::GetObjectLineWidth(std::int32_t ID) const {
 
 // The true view-space box of all objects of one group (zero size for an empty group).
 TRectF TVectorEngine::UnionOfGroupBounds(std::int32_t ID) const {
-  const TLayers& g = *Objects.at(static_cast<std::size_t>(ID));
-  bool any = false;
-  TRectF u;
-  for (const auto& o : g.Objects) {
-    o->WorldSpaceToViewSpace();
-    for (const TPointF& p : ViewPoints) {
-      if (!any) {
-        u = TRectF{p.x, p.y, p.x, p.y};
-        any = true;
-        continue;
-      }
-      u.Left = std::min(u.Left, p.x);
-      u.Top = std::min(u.Top, p.y);
-      u.Right = std::max(u.Right, p.x);
-      u.Bottom = std::max(u.Bottom, p.y);
-    }
-  }
-  return u;
+  return GroupViewBox(*Objects.at(static_cast<std::size_t>(ID))).Rect();
 }
 
 double TVectorEngine::GetObjectHeight(std::int32_t ID) const { return UnionOfGroupBounds(ID).Height(); }

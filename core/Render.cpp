@@ -4,6 +4,7 @@
 
 #include "Canvas.h"
 #include "VCore.h"
+#include "ViewBox.h"
 
 namespace {
 
@@ -43,33 +44,6 @@ void DrawMapped(TCanvas& c, const TObject2D& o, int styleShift, TTextAlign textA
     case TKind::nl:
       break;
   }
-}
-
-// The smallest and largest view x and y of the points just mapped, accumulated over objects.
-struct TViewBox {
-  float minX = std::numeric_limits<float>::max(), minY = std::numeric_limits<float>::max();
-  float maxX = std::numeric_limits<float>::lowest(), maxY = std::numeric_limits<float>::lowest();
-  bool any = false;
-
-  void AddViewPoints() {
-    for (const TPointF& p : ViewPoints) {
-      minX = std::min(minX, p.x);
-      minY = std::min(minY, p.y);
-      maxX = std::max(maxX, p.x);
-      maxY = std::max(maxY, p.y);
-    }
-    any = any || !ViewPoints.empty();
-  }
-  TRectF Rect() const { return any ? TRectF{minX, minY, maxX, maxY} : TRectF{}; }
-};
-
-TViewBox GroupViewBox(const TLayers& group) {
-  TViewBox box;
-  for (const auto& o : group.Objects) {
-    o->WorldSpaceToViewSpace();
-    box.AddViewPoints();
-  }
-  return box;
 }
 
 }  // namespace
