@@ -38,6 +38,8 @@ constexpr std::array<TPaperFormat, 10> kFormats{{{"Letter", 216, 279},
                                                  {"B4", 257, 364},
                                                  {"B5", 182, 257}}};
 
+constexpr int kLargestPaper = 432;
+
 QSpinBox* NumberBox(int minimum, int maximum, int value) {
   auto* box = new QSpinBox;
   box->setRange(minimum, maximum);
@@ -54,8 +56,9 @@ TPrintPreview::TPrintPreview(TVectorEngine& engine, QWidget* parent) : QDialog(p
   ComboBox1 = new QComboBox;
   for (const TPaperFormat& f : kFormats) ComboBox1->addItem(QString::fromLatin1(f.Name));
   ComboBox1->setCurrentText(QStringLiteral("A4"));
-  NumberBox3 = NumberBox(10, 400, 210);
-  NumberBox4 = NumberBox(10, 400, 297);
+  // Up to 432 rather than 400, so that the format list's Tabloid height fits its box.
+  NumberBox3 = NumberBox(10, kLargestPaper, 210);
+  NumberBox4 = NumberBox(10, kLargestPaper, 297);
   NumberBox1 = NumberBox(0, 400, 25);
   NumberBox2 = NumberBox(0, 400, 25);
   auto* left = new QWidget;
