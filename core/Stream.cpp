@@ -1,9 +1,9 @@
 // The document stream: object records, groups, the whole document and its files.
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
+#include "FileWrite.h"
 #include "VCore.h"
 #include "Win1252.h"
 
@@ -174,12 +174,7 @@ void TVectorEngine::SaveToFile(const QString& aFileName) {
   TMemoryStream s;
   SaveToStream(s);
   // Written beside the old file and renamed over it, so a failure keeps the previous file.
-  QSaveFile f(aFileName);
-  if (!f.open(QIODevice::WriteOnly))
-    throw TFileError(QStringLiteral("Cannot create file \"%1\": %2").arg(aFileName, f.errorString()).toStdString());
-  const auto size = static_cast<qint64>(s.Size());
-  if (f.write(reinterpret_cast<const char*>(s.Data()), size) != size || !f.commit())
-    throw TFileError(QStringLiteral("Cannot write file \"%1\": %2").arg(aFileName, f.errorString()).toStdString());
+  WriteFileAtomically(aFileName, s);
   for (auto& g : Objects) g->Modified = false;
 }
 

@@ -1,10 +1,10 @@
 // The library file: a 24-byte header and the signs as length-prefixed document streams.
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
 #include "NaturalCompare.h"
+#include "FileWrite.h"
 #include "VCore.h"
 #include "Win1252.h"
 
@@ -109,12 +109,7 @@ void TVectorEngine::SaveLibraryToFile(const QString& aFile) {
   TMemoryStream s;
   SaveLibraryToStream(s);
   // Written beside the old file and renamed over it, so a failure keeps the previous library.
-  QSaveFile f(aFile);
-  if (!f.open(QIODevice::WriteOnly))
-    throw TFileError(QStringLiteral("Cannot create file \"%1\": %2").arg(aFile, f.errorString()).toStdString());
-  const auto size = static_cast<qint64>(s.Size());
-  if (f.write(reinterpret_cast<const char*>(s.Data()), size) != size || !f.commit())
-    throw TFileError(QStringLiteral("Cannot write file \"%1\": %2").arg(aFile, f.errorString()).toStdString());
+  WriteFileAtomically(aFile, s);
   LibraryModified = false;
 }
 

@@ -1,4 +1,4 @@
-// Writing an export file in one step: a temporary file renamed into place.
+// Writing an export file in one step, and the text exports' CR LF lines.
 #pragma once
 
 #include <QByteArray>
@@ -11,13 +11,7 @@
 #include <string_view>
 #include <vector>
 
-class QIODevice;
-
-// Writes bytes to fileName; on failure raises TFileError and leaves any older file untouched.
-void WriteFileAtomically(const QString& fileName, const QByteArray& bytes);
-
-// Lets writer fill a temporary file (returning false on failure), then renames it into place.
-void WriteFileAtomically(const QString& fileName, const std::function<bool(QIODevice&)>& writer);
+#include "FileWrite.h"
 
 // The text exports' line list joined into bytes, every line ended by CR LF.
 QByteArray JoinLines(const std::vector<std::string>& lines);
