@@ -5,7 +5,17 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QSysInfo>
 #include <QVBoxLayout>
+
+namespace {
+// " for Linux 64 Bit" and the like: the system and word size the program runs on.
+QString PlatformSuffix() {
+  QString system = QSysInfo::kernelType();
+  if (!system.isEmpty()) system[0] = system[0].toUpper();
+  return QStringLiteral(" for %1 %2 Bit").arg(system).arg(QSysInfo::WordSize);
+}
+}  // namespace
 
 TInfoForm::TInfoForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Info"));
@@ -19,7 +29,7 @@ TInfoForm::TInfoForm(QWidget* parent) : QDialog(parent) {
   big.setBold(true);
   name->setFont(big);
   VersionLabel = new QLabel(QStringLiteral("Version 1.9.3"));
-  VersionLabel->setText(VersionLabel->text() + QStringLiteral(" for Windows 64 Bit"));
+  VersionLabel->setText(VersionLabel->text() + PlatformSuffix());
   auto* close = new QPushButton(QStringLiteral("Close"));
   close->setDefault(true);
   auto* top = new QVBoxLayout(this);

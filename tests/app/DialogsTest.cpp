@@ -72,7 +72,7 @@ class DialogsTest : public QObject {
   }
 
   void InfoBoxNamesTheVersionOnce() {
-    QCOMPARE(w->InfoForm->VersionLabel->text(), QStringLiteral("Version 1.9.3 for Windows 64 Bit"));
+    QCOMPARE(w->InfoForm->VersionLabel->text(), QStringLiteral("Version 1.9.3 for Linux 64 Bit"));
   }
 
   void ProgressWindowShowsTheHostsCalls() {
