@@ -84,4 +84,9 @@ void TSignForm::Button1Click() {
   accept();
 }
 
-void TSignForm::ShowMessage(const QString& text) { QMessageBox::information(this, windowTitle(), text); }
+void TSignForm::ShowMessage(const QString& text) {
+  if (Notify)
+    Notify(text);
+  else
+    QMessageBox::information(this, windowTitle(), text);
+}

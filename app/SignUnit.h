@@ -30,8 +30,9 @@ class TSignForm : public QDialog {
   void ComboBox1Change();
   void Button1Click();
 
-  // A plain message box with an OK button; tests record the text instead.
+  // A plain message box with an OK button, unless Notify takes the text (the panel's messages).
   virtual void ShowMessage(const QString& text);
+  std::function<void(const QString&)> Notify;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -1,0 +1,382 @@
+// The "Libraries" tab: categories, sign search with preview, thumbnail grid, library commands.
+#include "LibraryPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "EngineHost.h"
+#include "SignUnit.h"
+#include "VCore.h"
+
+namespace {
+
+constexpr char kTagProperty[] = "Tag";
+
+// The hourglass for the length of one piece of work.
+class THourglass {
+ public:
+  THourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~THourglass() { QApplication::restoreOverrideCursor(); }
+  THourglass(const THourglass&) = delete;
+  THourglass& operator=(const THourglass&) = delete;
+};
+
+QWidget* Bar(int height) {
+  auto* bar = new QWidget;
+  bar->setFixedHeight(height);
+  bar->setAutoFillBackground(true);
+  bar->setPalette(QPalette(QColor(0xe6, 0xe5, 0xe5)));
+  return bar;
+}
+
+QToolButton* BarButton(QWidget* bar, QAction* action, int x, QSize size) {
+  auto* button = new QToolButton(bar);
+  button->setDefaultAction(action);
+  button->setGeometry(QRect(QPoint(x, 0), size));
+  button->setIconSize(QSize(32, 32));
+  button->setAutoRaise(true);
+  return button;
+}
+
+}  // namespace
+
+TLibraryPanel::TLibraryPanel(TVectorEngine& engine, QWidget* parent) : QWidget(parent), fEngine(engine) {
+  auto action = [this](const char* text, const char* hint, const char* icon) {
+    auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), QString::fromLatin1(text), this);
+    a->setToolTip(QString::fromLatin1(hint));
+    a->setStatusTip(QString::fromLatin1(hint));
+    return a;
+  };
+  NewLibraryAction = action("New library", "Create a new library", "document-new");
+  LoadLibraryAction = action("Load library", "Load a Tessaro library", "document-open");
+  SaveLibraryAction = action("Save library", "Save a Tessaro library", "document-save");
+  AddAction = action("Add", "Add a sign to the library", "list-add");
+  DelAction = action("Del", "Delete the sign in the preview window from library", "list-remove");
+  DelAction->setEnabled(false);
+  connect(NewLibraryAction, &QAction::triggered, this, [this] { NewLibraryActionExecute(); });
+  connect(LoadLibraryAction, &QAction::triggered, this, [this] { LoadLibraryActionExecute(); });
+  connect(SaveLibraryAction, &QAction::triggered, this, [this] { SaveLibraryActionExecute(); });
+  connect(AddAction, &QAction::triggered, this, [this] { AddActionExecute(); });
+  connect(DelAction, &QAction::triggered, this, [this] { DelActionExecute(); });
+
+  Rectangle20 = Bar(49);
+  SpeedButton31 = BarButton(Rectangle20, NewLibraryAction, 0, {49, 49});
+  SpeedButton24 = BarButton(Rectangle20, LoadLibraryAction, 48, {49, 49});
+  SpeedButton32 = BarButton(Rectangle20, SaveLibraryAction, 96, {49, 49});
+  SpeedButton34 = BarButton(Rectangle20, AddAction, 143, {34, 48});
+  SpeedButton35 = BarButton(Rectangle20, DelAction, 175, {34, 48});
+  SpeedButton34->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  SpeedButton35->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+  Rectangle21 = Bar(72);
+  cb_Cats = new QComboBox(Rectangle21);
+  cb_Cats->setGeometry(16, 10, 185, 22);
+  Label4 = new QLabel(QStringLiteral("Search for :"), Rectangle21);
+  Label4->move(8, 47);
+  SearchEdit = new QLineEdit(Rectangle21);
+  SearchEdit->setGeometry(80, 39, 121, 25);
+  SearchEdit->installEventFilter(this);
+
+  Rectangle22 = new QFrame;
+  Rectangle22->setFixedHeight(PreviewHeight);
+  Rectangle22->setFrameStyle(QFrame::Box | QFrame::Plain);
+  Rectangle22->setAutoFillBackground(true);
+  Rectangle22->setPalette(QPalette(Qt::white, Qt::white, Qt::white, Qt::darkGray, Qt::gray, Qt::black, Qt::white));
+  Image35 = new QLabel(Rectangle22);
+  Image35->installEventFilter(this);
+  auto* previewLayout = new QVBoxLayout(Rectangle22);
+  previewLayout->setContentsMargins(1, 1, 1, 1);
+  previewLayout->addWidget(Image35);
+  Rectangle22->hide();
+
+  ScrollBox1 = new QScrollArea;
+  ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fGrid = new QWidget;
+  ScrollBox1->setWidget(fGrid);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(Rectangle20);
+  layout->addWidget(Rectangle21);
+  layout->addWidget(Rectangle22);
+  layout->addWidget(ScrollBox1, 1);
+
+  connect(cb_Cats, &QComboBox::currentIndexChanged, this, [this] { cb_CatsChange(); });
+  connect(SearchEdit, &QLineEdit::textChanged, this, [this] { SearchEditChangeTracking(); });
+  FillCategories();
+}
+
+TLibraryPanel::~TLibraryPanel() = default;
+
+std::vector<QPoint> TLibraryPanel::GridPlacement(int count, int boxWidth, int boxX, int boxY) {
+  std::vector<QPoint> places;
+  places.reserve(static_cast<std::size_t>(std::max(count, 0)));
+  int x = boxX - ThumbSize, y = boxY - BarsHeight;
+  for (int i = 0; i < count; ++i) {
+    if (x + 2 * ThumbSize >= boxWidth) {
+      x = boxX;
+      y += ThumbSize;
+    } else {
+      x += ThumbSize;
+    }
+    places.emplace_back(x, y);
+  }
+  return places;
+}
+
+int TLibraryPanel::BoxTop() const { return BarsHeight + (Rectangle22->isVisibleTo(this) ? PreviewHeight : 0); }
+
+void TLibraryPanel::PlaceThumbnails() {
+  const auto places = GridPlacement(static_cast<int>(Thumbnails.size()), ScrollBox1->width(), 0, BoxTop());
+  int bottom = 0;
+  for (std::size_t i = 0; i < Thumbnails.size(); ++i) {
+    Thumbnails[i]->move(places[i]);
+    bottom = std::max(bottom, places[i].y() + ThumbSize);
+  }
+  fGrid->resize(std::max(ScrollBox1->viewport()->width(), ThumbSize), bottom);
+}
+
+void TLibraryPanel::FreeThumbnails() {
+  while (!Thumbnails.empty()) {
+    delete Thumbnails.back();
+    Thumbnails.pop_back();
+  }
+}
+
+void TLibraryPanel::FillCategories() {
+  {
+    const QSignalBlocker block(cb_Cats);
+    cb_Cats->clear();
+    for (std::int32_t i = 0; i < fEngine.GetLibraryIndexCount(); ++i) cb_Cats->addItem(fEngine.GetLibraryIndexItem(i));
+    if (cb_Cats->count() > 0) cb_Cats->setCurrentIndex(0);
+  }
+  UpdateGrid();
+}
+
+void TLibraryPanel::cb_CatsChange() {
+  const THourglass hourglass;
+  UpdateGrid();
+}
+
+void TLibraryPanel::UpdateGrid() {
+  fGrid->setUpdatesEnabled(false);
+  ScrollBox1->verticalScrollBar()->setValue(0);
+  FreeThumbnails();
+  const int cat = cb_Cats->currentIndex();
+  const int count = cat < 0 ? 0 : fEngine.GetLibraryIndexCatCount(cat);
+  for (int i = 0; i < count; ++i) {
+    QImage bitmap;
+    const QString name = fEngine.GetLibraryItemByID(cat, i + 1);
+    fEngine.DrawLibPic(bitmap, name);
+    auto* thumb = new QLabel(fGrid);
+    thumb->setFixedSize(ThumbSize, ThumbSize);
+    thumb->setPixmap(QPixmap::fromImage(bitmap));
+    thumb->setProperty(kTagProperty, i);
+    thumb->setToolTip(name);
+    thumb->installEventFilter(this);
+    thumb->show();
+    thumb->raise();
+    Thumbnails.push_back(thumb);
+  }
+  PlaceThumbnails();
+  fGrid->setUpdatesEnabled(true);
+}
+
+void TLibraryPanel::ReAlignGrid() {
+  ScrollBox1->verticalScrollBar()->setValue(0);
+  PlaceThumbnails();
+  fGrid->update();
+}
+
+void TLibraryPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // The box takes its new width once the layout has run.
+  if (layout()) layout()->activate();
+  ReAlignGrid();
+}
+
+void TLibraryPanel::SearchEditChangeTracking() {
+  const QString text = SearchEdit->text();
+  const bool found = !text.isEmpty() && fEngine.GetLibraryItemIndex(text) >= 0;
+  if (found) {
+    Rectangle22->show();
+    QImage preview;
+    fEngine.DrawPreview(preview, std::max(Rectangle22->width(), width()) - 2, PreviewHeight - 2, text);
+    Image35->setPixmap(QPixmap::fromImage(preview));
+  } else {
+    Rectangle22->hide();
+  }
+  DelAction->setEnabled(found);
+}
+
+void TLibraryPanel::InsertLibSign(int tag) {
+  const int cat = cb_Cats->currentIndex();
+  if (cat >= 0) InsertSign(fEngine.GetLibraryItemByID(cat, tag + 1));
+}
+
+void TLibraryPanel::Image35DblClick() {
+  if (MoveActionExecute) MoveActionExecute();
+  InsertSign(SearchEdit->text());
+}
+
+void TLibraryPanel::InsertSign(const QString& name) {
+  // The library lookup fails before the document changes, so a stale name costs no undo step.
+  if (fEngine.GetLibraryItemIndex(name) < 0) return;
+  const double z = (ZoomPercent ? ZoomPercent() : RoundToInt(fEngine.GetZoom() * 100)) / 100.0;
+  const bool upperLeft = InsertUpperLeft ? InsertUpperLeft() : true;
+  const bool rightToLeft = RightToLeft && RightToLeft();
+  const double vx = fEngine.ViewOffsetX / z, vy = fEngine.ViewOffsetY / z;
+  fEngine.UpdateUndoList();
+  fEngine.UnMarkAllObjects();
+  // With no group to follow, the sign goes to the upper left corner.
+  const bool afterLast = !upperLeft && fEngine.GetObjectCount() > 0;
+  double right = 0, top = 0;
+  if (!upperLeft) {
+    fEngine.SetZoom(1);
+    if (afterLast) {
+      fEngine.MarkLayer(fEngine.GetObjectCount() - 1);
+      const TRectF b = fEngine.GetMarkedLayersBounds();
+      right = static_cast<double>(b.Right) - b.Left;  // the bounds form keeps the greatest x as width
+      top = static_cast<double>(b.Top) - 20;
+    }
+    fEngine.UnMarkAllObjects();
+  }
+  fEngine.AddFromLibraryThumbByName(name);
+  fEngine.UnMarkAllObjects();
+  fEngine.MarkLayer(fEngine.GetObjectCount() - 1);
+  if (afterLast)
+    fEngine.Move(rightToLeft ? right - vx + 10 : right + vx + 10, top + vy);
+  else
+    fEngine.Move(rightToLeft ? -vx : vx, vy);
+  if (rightToLeft) fEngine.MirrorVertical();
+  fEngine.SetPenWidth(PenWidth ? PenWidth() : 1.0);
+  fEngine.SetZoom(z);
+  fEngine.SetOffset(RoundToInt(-fEngine.ViewOffsetX / z), RoundToInt(-fEngine.ViewOffsetY / z));
+  fEngine.Host().RepaintViewport();
+  fEngine.CreateRegions();
+}
+
+void TLibraryPanel::NewLibraryActionExecute() {
+  fEngine.ClearLibrary();
+  Rectangle22->hide();
+  SearchEdit->clear();
+  {
+    const QSignalBlocker block(cb_Cats);
+    cb_Cats->clear();
+  }
+  fGrid->setUpdatesEnabled(false);
+  FreeThumbnails();
+  fGrid->setUpdatesEnabled(true);
+}
+
+void TLibraryPanel::LoadLibraryActionExecute() {
+  QString fileName;
+  if (!ExecOpenLibraryDialog(fileName)) return;
+  if (!fileName.endsWith(QStringLiteral(".tsl"), Qt::CaseSensitive)) return;
+  try {
+    fEngine.LoadLibraryFromFile(fileName);
+  } catch (const std::exception& error) {
+    ShowMessage(QString::fromLocal8Bit(error.what()));
+    return;
+  }
+  FillCategories();
+}
+
+void TLibraryPanel::SaveLibraryActionExecute() {
+  QString fileName;
+  if (!ExecSaveLibraryDialog(fileName)) return;
+  try {
+    fEngine.SaveLibraryToFile(fileName);
+  } catch (const std::exception& error) {
+    ShowMessage(QString::fromLocal8Bit(error.what()));
+  }
+}
+
+void TLibraryPanel::AddActionExecute() {
+  TSignForm form(fEngine, cb_Cats, this);
+  form.UpdateGrid = [this] { UpdateGrid(); };
+  form.MoveActionExecute = MoveActionExecute;
+  form.Notify = [this](const QString& text) { ShowMessage(text); };
+  ExecSignForm(form);
+}
+
+void TLibraryPanel::DelActionExecute() {
+  const QString name = SearchEdit->text();
+  const std::int32_t index = fEngine.GetLibraryItemIndex(name);
+  if (index < 0) return;
+  if (AskDelete(QStringLiteral("Do you really want to delete the item ") + name + QStringLiteral(" ?")) !=
+      QMessageBox::Yes)
+    return;
+  fEngine.LibraryDeleteItem(index);
+  ShowMessage(QStringLiteral("Item ") + name + QStringLiteral(" successfully deleted."));
+  SearchEdit->clear();
+  Rectangle22->hide();
+  if (MoveActionExecute) MoveActionExecute();
+  FillCategories();
+}
+
+bool TLibraryPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonDblClick) {
+    if (watched == Image35) {
+      Image35DblClick();
+      return true;
+    }
+    const QVariant tag = watched->property(kTagProperty);
+    if (tag.isValid()) {
+      InsertLibSign(tag.toInt());
+      return true;
+    }
+  }
+  if (watched == SearchEdit && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    // Enter inserts the previewed sign, as a double click on the preview does.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Rectangle22->isVisibleTo(this)) {
+      Image35DblClick();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TLibraryPanel::ExecOpenLibraryDialog(QString& fileName) {
+  QFileDialog dialog(this, QStringLiteral("Open a Tessaro library"));
+  dialog.setDefaultSuffix(QStringLiteral("tsl"));
+  dialog.setNameFilter(QStringLiteral("Tessaro library (*.tsl)"));
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName = dialog.selectedFiles().constFirst();
+  return true;
+}
+
+bool TLibraryPanel::ExecSaveLibraryDialog(QString& fileName) {
+  QFileDialog dialog(this, QStringLiteral("Save a Tessaro library"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("tsl"));
+  dialog.setNameFilter(QStringLiteral("Tessaro library (*.tsl)"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName = dialog.selectedFiles().constFirst();
+  return true;
+}
+
+QMessageBox::StandardButton TLibraryPanel::AskDelete(const QString& text) {
+  return QMessageBox::question(this, QStringLiteral("Delete"), text,
+                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+void TLibraryPanel::ShowMessage(const QString& text) { QMessageBox::information(this, windowTitle(), text); }
+
+void TLibraryPanel::ExecSignForm(TSignForm& form) { form.exec(); }

@@ -1,0 +1,86 @@
+// The "Libraries" tab: categories, sign search with preview, thumbnail grid, library commands.
+#pragma once
+
+#include <QMessageBox>
+#include <QPoint>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QToolButton;
+class TSignForm;
+class TVectorEngine;
+
+class TLibraryPanel : public QWidget {
+ public:
+  static constexpr int ThumbSize = 90;
+  static constexpr int BarsHeight = 121;  // the button bar and the search bar
+  static constexpr int PreviewHeight = 97;
+
+  explicit TLibraryPanel(TVectorEngine& engine, QWidget* parent = nullptr);
+  ~TLibraryPanel() override;
+
+  QAction *NewLibraryAction, *LoadLibraryAction, *SaveLibraryAction, *AddAction, *DelAction;
+  QWidget *Rectangle20, *Rectangle21;
+  QToolButton *SpeedButton31, *SpeedButton24, *SpeedButton32, *SpeedButton34, *SpeedButton35;
+  QComboBox* cb_Cats;
+  QLabel* Label4;
+  QLineEdit* SearchEdit;
+  QFrame* Rectangle22;
+  QLabel* Image35;
+  QScrollArea* ScrollBox1;
+  std::vector<QLabel*> Thumbnails;  // in the box's order; each one's Tag is its position
+
+  // The main window's settings that insertion reads, and its move tool.
+  std::function<int()> ZoomPercent;         // TrackBar1
+  std::function<double()> PenWidth;         // TrackBar2
+  std::function<bool()> InsertUpperLeft;    // the options' "Insert in upper left corner"
+  std::function<bool()> RightToLeft;        // the options' "Right-to-left"
+  std::function<void()> MoveActionExecute;  // returns the viewport to the move tool
+
+  // The places of count thumbnails in a box of the given width whose corner lies at (boxX,
+  // boxY) of the tab.
+  static std::vector<QPoint> GridPlacement(int count, int boxWidth, int boxX, int boxY);
+
+  // Fills the category box from the catalogue, selects the first category and rebuilds the grid.
+  void FillCategories();
+  void cb_CatsChange();
+  void UpdateGrid();
+  void ReAlignGrid();
+  void SearchEditChangeTracking();
+  void InsertLibSign(int tag);
+  void Image35DblClick();
+  // Inserts the named sign as the options place it, as one undo step.
+  void InsertSign(const QString& name);
+
+  void NewLibraryActionExecute();
+  void LoadLibraryActionExecute();
+  void SaveLibraryActionExecute();
+  void AddActionExecute();
+  void DelActionExecute();
+
+  // Dialogs and messages; tests answer them themselves.
+  virtual bool ExecOpenLibraryDialog(QString& fileName);
+  virtual bool ExecSaveLibraryDialog(QString& fileName);
+  virtual QMessageBox::StandardButton AskDelete(const QString& text);
+  virtual void ShowMessage(const QString& text);
+  virtual void ExecSignForm(TSignForm& form);
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FreeThumbnails();
+  void PlaceThumbnails();
+  int BoxTop() const;
+
+  TVectorEngine& fEngine;
+  QWidget* fGrid;  // the scrolled content holding the thumbnails
+};

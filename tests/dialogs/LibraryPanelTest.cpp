@@ -1,0 +1,234 @@
+// The library panel: grid placement, search and preview, insertion, deletion, adding and files.
+#include <QAction>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "DialogTestApp.h"
+#include "LibraryPanel.h"
+#include "SignUnit.h"
+
+namespace {
+
+class TTestPanel : public TLibraryPanel {
+ public:
+  using TLibraryPanel::TLibraryPanel;
+  QStringList Messages, Questions;
+  QMessageBox::StandardButton Answer = QMessageBox::Yes;
+  QString OpenName, SaveName;
+  std::function<void(TSignForm&)> SignFormUser;
+  bool ExecOpenLibraryDialog(QString& f) override { return !(f = OpenName).isEmpty(); }
+  bool ExecSaveLibraryDialog(QString& f) override { return !(f = SaveName).isEmpty(); }
+  QMessageBox::StandardButton AskDelete(const QString& text) override {
+    Questions << text;
+    return Answer;
+  }
+  void ShowMessage(const QString& text) override { Messages << text; }
+  void ExecSignForm(TSignForm& form) override {
+    form.FormActivate();
+    if (SignFormUser) SignFormUser(form);
+  }
+};
+
+// A right triangle with its right angle at the sign's origin: mirroring it shows.
+void AddTriangle(TVectorEngine& e) {
+  e.SetInsertObjectKind(1);
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {0.0, 10.0}}) e.AddInsertObjectVertex(x, y, 0);
+  e.AddInsertObject();
+  e.ClearInsertObject();
+}
+
+class LibraryPanelTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    for (const char* name : {"A1", "A2", "A3", "A4", "A5"}) {
+      AddTriangle(*Engine);
+      AddSign(*Engine, QString::fromLatin1(name), QStringLiteral("Men"));
+    }
+    AddTriangle(*Engine);
+    AddSign(*Engine, QStringLiteral("B1"), QStringLiteral("Women"));
+    Engine->ClearUndoList();
+    Panel = std::make_unique<TTestPanel>(*Engine);
+    Panel->ZoomPercent = [this] { return Zoom; };
+    Panel->PenWidth = [] { return 2.5; };
+    Panel->InsertUpperLeft = [this] { return UpperLeft; };
+    Panel->RightToLeft = [this] { return RightToLeft; };
+    Panel->MoveActionExecute = [this] { ++MoveTools; };
+    Panel->resize(222, 600);
+  }
+  std::unique_ptr<TTestPanel> Panel;
+  int Zoom = 100, MoveTools = 0;
+  bool UpperLeft = true, RightToLeft = false;
+};
+
+TEST(GridPlacement, ColumnsFitWithRoomToSpare) {
+  const auto at = [](std::initializer_list<QPoint> p) { return std::vector<QPoint>(p); };
+  const struct {
+    int count, width, boxY;
+    std::vector<QPoint> places;
+  } cases[] = {
+      {5, 222, 121, at({{0, 0}, {90, 0}, {0, 90}, {90, 90}, {0, 180}})},
+      {3, 270, 121, at({{0, 0}, {90, 0}, {0, 90}})},
+      {4, 300, 121, at({{0, 0}, {90, 0}, {180, 0}, {0, 90}})},
+      {2, 222, 218, at({{0, 97}, {90, 97}})},  // below a shown preview
+      {0, 222, 121, at({})},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TLibraryPanel::GridPlacement(c.count, c.width, 0, c.boxY), c.places) << c.width;
+}
+
+TEST_F(LibraryPanelTest, StartsWithTheCategoriesAndTheFirstGrid) {
+  ASSERT_EQ(Panel->cb_Cats->count(), 2);
+  EXPECT_EQ(Panel->cb_Cats->currentText(), QStringLiteral("Men"));
+  ASSERT_EQ(Panel->Thumbnails.size(), 5u);
+  EXPECT_EQ(Panel->Thumbnails[4]->property("Tag").toInt(), 4);
+  EXPECT_EQ(Panel->Thumbnails[4]->size(), QSize(90, 90));
+  Panel->cb_Cats->setCurrentIndex(1);
+  EXPECT_EQ(Panel->Thumbnails.size(), 1u);
+  EXPECT_FALSE(Panel->DelAction->isEnabled());
+}
+
+TEST_F(LibraryPanelTest, GridFollowsTheBoxWidth) {
+  Panel->show();
+  for (const int width : {222, 330}) {
+    Panel->resize(width, 600);
+    QApplication::processEvents();
+    const auto expected = TLibraryPanel::GridPlacement(5, Panel->ScrollBox1->width(), 0, 121);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(Panel->Thumbnails[i]->pos(), expected[i]) << width;
+  }
+  EXPECT_EQ(Panel->Thumbnails[2]->pos(), QPoint(180, 0));  // three columns at 330
+}
+
+TEST_F(LibraryPanelTest, SearchShowsThePreviewOfExactNamesOnly) {
+  const struct {
+    const char* text;
+    bool found;
+  } cases[] = {{"A1", true}, {"A1x", false}, {"a1", false}, {"", false}, {"B1", true}};
+  for (const auto& c : cases) {
+    Panel->SearchEdit->setText(QString::fromLatin1(c.text));
+    EXPECT_EQ(Panel->Rectangle22->isVisibleTo(Panel.get()), c.found) << c.text;
+    EXPECT_EQ(Panel->DelAction->isEnabled(), c.found) << c.text;
+  }
+  EXPECT_FALSE(Panel->Image35->pixmap().isNull());
+}
+
+TEST_F(LibraryPanelTest, InsertsInEachPlacementAsOneUndoStep) {
+  // World x range and y range of the new sign; the view is panned by (30, 40) pixels at 50 %.
+  // Right-to-left signs are moved the other way and then flipped by the engine's mirror, whose
+  // line follows the pan and the zoom of the moment (1 when placing after the last group).
+  const struct {
+    bool upperLeft, rightToLeft;
+    double minX, maxX, minY;
+  } cases[] = {
+      {true, false, 60, 70, 80},     // the view's upper left corner
+      {true, true, 0, 10, 80},
+      {false, false, 160, 170, 80},  // 10 right of the last group and 20 above its top
+      {false, true, 100, 110, 80},
+  };
+  Zoom = 50;
+  for (const auto& c : cases) {
+    Engine->DeleteAllObjects();
+    AddSquare(*Engine, 100, 100, 50);
+    Engine->ViewOffsetX = 30;
+    Engine->ViewOffsetY = 40;
+    Engine->SetZoom(0.5);
+    Engine->SetOffset(-60, -80);
+    Engine->ClearUndoList();
+    UpperLeft = c.upperLeft;
+    RightToLeft = c.rightToLeft;
+    Panel->InsertLibSign(0);
+    ASSERT_EQ(Engine->GetObjectCount(), 2);
+    const TObject2D& sign = *Engine->Objects[1]->Objects[0];
+    double minX = 1e9, maxX = -1e9, minY = 1e9;
+    for (const TVertex& v : sign.Vertices) {
+      minX = std::min(minX, v.x);
+      maxX = std::max(maxX, v.x);
+      minY = std::min(minY, v.y);
+    }
+    EXPECT_NEAR(minX, c.minX, 1e-9) << c.upperLeft << c.rightToLeft;
+    EXPECT_NEAR(maxX, c.maxX, 1e-9) << c.upperLeft << c.rightToLeft;
+    EXPECT_NEAR(minY, c.minY, 1e-9) << c.upperLeft << c.rightToLeft;
+    // The right angle sits on the reading side: left for left-to-right, right when mirrored.
+    EXPECT_NEAR(sign.Vertices[2].x, c.rightToLeft ? maxX : minX, 1e-9);
+    EXPECT_TRUE(Engine->IsMarked(1));
+    EXPECT_FALSE(Engine->IsMarked(0));
+    EXPECT_EQ(sign.Pen.Width, 2.5);
+    EXPECT_EQ(Engine->GetZoom(), 0.5);
+    EXPECT_EQ(std::pair(Engine->OffsetX, Engine->OffsetY), std::pair(-60, -80));
+    EXPECT_EQ(Engine->UndoList.size(), 1u);
+    Engine->Undo();
+    EXPECT_EQ(Engine->GetObjectCount(), 1);
+  }
+}
+
+TEST_F(LibraryPanelTest, UnpannedInsertKeepsStoredCoordinatesAndEnterInsertsThePreview) {
+  Panel->SearchEdit->setText(QStringLiteral("A3"));
+  QTest::keyClick(Panel->SearchEdit, Qt::Key_Return);
+  ASSERT_EQ(Engine->GetObjectCount(), 1);
+  EXPECT_EQ(MoveTools, 1);
+  const TVertex& v = Engine->Objects[0]->Objects[0]->Vertices[1];
+  EXPECT_EQ(std::pair(v.x, v.y), std::pair(10.0, 0.0));
+  // A double click on a thumbnail inserts its sign.
+  QTest::mouseDClick(Panel->Thumbnails[1], Qt::LeftButton);
+  EXPECT_EQ(Engine->GetObjectCount(), 2);
+  EXPECT_EQ(MoveTools, 1);
+}
+
+TEST_F(LibraryPanelTest, DeletingAskedAndConfirmed) {
+  Panel->cb_Cats->setCurrentIndex(1);
+  Panel->SearchEdit->setText(QStringLiteral("B1"));
+  Panel->Answer = QMessageBox::No;
+  Panel->DelActionExecute();
+  EXPECT_EQ(Panel->Questions, QStringList{QStringLiteral("Do you really want to delete the item B1 ?")});
+  EXPECT_EQ(Engine->GetLibraryItemIndex(QStringLiteral("B1")), 5);
+  Panel->Answer = QMessageBox::Yes;
+  Panel->DelActionExecute();
+  EXPECT_EQ(Engine->GetLibraryItemIndex(QStringLiteral("B1")), -1);
+  EXPECT_EQ(Panel->Messages, QStringList{QStringLiteral("Item B1 successfully deleted.")});
+  EXPECT_TRUE(Panel->SearchEdit->text().isEmpty());
+  EXPECT_FALSE(Panel->Rectangle22->isVisibleTo(Panel.get()));
+  EXPECT_FALSE(Panel->DelAction->isEnabled());
+  EXPECT_EQ(MoveTools, 1);
+  EXPECT_EQ(Panel->cb_Cats->count(), 2);  // the emptied category stays
+  EXPECT_EQ(Panel->cb_Cats->currentIndex(), 0);
+  EXPECT_EQ(Panel->Thumbnails.size(), 5u);
+}
+
+TEST_F(LibraryPanelTest, AddedSignShowsUpInTheGrid) {
+  AddTriangle(*Engine);
+  Panel->SignFormUser = [](TSignForm& form) {
+    form.e_Author->setText(QStringLiteral("A6"));
+    form.Button1Click();
+  };
+  Panel->AddActionExecute();
+  ASSERT_EQ(Panel->Thumbnails.size(), 6u);
+  EXPECT_EQ(Panel->Thumbnails[5]->toolTip(), QStringLiteral("A6"));
+  EXPECT_EQ(Panel->cb_Cats->count(), 2);
+  EXPECT_EQ(Panel->Messages, QStringList{QStringLiteral("Item successfully added\nDon't forget to save your library.")});
+}
+
+TEST_F(LibraryPanelTest, SaveNewAndLoadTheLibrary) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Panel->SaveName = dir.filePath(QStringLiteral("signs.tsl"));
+  Panel->SaveLibraryActionExecute();
+  Panel->SearchEdit->setText(QStringLiteral("A1"));
+  Panel->NewLibraryActionExecute();
+  EXPECT_EQ(Panel->cb_Cats->count(), 0);
+  EXPECT_TRUE(Panel->Thumbnails.empty());
+  EXPECT_TRUE(Panel->SearchEdit->text().isEmpty());
+  Panel->OpenName = dir.filePath(QStringLiteral("signs.TSL"));  // another extension: ignored
+  Panel->LoadLibraryActionExecute();
+  EXPECT_EQ(Panel->cb_Cats->count(), 0);
+  Panel->OpenName = Panel->SaveName;
+  Panel->LoadLibraryActionExecute();
+  EXPECT_EQ(Panel->cb_Cats->count(), 2);
+  EXPECT_EQ(Panel->Thumbnails.size(), 5u);
+  EXPECT_TRUE(Panel->Messages.isEmpty());
+}
+
+}  // namespace
