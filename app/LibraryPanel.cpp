@@ -122,6 +122,21 @@ TLibraryPanel::TLibraryPanel(TVectorEngine& engine, QWidget* parent) : QWidget(p
 
 TLibraryPanel::~TLibraryPanel() = default;
 
+void TLibraryPanel::UseActions(QAction* newLibrary, QAction* loadLibrary, QAction* saveLibrary, QAction* add,
+                               QAction* del) {
+  del->setEnabled(DelAction->isEnabled());
+  NewLibraryAction = newLibrary;
+  LoadLibraryAction = loadLibrary;
+  SaveLibraryAction = saveLibrary;
+  AddAction = add;
+  DelAction = del;
+  SpeedButton31->setDefaultAction(newLibrary);
+  SpeedButton24->setDefaultAction(loadLibrary);
+  SpeedButton32->setDefaultAction(saveLibrary);
+  SpeedButton34->setDefaultAction(add);
+  SpeedButton35->setDefaultAction(del);
+}
+
 std::vector<QPoint> TLibraryPanel::GridPlacement(int count, int boxWidth, int boxX, int boxY) {
   std::vector<QPoint> places;
   places.reserve(static_cast<std::size_t>(std::max(count, 0)));

@@ -44,6 +44,10 @@ class TLibraryPanel : public QWidget {
   std::function<bool()> RightToLeft;        // the options' "Right-to-left"
   std::function<void()> MoveActionExecute;  // returns the viewport to the move tool
 
+  // Puts the window's own library actions on the buttons in place of the panel's; the caller
+  // binds them to the commands below.
+  void UseActions(QAction* newLibrary, QAction* loadLibrary, QAction* saveLibrary, QAction* add, QAction* del);
+
   // The places of count thumbnails in a box of the given width whose corner lies at (boxX,
   // boxY) of the tab.
   static std::vector<QPoint> GridPlacement(int count, int boxWidth, int boxX, int boxY);

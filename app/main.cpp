@@ -2,12 +2,14 @@
 #include <QDir>
 
 #include "Application.h"
+#include "DialogWiring.h"
 #include "MainUnit.h"
 
 int main(int argc, char* argv[]) {
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessaro"));
   TMainform window(QCoreApplication::applicationDirPath());
+  InstallDialogs(window);
   window.showMaximized();
   const QStringList args = QCoreApplication::arguments();
   if (args.size() > 1) {

@@ -1,0 +1,60 @@
+// Puts the library panel, the tracing dialog and the print preview into the main window.
+#include "DialogWiring.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QBoxLayout>
+#include <QRadioButton>
+#include <QTabWidget>
+
+#include "LibraryPanel.h"
+#include "MainUnit.h"
+#include "OptionUnit.h"
+#include "PreviewUnit.h"
+#include "TracingUnit.h"
+
+TDialogs InstallDialogs(TMainform& Window) {
+  TVectorEngine& engine = Window.Engine();
+  auto moveTool = [&Window] {
+    Window.MoveAction->setChecked(true);
+    Window.MoveActionExecute();
+  };
+
+  auto* panel = new TLibraryPanel(engine);
+  panel->ZoomPercent = [&Window] { return Window.ZoomPercent(); };
+  panel->PenWidth = [&Window] { return Window.PenWidth(); };
+  panel->InsertUpperLeft = [&Window] { return Window.OptionForm->cb_InsertPoint->isChecked(); };
+  panel->RightToLeft = [&Window] { return Window.OptionForm->RadioButton2->isChecked(); };
+  panel->MoveActionExecute = moveTool;
+  panel->UseActions(Window.NewLibraryAction, Window.LoadLibraryAction, Window.SaveLibraryAction, Window.AddAction,
+                    Window.DelAction);
+  Window.SetCommand(Window.NewLibraryAction, [panel] { panel->NewLibraryActionExecute(); });
+  Window.SetCommand(Window.LoadLibraryAction, [panel] { panel->LoadLibraryActionExecute(); });
+  Window.SetCommand(Window.SaveLibraryAction, [panel] { panel->SaveLibraryActionExecute(); });
+  Window.SetCommand(Window.AddAction, [panel] { panel->AddActionExecute(); });
+  Window.SetCommand(Window.DelAction, [panel] { panel->DelActionExecute(); });
+  // The window's own category box gives way to the panel, which keeps the same categories.
+  for (int i = 0; i < Window.TabControl1->count(); ++i) {
+    if (Window.TabControl1->tabText(i) != QStringLiteral("Libraries")) continue;
+    QWidget* tab = Window.TabControl1->widget(i);
+    Window.cb_Cats->hide();
+    if (auto* box = qobject_cast<QBoxLayout*>(tab->layout())) {
+      box->setContentsMargins(0, 0, 0, 0);
+      box->insertWidget(0, panel, 1);
+    }
+  }
+
+  auto* tracing = new TTracingForm(engine, &Window);
+  tracing->SetZoomPercent = [&Window](int percent) { Window.SetZoomPercent(percent); };
+  tracing->MoveActionExecute = moveTool;
+  tracing->BrushColor = [&Window] { return Window.BrushColor(); };
+  Window.OpenPicture = [tracing](const QString& fileName) {
+    tracing->FileName = fileName;
+    tracing->exec();
+  };
+
+  auto* preview = new TPrintPreview(engine, &Window);
+  Window.SetCommand(Window.PrintAction, [preview] { preview->exec(); });
+  return {panel, tracing, preview};
+}
