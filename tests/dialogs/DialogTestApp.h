@@ -1,4 +1,4 @@
-// One QApplication for a widget test program, and a small engine fixture with a library.
+// The widget test programs' QApplication, and a small engine fixture with a library.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,13 +8,8 @@
 
 #include "VCore.h"
 
-inline QApplication& TestApp() {
-  static int argc = 1;
-  static char name[] = "dialogs_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+// Made by the test programs' own main (TestMain.cpp).
+inline QApplication& TestApp() { return *qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 // A filled square group at world (x, y) with side s.
 inline void AddSquare(TVectorEngine& e, double x, double y, double s, TAlphaColor color = 0xff000000u) {
