@@ -230,7 +230,12 @@ void TLibraryPanel::SearchEditChangeTracking() {
   if (found) {
     Rectangle22->show();
     QImage preview;
-    fEngine.DrawPreview(preview, std::max(Rectangle22->width(), width()) - 2, PreviewHeight - 2, text);
+    // A damaged sign shows an empty preview rather than ending the program.
+    try {
+      fEngine.DrawPreview(preview, std::max(Rectangle22->width(), width()) - 2, PreviewHeight - 2, text);
+    } catch (const std::exception&) {
+      preview = QImage();
+    }
     Image35->setPixmap(QPixmap::fromImage(preview));
   } else {
     Rectangle22->hide();

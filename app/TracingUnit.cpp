@@ -101,8 +101,18 @@ TTracingForm::TTracingForm(TVectorEngine& engine, QWidget* parent) : QDialog(par
 
 TTracingForm::~TTracingForm() = default;
 
+void TTracingForm::showEvent(QShowEvent* event) {
+  // Loaded here as well, since a window system may show the dialog without activating it.
+  FormActivate();
+  fJustShown = true;
+  QDialog::showEvent(event);
+}
+
 void TTracingForm::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    if (!fJustShown) FormActivate();
+    fJustShown = false;
+  }
   QDialog::changeEvent(event);
 }
 
@@ -110,6 +120,7 @@ void TTracingForm::hideEvent(QHideEvent* event) {
   SourcePicture = QImage();
   PreviewPicture = QImage();
   fFailedFile.clear();
+  fJustShown = false;
   QDialog::hideEvent(event);
 }
 

@@ -59,6 +59,7 @@ class TTracingForm : public QDialog {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -68,5 +69,6 @@ class TTracingForm : public QDialog {
   void EndConversion();
 
   TVectorEngine& fEngine;
+  bool fJustShown = false;  // the activation that follows showing finds the picture loaded
   QString fFailedFile;  // a picture that failed to load is reported once per showing
 };

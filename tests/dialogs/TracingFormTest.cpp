@@ -80,6 +80,16 @@ TEST_F(TracingFormTest, ActivationSelectsTheWholePictureAndDragsSelectAnyWay) {
   EXPECT_EQ(std::tuple(Form->SelStartX, Form->SelStartY, Form->SelEndX, Form->SelEndY), std::tuple(0, 0, 60, 40));
 }
 
+TEST_F(TracingFormTest, ShowingLoadsThePictureAndHidingFreesIt) {
+  Form->SelEndX = 7;
+  Form->SourcePicture = QImage();
+  Form->show();
+  EXPECT_EQ(Form->SourcePicture.size(), QSize(60, 40));
+  EXPECT_EQ(Form->SelEndX, 60);
+  Form->hide();
+  EXPECT_TRUE(Form->SourcePicture.isNull());
+}
+
 TEST_F(TracingFormTest, ConvertReportsStagesAndCountsThenInsertsOneGroup) {
   const auto [objects, points] = DirectCounts();
   ASSERT_EQ(objects, 4);  // the white ground, the two squares and the hole
