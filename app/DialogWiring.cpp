@@ -2,9 +2,9 @@
 #include "DialogWiring.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QBoxLayout>
 #include <QRadioButton>
 #include <QTabWidget>
 

@@ -70,5 +70,5 @@ class TTracingForm : public QDialog {
 
   TVectorEngine& fEngine;
   bool fJustShown = false;  // the activation that follows showing finds the picture loaded
-  QString fFailedFile;  // a picture that failed to load is reported once per showing
+  QString fFailedFile;      // a picture that failed to load is reported once per showing
 };

@@ -124,7 +124,7 @@ TEST_F(LibraryPanelTest, InsertsInEachPlacementAsOneUndoStep) {
     bool upperLeft, rightToLeft;
     double minX, maxX, minY;
   } cases[] = {
-      {true, false, 60, 70, 80},     // the view's upper left corner
+      {true, false, 60, 70, 80},  // the view's upper left corner
       {true, true, 0, 10, 80},
       {false, false, 160, 170, 80},  // 10 right of the last group and 20 above its top
       {false, true, 100, 110, 80},
@@ -208,7 +208,8 @@ TEST_F(LibraryPanelTest, AddedSignShowsUpInTheGrid) {
   ASSERT_EQ(Panel->Thumbnails.size(), 6u);
   EXPECT_EQ(Panel->Thumbnails[5]->toolTip(), QStringLiteral("A6"));
   EXPECT_EQ(Panel->cb_Cats->count(), 2);
-  EXPECT_EQ(Panel->Messages, QStringList{QStringLiteral("Item successfully added\nDon't forget to save your library.")});
+  EXPECT_EQ(Panel->Messages,
+            QStringList{QStringLiteral("Item successfully added\nDon't forget to save your library.")});
 }
 
 TEST_F(LibraryPanelTest, SaveNewAndLoadTheLibrary) {

@@ -46,9 +46,10 @@ TEST_F(SignFormTest, ActivationOffersTheCategoriesAndFillsTheFirst) {
 }
 
 TEST_F(SignFormTest, RefusalsKeepTheLibraryAndTheDocument) {
-  const QString missing = QStringLiteral("Your item needs a name and a category.\nPlease set \"Name\" and \"Category\"");
-  const QString exists = QStringLiteral(
-      "The item A1 already exists!\nPlease change the item's name\nor delete the older version.");
+  const QString missing =
+      QStringLiteral("Your item needs a name and a category.\nPlease set \"Name\" and \"Category\"");
+  const QString exists =
+      QStringLiteral("The item A1 already exists!\nPlease change the item's name\nor delete the older version.");
   const struct {
     const char* name;
     const char* category;
@@ -84,8 +85,7 @@ TEST_F(SignFormTest, SavingMergesTheDrawingAndAddsANewCategory) {
   Form->e_Author->setText(QStringLiteral("a1"));  // differs from A1 only in case: a new name
   Form->e_Remarks->setText(QStringLiteral("Gods"));
   Form->Button1Click();
-  EXPECT_EQ(Form->Messages,
-            QStringList{QStringLiteral("Item successfully added\nDon't forget to save your library.")});
+  EXPECT_EQ(Form->Messages, QStringList{QStringLiteral("Item successfully added\nDon't forget to save your library.")});
   EXPECT_EQ(Engine->GetObjectCount(), 1);
   EXPECT_EQ(Engine->Objects[0]->GetChunksCount(), 3);
   ASSERT_EQ(Engine->GetLibraryItemIndex(QStringLiteral("a1")), 2);

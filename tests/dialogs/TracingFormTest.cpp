@@ -31,7 +31,8 @@ class TracingFormTest : public DialogTest {
     QImage picture(60, 40, QImage::Format_RGB32);
     picture.fill(Qt::white);
     for (int y = 5; y < 25; ++y)
-      for (int x = 5; x < 25; ++x) picture.setPixel(x, y, (x >= 12 && x < 18 && y >= 12 && y < 18) ? 0xffffffffu : 0xff000000u);
+      for (int x = 5; x < 25; ++x)
+        picture.setPixel(x, y, (x >= 12 && x < 18 && y >= 12 && y < 18) ? 0xffffffffu : 0xff000000u);
     for (int y = 10; y < 30; ++y)
       for (int x = 35; x < 55; ++x) picture.setPixel(x, y, 0xff000000u);
     Picture = Dir.filePath(QStringLiteral("squares.png"));
