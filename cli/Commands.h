@@ -13,6 +13,11 @@ struct TCliCommand {
 
 std::vector<TCliCommand>& CliCommands();
 
+class TVectorEngine;
+// Loads a document file into the engine; when the file is not a document, says so on err and
+// returns false. A file that cannot be read raises the loader's error.
+bool OpenDocument(TVectorEngine& engine, const QString& file, QTextStream& err);
+
 struct TCliCommandRegistration {
   explicit TCliCommandRegistration(TCliCommand c) { CliCommands().push_back(c); }
 };

@@ -1,7 +1,6 @@
 // `convert IN.tsd OUT.ext [--zoom Z] [--texts]`: exports a document by the output's extension.
 #include <QFile>
 #include <cmath>
-#include <cstring>
 #include <exception>
 
 #include "Commands.h"
@@ -9,11 +8,6 @@
 #include "VCore.h"
 
 namespace {
-
-bool IsDocument(const TVectorEngine& engine) {
-  return engine.FileHeader.Contents[0] == 7 && std::memcmp(engine.FileHeader.Contents + 1, "Tessaro", 7) == 0 &&
-         engine.FileHeader.FileVersion == 1;
-}
 
 int ConvertCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   QStringList files;
@@ -47,11 +41,7 @@ int ConvertCommand(const QStringList& args, QTextStream& out, QTextStream& err) 
   }
   try {
     TVectorEngine engine;
-    engine.LoadFromFile(files[0]);
-    if (!IsDocument(engine)) {
-      err << "error: \"" << files[0] << "\" is not a Tessaro document\n";
-      return 1;
-    }
+    if (!OpenDocument(engine, files[0], err)) return 1;
     if (zoomGiven) engine.SetZoom(zoom);
     engine.IgnoreNormalFonts(!texts);
     ExportByExtension(engine, files[1]);

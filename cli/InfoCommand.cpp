@@ -1,6 +1,5 @@
 // `info FILE.tsd`: the header fields and the size of a document, and whether it is damaged.
 #include <QFile>
-#include <cstring>
 
 #include "Commands.h"
 #include "VCore.h"
@@ -39,9 +38,7 @@ int InfoCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   TMemoryStream s(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   engine.LoadFromStream(s);
   const bool headerRead = s.Size() >= sizeof(TFileHeader);
-  const bool magic = headerRead && engine.FileHeader.Contents[0] == 7 &&
-                     std::memcmp(engine.FileHeader.Contents + 1, "Tessaro", 7) == 0 &&
-                     engine.FileHeader.FileVersion == 1;
+  const bool magic = headerRead && IsDocumentHeader(engine.FileHeader);
 
   if (headerRead) {
     out << "Author:   " << engine.GetAuthor() << "\n";

@@ -84,14 +84,9 @@ int Add(const QStringList& a, QTextStream&, QTextStream& err) {
     return 1;
   }
   try {
-    e.LoadFromFile(doc);
+    if (!OpenDocument(e, doc, err)) return 1;
   } catch (const std::exception& x) {
     err << "error: " << x.what() << "\n";
-    return 1;
-  }
-  if (e.FileHeader.FileVersion != 1 || e.FileHeader.Contents[0] != 7 ||
-      std::memcmp(e.FileHeader.Contents + 1, "Tessaro", 7) != 0) {
-    err << "error: \"" << doc << "\" is not a Tessaro document\n";
     return 1;
   }
   e.DocToOneLayer();

@@ -5,7 +5,6 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <exception>
 
 #include "Commands.h"
@@ -16,11 +15,6 @@ namespace {
 
 // Larger pictures are refused rather than allocated: 16384² pixels are a gigabyte already.
 constexpr int MaxSide = 16384;
-
-bool IsDocument(const TVectorEngine& engine) {
-  return engine.FileHeader.Contents[0] == 7 && std::memcmp(engine.FileHeader.Contents + 1, "Tessaro", 7) == 0 &&
-         engine.FileHeader.FileVersion == 1;
-}
 
 bool ParseSide(const QString& text, int& side) {
   bool ok = false;
@@ -78,11 +72,7 @@ int RenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   }
   try {
     TVectorEngine engine;
-    engine.LoadFromFile(files[0]);
-    if (!IsDocument(engine)) {
-      err << "error: \"" << files[0] << "\" is not a Tessaro document\n";
-      return 1;
-    }
+    if (!OpenDocument(engine, files[0], err)) return 1;
     if (zoomGiven) engine.SetZoom(zoom);
     if (!std::isfinite(engine.Zoom) || engine.Zoom <= 0) {
       err << "error: the document's zoom is unusable; give --zoom\n";

@@ -3,10 +3,18 @@
 #include <QTextStream>
 
 #include "Commands.h"
+#include "VCore.h"
 
 std::vector<TCliCommand>& CliCommands() {
   static std::vector<TCliCommand> commands;
   return commands;
+}
+
+bool OpenDocument(TVectorEngine& engine, const QString& file, QTextStream& err) {
+  engine.LoadFromFile(file);
+  if (IsDocumentHeader(engine.FileHeader)) return true;
+  err << "error: \"" << file << "\" is not a Tessaro document\n";
+  return false;
 }
 
 int main(int argc, char* argv[]) {

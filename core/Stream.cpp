@@ -43,6 +43,10 @@ QString ReadUtf16(TMemoryStream& s, std::int32_t length) {
 }
 }  // namespace
 
+bool IsDocumentHeader(const TFileHeader& h) {
+  return h.FileVersion == 1 && h.Contents[0] == kMagicLength && std::memcmp(h.Contents + 1, kMagic, kMagicLength) == 0;
+}
+
 // Object record ---------------------------------------------------------------------------
 
 void TObject2D::SaveToStream(TMemoryStream& s) const {
@@ -158,9 +162,7 @@ void TVectorEngine::LoadFromStream(TMemoryStream& s) {
     s.SetPosition(0);
     FileHeader = s.ReadValue<TFileHeader>();
     ApplyHeader();
-    if (FileHeader.FileVersion != 1 || FileHeader.Contents[0] != kMagicLength ||
-        std::memcmp(FileHeader.Contents + 1, kMagic, kMagicLength) != 0)
-      return;
+    if (!IsDocumentHeader(FileHeader)) return;
     for (std::int32_t i = 0; i < FileHeader.ObjCount; ++i) {
       Objects.push_back(std::make_unique<TLayers>());
       Objects.back()->LoadFromStream(s, 0, 0);

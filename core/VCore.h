@@ -45,6 +45,9 @@ static_assert(sizeof(TFileHeader) == 192 && offsetof(TFileHeader, FileVersion) =
               offsetof(TFileHeader, ObjCount) == 168 && offsetof(TFileHeader, Zoom) == 176 &&
               offsetof(TFileHeader, OffsetX) == 184 && offsetof(TFileHeader, OffsetY) == 188);
 
+// Whether a header read from a stream is a document's: the magic text and version 1.
+bool IsDocumentHeader(const TFileHeader& header);
+
 struct TLayersHeader {
   std::int32_t FileVersion = 0;
   std::int32_t ObjCount = 0;
