@@ -73,7 +73,8 @@ TMainform::TAnswer TMainform::QuerySave() {
   if (!fEngine->IsModified()) return TAnswer::Go;
   switch (AskSaveChanges()) {
     case QMessageBox::Yes:
-      SaveActionExecute();
+      // Cancelling the save dialog keeps the document and its history: nothing was saved.
+      if (!SaveActionExecute()) return TAnswer::Stop;
       fEngine->ClearUndoList();
       fEngine->ClearRedoList();
       return TAnswer::Saved;
@@ -140,11 +141,12 @@ void TMainform::OpenDocument(const QString& fileName) {
   }
 }
 
-void TMainform::SaveActionExecute() {
+bool TMainform::SaveActionExecute() {
   QString fileName;
   int filterIndex = 1;
-  if (!ExecSaveDialog(fileName, filterIndex)) return;
+  if (!ExecSaveDialog(fileName, filterIndex)) return false;
   SaveDocument(fileName, filterIndex);
+  return true;
 }
 
 void TMainform::SaveDocument(const QString& fileName, int filterIndex) {

@@ -217,6 +217,8 @@ bool TMainform::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainform::closeEvent(QCloseEvent* event) {
+  // Ignored until the question is answered: a save that fails must not close the window.
+  event->ignore();
   if (fClosing || QuerySave() != TAnswer::Stop) {
     fClosing = true;
     event->accept();

@@ -92,7 +92,7 @@ class TMainform : public QMainWindow, public TEngineHost {
   // Command handlers.
   void NewActionExecute();
   void OpenActionExecute();
-  void SaveActionExecute();
+  bool SaveActionExecute();  // false when the user cancelled the save dialog
   void MoveActionExecute();
   void HatchActionExecute();
   void TextActionExecute();

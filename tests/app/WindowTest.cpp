@@ -113,6 +113,21 @@ class WindowTest : public QObject {
     QVERIFY(w->close());
   }
 
+  // Yes, then cancelling the save dialog: nothing was saved, so nothing may be thrown away.
+  void YesThenCancelledSaveKeepsTheWorkAndTheWindow() {
+    Modify();
+    w->Answer = QMessageBox::Yes;
+    w->SaveName.clear();
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QVERIFY(e->IsModified());
+    w->NewActionExecute();
+    QCOMPARE(e->GetObjectCount(), 1);
+    QVERIFY(e->IsModified());
+    w->Answer = QMessageBox::No;
+    QVERIFY(w->close());
+  }
+
   void OpenReadsDocumentsWhateverTheCaseOfTheExtension() {
     const QString name = dir.filePath(QStringLiteral("Two.TSD"));
     QVERIFY(QFile::copy(QStringLiteral(TESSARO_TEST_DATA "/two_vertex.tsd"), name));
