@@ -56,6 +56,8 @@ void AddPDFObject(const TVectorEngine& engine, const TObject2D& o, TTextLines& t
     case TKind::Tx: {
       if (!IsWrittenText(engine, o)) break;
       const std::string size = std::to_string(o.Font.Size);
+      // Text is painted with the fill colour: set it, or the text takes the colour of the object before.
+      tmpdoc.push_back(ColorFractions(o.Brush.Color) + " rg");
       tmpdoc.push_back("/" + o.PDFFont.toStdString() + " " + size + " Tf");
       tmpdoc.push_back("BT");
       tmpdoc.push_back(FormatCoord(ViewPoints[0].x) + " " +

@@ -142,6 +142,7 @@ TEST_F(TextExports, PdfGoldenWithOffsetsAndLengthOfTheWrittenBytes) {
                                              "0.000 0.000 1.000 RG",
                                              "0.400 w",
                                              "24.000 74.000 m 84.000 74.000 l 54.000 34.000 l b",
+                                             "0.000 0.000 0.000 rg",
                                              "/F1 12 Tf",
                                              "BT",
                                              "14.000 12.000 Td",
