@@ -2,11 +2,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSaveFile>
 #include <cstring>
 #include <functional>
 
 #include "Commands.h"
+#include "FileWrite.h"
 #include "VCore.h"
 #include "Win1252.h"
 
@@ -96,21 +96,23 @@ int Add(const QStringList& a, QTextStream&, QTextStream& err) {
   return Save(e, lib, err) ? 0 : 1;
 }
 
+// The item index of a sign, or -1 after saying that there is none of that name.
+std::int32_t SignIndex(const TVectorEngine& e, const QString& name, QTextStream& err) {
+  const std::int32_t i = e.GetLibraryItemIndex(name);
+  if (i < 0) err << "error: no sign named \"" << name << "\"\n";
+  return i;
+}
+
 int Extract(const QStringList& a, QTextStream&, QTextStream& err) {
   if (a.size() != 3) return 2;
   TVectorEngine e;
   if (!LoadLibrary(e, a[0], err)) return 1;
-  const std::int32_t i = e.GetLibraryItemIndex(a[1]);
-  if (i < 0) {
-    err << "error: no sign named \"" << a[1] << "\"\n";
-    return 1;
-  }
-  const TMemoryStream& s = *e.GetLibraryItembyID(i);
-  QSaveFile f(a[2]);
-  if (!f.open(QIODevice::WriteOnly) ||
-      f.write(reinterpret_cast<const char*>(s.Data()), static_cast<qint64>(s.Size())) != static_cast<qint64>(s.Size()) ||
-      !f.commit()) {
-    err << "error: cannot write \"" << a[2] << "\": " << f.errorString() << "\n";
+  const std::int32_t i = SignIndex(e, a[1], err);
+  if (i < 0) return 1;
+  try {
+    WriteFileAtomically(a[2], *e.GetLibraryItembyID(i));
+  } catch (const std::exception& x) {
+    err << "error: " << x.what() << "\n";
     return 1;
   }
   return 0;
@@ -120,11 +122,8 @@ int Remove(const QStringList& a, QTextStream&, QTextStream& err) {
   if (a.size() != 2) return 2;
   TVectorEngine e;
   if (!LoadLibrary(e, a[0], err)) return 1;
-  const std::int32_t i = e.GetLibraryItemIndex(a[1]);
-  if (i < 0) {
-    err << "error: no sign named \"" << a[1] << "\"\n";
-    return 1;
-  }
+  const std::int32_t i = SignIndex(e, a[1], err);
+  if (i < 0) return 1;
   e.LibraryDeleteItem(i);
   return Save(e, a[0], err) ? 0 : 1;
 }
@@ -152,9 +151,10 @@ int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
     p.drawImage(1 + (i % kColumns) * kCell, 1 + (i / kColumns) * kCell, thumb);
   }
   p.end();
-  QSaveFile f(a[2]);
-  if (!f.open(QIODevice::WriteOnly) || !sheet.save(&f, "PNG") || !f.commit()) {
-    err << "error: cannot write \"" << a[2] << "\": " << f.errorString() << "\n";
+  try {
+    WriteFileAtomically(a[2], [&](QIODevice& d) { return sheet.save(&d, "PNG"); });
+  } catch (const std::exception& x) {
+    err << "error: " << x.what() << "\n";
     return 1;
   }
   return 0;

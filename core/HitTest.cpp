@@ -140,10 +140,7 @@ void TLayers::CreateRegions() {
       any = true;
       continue;
     }
-    r.Left = std::min(r.Left, o->Region.Left);
-    r.Top = std::min(r.Top, o->Region.Top);
-    r.Right = std::max(r.Right, o->Region.Right);
-    r.Bottom = std::max(r.Bottom, o->Region.Bottom);
+    r.Unite(o->Region);
   }
   Region = r;
 }
@@ -188,10 +185,7 @@ void TVectorEngine::CreateRegions() {
       first = false;
       continue;
     }
-    r.Left = std::min(r.Left, g->Region.Left);
-    r.Top = std::min(r.Top, g->Region.Top);
-    r.Right = std::max(r.Right, g->Region.Right);
-    r.Bottom = std::max(r.Bottom, g->Region.Bottom);
+    r.Unite(g->Region);
   }
   Region = r;
 }

@@ -1,6 +1,7 @@
 // Small value types shared by the whole core: points, rectangles, colours, rounding.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -31,6 +32,13 @@ struct TRectF {
   // Closed: touching edges intersect.
   bool Intersects(const TRectF& r) const {
     return !(r.Right < Left || r.Left > Right || r.Bottom < Top || r.Top > Bottom);
+  }
+  // Grows the rectangle to take in r.
+  void Unite(const TRectF& r) {
+    Left = std::min(Left, r.Left);
+    Top = std::min(Top, r.Top);
+    Right = std::max(Right, r.Right);
+    Bottom = std::max(Bottom, r.Bottom);
   }
   friend bool operator==(const TRectF&, const TRectF&) = default;
 };
