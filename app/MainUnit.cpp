@@ -1,6 +1,7 @@
 // The main window: creation, layout, the engine host, hints, keys and closing.
 #include "MainUnit.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCheckBox>
@@ -89,6 +90,7 @@ TMainform::TMainform(const QString& libraryFolder) {
   Splitter1->setStretchFactor(0, 1);
   Splitter1->setStretchFactor(1, 0);
   Splitter1->setCollapsible(0, false);
+  connect(Splitter1, &QSplitter::splitterMoved, this, [this] { Panel1Resize(); });
   setCentralWidget(Splitter1);
 
   Label1 = new QLabel(QStringLiteral("X:"));
@@ -172,6 +174,14 @@ void TMainform::ShowProgress(int position, int maximum) { Progressform->ShowProg
 void TMainform::HideProgress() { Progressform->HideProgress(); }
 void TMainform::ShowProgressText(const QString& text) { Progressform->ShowProgressText(text); }
 void TMainform::ProcessEvents() { QCoreApplication::processEvents(); }
+
+void TMainform::Panel1Resize() {
+  const int width = Panel1->width();
+  const int snapped = width > 222 ? 105 * RoundToInt(width / 105.0) : 222;
+  if (snapped == width) return;
+  const int total = Splitter1->width() - Splitter1->handleWidth();
+  Splitter1->setSizes({std::max(total - snapped, 1), snapped});
+}
 
 void TMainform::ToggleToolBox() {
   const bool show = Panel1->isHidden();

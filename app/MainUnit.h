@@ -100,6 +100,9 @@ class TMainform : public QMainWindow, public TEngineHost {
   void SetCommand(QAction* action, std::function<void()> command);
   void UpdateActions();
   void ToggleToolBox();
+  // Snaps a widened tool box to whole columns of thumbnails (105 pixels each), and a narrowed
+  // one back to its standard 222 pixels.
+  void Panel1Resize();
   void OpenDocument(const QString& fileName);
   // Saves to fileName in the format of the save dialog's filter index 1 to 11.
   void SaveDocument(const QString& fileName, int filterIndex);

@@ -128,6 +128,24 @@ class WindowTest : public QObject {
     QVERIFY(w->close());
   }
 
+  void ToolBoxSnapsToWholeThumbnailColumns_data() {
+    QTest::addColumn<int>("dragged");
+    QTest::addColumn<int>("snapped");
+    QTest::newRow("wider: three columns") << 330 << 315;
+    QTest::newRow("wider: rounds up") << 500 << 525;
+    QTest::newRow("narrower than the standard width") << 230 << 222;
+  }
+  void ToolBoxSnapsToWholeThumbnailColumns() {
+    QFETCH(int, dragged);
+    QFETCH(int, snapped);
+    w->resize(1200, 800);
+    QCoreApplication::processEvents();
+    const int total = w->Splitter1->width() - w->Splitter1->handleWidth();
+    w->Splitter1->setSizes({total - dragged, dragged});
+    w->Panel1Resize();
+    QCOMPARE(w->Panel1->width(), snapped);
+  }
+
   void OpenReadsDocumentsWhateverTheCaseOfTheExtension() {
     const QString name = dir.filePath(QStringLiteral("Two.TSD"));
     QVERIFY(QFile::copy(QStringLiteral(TESSARO_TEST_DATA "/two_vertex.tsd"), name));
