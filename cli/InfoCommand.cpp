@@ -5,24 +5,6 @@
 #include "VCore.h"
 
 namespace {
-// Reads the stream again, counting what the document reader keeps, to tell whether it read
-// the whole stream: a sound file ends exactly where its last object ends.
-bool ReadsWhole(TMemoryStream& s) {
-  try {
-    s.SetPosition(0);
-    const auto header = s.ReadValue<TFileHeader>();
-    if (header.FileVersion != 1) return false;
-    for (std::int32_t g = 0; g < header.ObjCount; ++g) {
-      TLayers group;
-      group.LoadFromStream(s);
-      if (group.LayersHeader.FileVersion != 1) return false;
-    }
-    return s.Remaining() == 0;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
-
 int InfoCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   if (args.size() != 1) {
     err << "usage: tessaro-cli info FILE.tsd\n";
@@ -36,7 +18,7 @@ int InfoCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   const QByteArray bytes = f.readAll();
   TVectorEngine engine;
   TMemoryStream s(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  engine.LoadFromStream(s);
+  const TLoadReport report = engine.LoadFromStream(s);
   const bool headerRead = s.Size() >= sizeof(TFileHeader);
   const bool magic = headerRead && IsDocumentHeader(engine.FileHeader);
 
@@ -58,7 +40,7 @@ int InfoCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     err << "damaged: not a Tessaro document (wrong magic text or version)\n";
     return 1;
   }
-  if (!ReadsWhole(s)) {
+  if (!report.IsWhole()) {
     err << "damaged: the file is damaged; the figures above are what could be read\n";
     return 1;
   }

@@ -11,10 +11,15 @@ std::vector<TCliCommand>& CliCommands() {
 }
 
 bool OpenDocument(TVectorEngine& engine, const QString& file, QTextStream& err) {
-  engine.LoadFromFile(file);
-  if (IsDocumentHeader(engine.FileHeader)) return true;
-  err << "error: \"" << file << "\" is not a Tessaro document\n";
-  return false;
+  const TLoadReport report = engine.LoadFromFile(file);
+  if (report.Status == TLoadReport::NotADocument) {
+    err << "error: \"" << file << "\" is not a Tessaro document\n";
+    return false;
+  }
+  if (report.Status == TLoadReport::Damaged)
+    err << "warning: \"" << file << "\" is damaged; " << report.GroupsRead << " of " << report.GroupsStored
+        << " groups could be read\n";
+  return true;
 }
 
 int main(int argc, char* argv[]) {

@@ -156,19 +156,29 @@ void TVectorEngine::ApplyHeader() {
   Remarks = GetText(FileHeader.Remarks, 100);
 }
 
-void TVectorEngine::LoadFromStream(TMemoryStream& s) {
-  // Damage is tolerated silently: what was read before it stays in the document.
+TLoadReport TVectorEngine::LoadFromStream(TMemoryStream& s) {
+  // Damage is tolerated: what was read before it stays in the document, and the report says so.
+  TLoadReport report;
+  const std::size_t before = Objects.size();
   try {
     s.SetPosition(0);
     FileHeader = s.ReadValue<TFileHeader>();
     ApplyHeader();
-    if (!IsDocumentHeader(FileHeader)) return;
+    if (!IsDocumentHeader(FileHeader)) return report;
+    report.Status = TLoadReport::Whole;
+    report.GroupsStored = FileHeader.ObjCount;
     for (std::int32_t i = 0; i < FileHeader.ObjCount; ++i) {
       Objects.push_back(std::make_unique<TLayers>());
       Objects.back()->LoadFromStream(s, 0, 0);
+      if (Objects.back()->LayersHeader.FileVersion != 1) report.Status = TLoadReport::Damaged;
     }
+    // A sound stream ends exactly where its last object ends.
+    if (s.Remaining() != 0) report.Status = TLoadReport::Damaged;
   } catch (const std::exception&) {
+    if (report.Status == TLoadReport::Whole) report.Status = TLoadReport::Damaged;
   }
+  report.GroupsRead = static_cast<std::int32_t>(Objects.size() - before);
+  return report;
 }
 
 void TVectorEngine::SaveToFile(const QString& aFileName) {
@@ -180,7 +190,7 @@ void TVectorEngine::SaveToFile(const QString& aFileName) {
   for (auto& g : Objects) g->Modified = false;
 }
 
-void TVectorEngine::LoadFromFile(const QString& aFileName) {
+TLoadReport TVectorEngine::LoadFromFile(const QString& aFileName) {
   // Open the file before dropping the document, so a missing file costs the user nothing.
   QFile f(aFileName);
   if (!f.open(QIODevice::ReadOnly))
@@ -193,11 +203,15 @@ void TVectorEngine::LoadFromFile(const QString& aFileName) {
   s.Resize(static_cast<std::size_t>(got));
   f.close();
 
+  // Bytes that are not a document never replace the open one.
+  if (s.Size() < sizeof(TFileHeader)) return TLoadReport{};
+  TFileHeader header;
+  std::memcpy(&header, s.Data(), sizeof header);
+  if (!IsDocumentHeader(header)) return TLoadReport{};
+
   DeleteAllObjects();
   fTmpWorld = fTmpGroup = fTmpObject = fTmpVertex = -1;
-  const bool headerWhole = s.Size() >= sizeof(TFileHeader);
-  LoadFromStream(s);
+  const TLoadReport report = LoadFromStream(s);
   s.Clear();
-  // A header that could not be read whole leaves the view parameters alone.
-  if (headerWhole) ApplyHeader();
+  return report;
 }

@@ -17,6 +17,16 @@
 
 class TVectorEngine;
 
+// What reading a document stream found: a whole document, a damaged one of which the first
+// GroupsRead of GroupsStored groups were kept, or bytes that are not a document at all.
+struct TLoadReport {
+  enum TStatus { Whole, Damaged, NotADocument };
+  TStatus Status = NotADocument;
+  std::int32_t GroupsRead = 0;
+  std::int32_t GroupsStored = 0;
+  bool IsWhole() const { return Status == Whole; }
+};
+
 // The single engine; set by its constructor and cleared by its destructor.
 TVectorEngine* VectorEngine();
 
@@ -399,9 +409,10 @@ class TVectorEngine {
 
   // Document stream and files.
   void SaveToStream(TMemoryStream& aStream);
-  void LoadFromStream(TMemoryStream& aStream);
+  TLoadReport LoadFromStream(TMemoryStream& aStream);
   void SaveToFile(const QString& aFileName);
-  void LoadFromFile(const QString& aFileName);
+  // A file that is not a document leaves the open document as it was.
+  TLoadReport LoadFromFile(const QString& aFileName);
 
   // Undo and redo.
   void UpdateUndoList();

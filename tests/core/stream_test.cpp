@@ -247,7 +247,7 @@ TEST_F(FileTest, SaveDropsEmptyGroupsAndLoadReplacesTheDocument) {
   EXPECT_EQ(engine.fTmpGroup, -1);
 }
 
-TEST_F(FileTest, DamagedFileLoadsEmptyButTakesTheHeader) {
+TEST_F(FileTest, ForeignFileLeavesTheDocumentAlone) {
   QFile f(Path("bad.tsd"));
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   QByteArray bytes = TwoVertexFixture();
@@ -257,10 +257,27 @@ TEST_F(FileTest, DamagedFileLoadsEmptyButTakesTheHeader) {
   f.write(bytes);
   f.close();
   engine.Objects.push_back(MakeGroup({"A"}));
-  engine.LoadFromFile(Path("bad.tsd"));
-  EXPECT_EQ(engine.GetObjectCount(), 0);
-  EXPECT_EQ(engine.GetAuthor(), QStringLiteral("Ani"));
-  EXPECT_EQ(engine.Zoom, 0.1);
+  engine.SetZoom(0.5);
+  EXPECT_EQ(engine.LoadFromFile(Path("bad.tsd")).Status, TLoadReport::NotADocument);
+  EXPECT_EQ(GroupNames(engine), QStringLiteral("A"));
+  EXPECT_EQ(engine.GetAuthor(), QString());
+  EXPECT_EQ(engine.Zoom, 0.5);
+}
+
+TEST_F(FileTest, DamagedFileKeepsWhatCouldBeReadAndSaysSo) {
+  engine.Objects.push_back(MakeGroup({"A"}));
+  engine.Objects.push_back(MakeGroup({"B"}));
+  engine.SaveToFile(Path("two.tsd"));
+  QFile f(Path("two.tsd"));
+  ASSERT_TRUE(f.resize(f.size() - 3));  // the second group is cut short
+  const TLoadReport report = engine.LoadFromFile(Path("two.tsd"));
+  EXPECT_EQ(report.Status, TLoadReport::Damaged);
+  EXPECT_EQ(report.GroupsStored, 2);
+  EXPECT_EQ(report.GroupsRead, 2);  // the cut group keeps what it had
+  EXPECT_EQ(engine.LoadFromFile(Path("two.tsd")).GroupsRead, 2);
+
+  engine.SaveToFile(Path("whole.tsd"));
+  EXPECT_TRUE(engine.LoadFromFile(Path("whole.tsd")).IsWhole());
 }
 
 TEST_F(FileTest, FailuresReachTheCallerAndLoseNothing) {
