@@ -15,18 +15,37 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for n in $(seq 90 140); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and names it once it accepts clients, so parallel runs
+# never race for a display number and nothing starts before the server is ready.
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.2; done
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || { echo "Xvfb did not start"; exit 1; }
+export DISPLAY=":$(head -1 "$work/display")" QT_QPA_PLATFORM=xcb
+
+# Retries an X client until it succeeds: windows that come and go while the tree is walked make
+# xdotool fail with BadWindow, and a window not yet mapped refuses the focus.
+retry() {
+  local deadline=$((SECONDS + 30))
+  until "$@" 2>/dev/null; do
+    [ $SECONDS -lt $deadline ] || { echo "gave up: $*" >&2; return 1; }
+    sleep 0.2
+  done
+}
+# Prints the id of the editor's visible window whose title matches the pattern.
+find_window() {
+  local id=
+  found() { id=$(xdotool search --all --onlyvisible --pid "$app" --name "$1" | head -1) && [ -n "$id" ]; }
+  retry found "$1" || { echo "no window titled $1 appeared" >&2; return 1; }
+  echo "$id"
+}
 
 cp "$doc" "$work/start.tsd"
 "$tessaro" "$work/start.tsd" &
 app=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Tessaro - start.tsd$' | head -1)
+wid=$(find_window '^Tessaro - start.tsd$')
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 read -r _ px py < <("$probe" "$WIDTH" "$HEIGHT" | grep '^polyline')
 read -r _ vx vy < <("$probe" "$WIDTH" "$HEIGHT" | grep '^viewport')
@@ -35,15 +54,14 @@ at() { xdotool mousemove --window "$wid" $(($1)) $(($2)); sleep 0.3; }
 click() { at "$1" "$2"; xdotool click "$3"; sleep 0.3; }
 save() {
   # Without a window manager nobody gives focus: take it, so the keys go where they are meant.
-  xdotool windowfocus "$wid"
+  retry xdotool windowfocus "$wid"
   xdotool key ctrl+s
-  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name '^Save a Tessaro document$' | head -1)
+  dialog=$(find_window '^Save a Tessaro document$')
   sleep 0.5
-  xdotool windowfocus "$dialog"
+  retry xdotool windowfocus "$dialog"
   xdotool type --delay 20 "$work/$1"
   xdotool key Return
-  timeout 20 xdotool search --sync --onlyvisible --name "^Tessaro - $1\$" >/dev/null
-  [ -n "$dialog" ]
+  find_window "^Tessaro - $1\$" >/dev/null
 }
 
 # A polyline of three points, the last one given with the right button.
@@ -60,7 +78,7 @@ for step in 1 2 3 4 5; do at "vx + 200 + 10 * $step" "vy + 175 + 5 * $step"; don
 xdotool mouseup 1
 sleep 0.3
 save moved.tsd
-xdotool windowfocus "$wid"
+retry xdotool windowfocus "$wid"
 xdotool key ctrl+z
 sleep 0.3
 save final.tsd
