@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "VCore.h"
+#include "ViewBox.h"
 
 std::vector<TPointF> ViewPoints;
 std::vector<TPoint> RoundViewPoints;
@@ -41,7 +42,8 @@ void TObject2D::WorldSpaceToPureViewSpace() const {
   ViewPoints.resize(Vertices.size());
   TPointF* out = ViewPoints.data();
   for (const TVertex& v : Vertices)
-    *out++ = TPointF{static_cast<float>(((v.x + ox) * P) / (P + v.z)), static_cast<float>(((v.y + oy) * P) / (P + v.z))};
+    *out++ =
+        TPointF{static_cast<float>(((v.x + ox) * P) / (P + v.z)), static_cast<float>(((v.y + oy) * P) / (P + v.z))};
 }
 
 void TObject2D::WorldSpaceToViewSpaceLib() const {
@@ -50,8 +52,8 @@ void TObject2D::WorldSpaceToViewSpaceLib() const {
   ViewPoints.resize(Vertices.size());
   TPointF* out = ViewPoints.data();
   for (const TVertex& v : Vertices)
-    *out++ = TPointF{static_cast<float>((v.x * L * P) / (P + v.z) + 15),
-                     static_cast<float>((v.y * L * P) / (P + v.z) + 15)};
+    *out++ =
+        TPointF{static_cast<float>((v.x * L * P) / (P + v.z) + 15), static_cast<float>((v.y * L * P) / (P + v.z) + 15)};
 }
 
 void TObject2D::WorldSpaceToRoundViewSpace(const std::vector<TVertex>& ExtArray) const {
@@ -67,9 +69,11 @@ void TObject2D::WorldSpaceToRoundViewSpace(const std::vector<TVertex>& ExtArray)
 }
 
 TRectF TObject2D::BoundsRectOfPoints(const std::vector<TPointF>& Points) {
-  if (Points.empty()) return {};
-  double minX = Points[0].x, minY = Points[0].y, maxX = minX, maxY = minY;
+  const auto first = std::find_if(Points.begin(), Points.end(), IsFiniteView);
+  if (first == Points.end()) return {};
+  double minX = first->x, minY = first->y, maxX = minX, maxY = minY;
   for (const TPointF& p : Points) {
+    if (!IsFiniteView(p)) continue;
     minX = std::min<double>(minX, p.x);
     minY = std::min<double>(minY, p.y);
     maxX = std::max<double>(maxX, p.x);
@@ -137,12 +141,15 @@ TVertex TObject2D::GetCenter() const {
 
 TPointF TObject2D::CenterOfPointsF() const {
   WorldSpaceToViewSpace();
-  if (ViewPoints.empty()) return {};
   float sx = 0, sy = 0;
+  std::size_t count = 0;
   for (const TPointF& p : ViewPoints) {
+    if (!IsFiniteView(p)) continue;
     sx += p.x;
     sy += p.y;
+    ++count;
   }
-  const auto n = static_cast<float>(ViewPoints.size());
+  if (count == 0) return {};
+  const auto n = static_cast<float>(count);
   return {sx / n, sy / n};
 }

@@ -1,6 +1,8 @@
 // Drawing of objects, groups and the document through the canvas interface.
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include "Canvas.h"
 #include "VCore.h"
@@ -23,23 +25,35 @@ void ApplyPenAndBrush(TCanvas& c, const TObject2D& o) {
   c.SetFontSize(o.Font.Size);
 }
 
-// Draws the object from the points just mapped into ViewPoints; the style code plus styleShift
-// picks the canvas's font style, and an unknown code keeps the style the canvas has.
+// The points just mapped that have a place in the view; the shared buffer itself when all do,
+// so that ordinary drawing copies nothing.
+const std::vector<TPointF>& FiniteViewPoints(std::vector<TPointF>& scratch) {
+  if (std::all_of(ViewPoints.begin(), ViewPoints.end(), IsFiniteView)) return ViewPoints;
+  scratch.clear();
+  std::copy_if(ViewPoints.begin(), ViewPoints.end(), std::back_inserter(scratch), IsFiniteView);
+  return scratch;
+}
+
+// Draws the object from the points just mapped into ViewPoints. The style code plus styleShift
+// picks the canvas's font style; a code outside the table (checked before the shift, so that
+// the thumbnail table's -1 is not taken for "regular") keeps the style the canvas has.
 void DrawMapped(TCanvas& c, const TObject2D& o, int styleShift, TTextAlign textAlign) {
   ApplyPenAndBrush(c, o);
-  const std::int64_t style = static_cast<std::int64_t>(o.Font.Style) + styleShift;
-  if (style >= 0 && style <= static_cast<int>(TCanvasFontStyle::StrikeOut))
-    c.SetFontStyle(static_cast<TCanvasFontStyle>(style));
+  const std::int64_t code = o.Font.Style;
+  const std::int64_t last = static_cast<int>(TCanvasFontStyle::StrikeOut) - styleShift;
+  if (code >= 0 && code <= last) c.SetFontStyle(static_cast<TCanvasFontStyle>(code + styleShift));
   c.SetFontFamily(o.Font.Name);
+  std::vector<TPointF> scratch;
+  const std::vector<TPointF>& points = FiniteViewPoints(scratch);
   switch (o.Kind) {
     case TKind::Pl:
-      c.StrokePolyline(ViewPoints);
+      c.StrokePolyline(points);
       break;
     case TKind::Pg:
-      c.FillPolygon(ViewPoints);
+      c.FillPolygon(points);
       break;
     case TKind::Tx:
-      c.FillText(TObject2D::BoundsRectOfPoints(ViewPoints), o.Text, true, textAlign, textAlign);
+      if (!points.empty()) c.FillText(TObject2D::BoundsRectOfPoints(points), o.Text, true, textAlign, textAlign);
       break;
     case TKind::nl:
       break;
@@ -66,6 +80,7 @@ void TObject2D::PaintMarker(TCanvas& aCanvas) const {
   const std::size_t n = std::min(ViewPoints.size(), Vertices.size());
   for (std::size_t i = 0; i < n; ++i) {
     const TPointF p = ViewPoints[i];
+    if (!IsFiniteView(p)) continue;
     aCanvas.SetFillColor(Vertices[i].Marked ? MarkedVertexGreen : VertexBlue);
     aCanvas.FillRect(TRectF{p.x - 3, p.y - 3, p.x + 3, p.y + 3});
   }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "VCore.h"
+#include "ViewBox.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ void RotateVertices(std::vector<TVertex>& vertices, double Angle, const TVertex&
 
 bool Grabbed(const TObject2D& o) { return o.Status == 1 || o.Status == 2; }
 
-// Smallest and largest view coordinates over the objects of the chosen groups.
+// Smallest and largest view coordinates over the objects of the chosen groups; points without
+// a place in the view and objects without vertices widen nothing.
 struct TViewExtent {
   float minX = std::numeric_limits<float>::max(), minY = std::numeric_limits<float>::max();
   float maxX = std::numeric_limits<float>::lowest(), maxY = std::numeric_limits<float>::lowest();
@@ -44,15 +46,15 @@ TViewExtent ExtentOfGroups(const TLayersList& groups, Pick pick) {
   for (const auto& g : groups) {
     if (!pick(*g)) continue;
     for (const auto& o : g->Objects) {
-      if (o->Vertices.empty()) continue;
       o->WorldSpaceToViewSpace();
       for (const TPointF& p : ViewPoints) {
+        if (!IsFiniteView(p)) continue;
         e.minX = std::min(e.minX, p.x);
         e.minY = std::min(e.minY, p.y);
         e.maxX = std::max(e.maxX, p.x);
         e.maxY = std::max(e.maxY, p.y);
+        e.any = true;
       }
-      e.any = true;
     }
   }
   return e;

@@ -2,9 +2,15 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "VCore.h"
+
+// A vertex stored as NaN or infinity, at the depth where the perspective divides by zero, or
+// carried past the float range by the zoom has no place in the view: it is neither measured nor
+// drawn nor exported.
+inline bool IsFiniteView(const TPointF& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 // The smallest and largest view x and y of the points just mapped, accumulated over objects.
 struct TViewBox {
@@ -14,12 +20,13 @@ struct TViewBox {
 
   void AddViewPoints() {
     for (const TPointF& p : ViewPoints) {
+      if (!IsFiniteView(p)) continue;
+      any = true;
       minX = std::min(minX, p.x);
       minY = std::min(minY, p.y);
       maxX = std::max(maxX, p.x);
       maxY = std::max(maxY, p.y);
     }
-    any = any || !ViewPoints.empty();
   }
   TRectF Rect() const { return any ? TRectF{minX, minY, maxX, maxY} : TRectF{}; }
 };

@@ -1,6 +1,7 @@
 // Drawing of objects, groups and the document, judged by pixels and by the canvas calls made.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "DrawingFixture.h"
@@ -179,6 +180,62 @@ TEST_F(RenderTest, ThumbnailsMapWithLibraryZoomAndShiftTheStyleTable) {
   EXPECT_EQ(canvas.Calls[1].Style, TCanvasFontStyle::Italic);
   EXPECT_EQ(canvas.Calls[1].Horizontal, TTextAlign::Center);
   EXPECT_EQ(canvas.Calls[1].Vertical, TTextAlign::Center);
+}
+
+TEST_F(RenderTest, ThumbnailStyleCodesOutsideTheirTableKeepTheCanvasStyle) {
+  engine.libZoom = 1;
+  struct Case {
+    std::int32_t code;
+    TCanvasFontStyle drawn;
+  };
+  // The thumbnail table runs 0 bold .. 3 strike-out; -1 must not fall through to "regular".
+  for (const Case& c : {Case{-1, TCanvasFontStyle::Underline}, Case{4, TCanvasFontStyle::Underline},
+                        Case{INT32_MIN, TCanvasFontStyle::Underline}, Case{INT32_MAX, TCanvasFontStyle::Underline},
+                        Case{0, TCanvasFontStyle::Bold}, Case{3, TCanvasFontStyle::StrikeOut}}) {
+    SCOPED_TRACE(c.code);
+    auto t = MakeObject(TKind::Tx, {{0, 0}, {10, 10}});
+    t->Font.Style = c.code;
+    TRecordingCanvas canvas;
+    canvas.SetFontStyle(TCanvasFontStyle::Underline);
+    t->RenderLibSign(canvas);
+    ASSERT_EQ(canvas.Of("text").size(), 1u);
+    EXPECT_EQ(canvas.Of("text")[0].Style, c.drawn);
+  }
+}
+
+// Points stored as NaN or infinity, or at the depth where the perspective divides by zero, have
+// no place in the view: the drawing, the markers, the selection frame and the group box leave
+// them out and keep the rest.
+TEST_F(RenderTest, PointsWithoutAViewPositionAreNotDrawn) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  auto line = MakeObject(TKind::Pl, {{10, 10}, {nan, 5}, {20, inf}, {-inf, 3}, {7, 7}, {30, 40}});
+  line->Vertices[4].z = -1000;
+  line->Marked = true;
+  TLayers& g = AddGroup(std::move(line));
+  g.Objects.push_back(MakeObject(TKind::Pg, {{nan, nan}, {inf, 1}}));  // nothing left to fill
+  g.Objects.push_back(MakeObject(TKind::Tx, {{inf, 0}, {0, nan}}));    // no place for the text
+  g.SetEditable(true);
+  g.Marked = true;
+  engine.CreateRegions();
+  EXPECT_EQ(g.Objects[0]->Region, (TRectF{10, 10, 30, 40}));
+  EXPECT_EQ(g.Region, (TRectF{10, 10, 30, 40}));
+  TRecordingCanvas canvas;
+  engine.Render(canvas);
+  ASSERT_EQ(canvas.Of("polyline").size(), 1u);
+  const std::vector<TPointF> drawn = canvas.Of("polyline")[0].Points;
+  ASSERT_EQ(drawn.size(), 2u);
+  EXPECT_EQ(drawn[1].x, 30);
+  EXPECT_EQ(drawn[1].y, 40);
+  for (const auto& call : canvas.Calls) {
+    SCOPED_TRACE(call.Op);
+    for (const TPointF& p : call.Points) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    for (float v : {call.Rect.Left, call.Rect.Top, call.Rect.Right, call.Rect.Bottom}) EXPECT_TRUE(std::isfinite(v));
+  }
+  EXPECT_TRUE(canvas.Of("text").empty());
+  EXPECT_EQ(canvas.Of("fillrect").size(), 2u);  // one marker per placed vertex
+  const auto frames = canvas.Of("strokerect");
+  ASSERT_EQ(frames.size(), 2u);  // the object's frame and the group's box
+  EXPECT_EQ(frames[1].Rect, (TRectF{10, 10, 30, 40}));
 }
 
 TEST_F(RenderTest, MarqueeHoverFrameAndUnknownStyles) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "TestDocument.h"
 
@@ -183,6 +184,38 @@ TEST_F(TransformTest, RotationCentreAndBounds) {
   EXPECT_EQ(engine.GetBounds(), (TRectF{0, 0, 505, 505}));
   engine.DeleteAllObjects();
   EXPECT_EQ(engine.GetBounds(), (TRectF{}));
+}
+
+// Bounds and regions measure only what has a place in the view: no point stored as NaN or
+// infinity or at depth -1000, no object without vertices and no empty group widens them.
+TEST_F(TransformTest, BoundsAndRegionsSkipWhatHasNoPlaceInTheView) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  engine.Zoom = 1;
+  TLayers& g = AddGroup(MakeObject(TKind::Pl, {{4, 4}, {nan, 0}, {104, 54}, {-inf, inf}, {500, 500}}));
+  g.Objects[0]->Vertices[4].z = -1000;
+  g.Objects.push_back(std::make_unique<TObject2D>());                  // no vertices
+  g.Objects.push_back(MakeObject(TKind::Pg, {{inf, inf}, {nan, 1}}));  // none placeable
+  engine.Objects.push_back(std::make_unique<TLayers>());               // an empty group
+  engine.Objects.back()->Marked = true;
+  EXPECT_EQ(engine.GetBounds(), (TRectF{4, 4, 108, 58}));  // the bounds form: width and height hold the far corner
+  EXPECT_EQ(engine.GetMarkedLayersBounds(), (TRectF{4, 4, 108, 58}));
+  EXPECT_EQ(engine.Get2DSelectedChunksBounds(), (TRect{4, 4, 104, 54}));
+  EXPECT_EQ(engine.GetObjectWidth(0), 100);
+  EXPECT_EQ(engine.GetObjectHeight(0), 50);
+  EXPECT_EQ(g.Objects[0]->GetBounds(), (TRectF{4, 4, 108, 58}));
+  EXPECT_EQ(g.Objects[2]->GetBounds(), (TRectF{}));
+  const TPointF c = g.Objects[0]->CenterOfPointsF();
+  EXPECT_EQ(c.x, 54);
+  EXPECT_EQ(c.y, 29);
+  engine.CreateRegions();
+  EXPECT_EQ(g.Objects[0]->Region, (TRectF{4, 4, 104, 54}));
+  EXPECT_EQ(g.Objects[2]->Region, (TRectF{}));
+  EXPECT_EQ(g.Region, (TRectF{4, 4, 104, 54}));
+  // A mirror of the selection keeps its axis on the placed points.
+  engine.MirrorMode = TRotationMode::AllObjects;
+  engine.Mirror();
+  ExpectVertex(g.Objects[0]->Vertices[0], 4, 54);
+  ExpectVertex(g.Objects[0]->Vertices[2], 104, 4);
 }
 
 }  // namespace
