@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "VCore.h"
+#include "ViewBox.h"
 
 std::vector<TPointF> HullY;
 std::vector<TPointF> HullX;
@@ -34,21 +35,19 @@ std::int64_t RoundView(float v) { return RoundToInt(v); }
 
 }  // namespace
 
-void TObject2D::CreateRegion() {
-  if (Vertices.empty()) {
-    Region = TRectF{};
-    return;
-  }
-  WorldSpaceToViewSpace();
-  float minX = ViewPoints[0].x, minY = ViewPoints[0].y, maxX = minX, maxY = minY;
-  for (const TPointF& p : ViewPoints) {
-    minX = std::min(minX, p.x);
-    minY = std::min(minY, p.y);
-    maxX = std::max(maxX, p.x);
-    maxY = std::max(maxY, p.y);
-  }
-  Region = TRectF{minX, minY, maxX, maxY};
+namespace {
+// Refreshes the object's region from its points that have a place in the view; false when
+// there is none (no vertices, or none finite), and the region is then empty and widens nothing.
+bool RefreshRegion(TObject2D& o) {
+  o.WorldSpaceToViewSpace();
+  TViewBox box;
+  box.AddViewPoints();
+  o.Region = box.Rect();
+  return box.any;
 }
+}  // namespace
+
+void TObject2D::CreateRegion() { RefreshRegion(*this); }
 
 void TObject2D::CreateRealtimeHull() const {
   WorldSpaceToViewSpace();
@@ -132,9 +131,8 @@ void TLayers::CreateRegions() {
   bool any = false;
   TRectF r{};
   for (auto& o : Objects) {
-    o->CreateRegion();
-    // An object without vertices has no place in the view and widens nothing.
-    if (o->Vertices.empty()) continue;
+    // An object without a point in the view widens nothing.
+    if (!RefreshRegion(*o)) continue;
     if (!any) {
       r = o->Region;
       any = true;
