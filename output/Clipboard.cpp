@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "ViewBox.h"
+
 namespace {
 
 void CopyObject(const TObject2D& source, TLayers& into, double shiftX = 0, double shiftY = 0) {
@@ -88,6 +90,7 @@ void PasteFormClipboard(TVectorEngine& engine) {
       for (const auto& o : engine.Objects[i]->Objects) {
         o->WorldSpaceToViewSpace();
         for (const TPointF& p : ViewPoints) {
+          if (!IsFiniteView(p)) continue;  // a point without a place would move everything by NaN
           minX = any ? std::min<double>(minX, p.x) : p.x;
           minY = any ? std::min<double>(minY, p.y) : p.y;
           any = true;

@@ -37,7 +37,7 @@ void AddPath(TTextLines& doc) {
 }
 
 void AddEPSObject(const TVectorEngine& engine, const TObject2D& o, TTextLines& doc) {
-  o.WorldSpaceToViewSpace();
+  MapForExport(o);
   // An object without vertices has no path and no place; it paints nothing.
   if (ViewPoints.empty()) return;
   switch (o.Kind) {

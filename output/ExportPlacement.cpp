@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
+
+#include "ViewBox.h"
 
 namespace {
 void Include(TViewExtent& e, bool& any, double x, double y) {
@@ -21,6 +24,8 @@ void Include(TViewExtent& e, bool& any, double x, double y) {
 void RequireUsableZoom(const TVectorEngine& engine) {
   if (!std::isfinite(engine.Zoom) || engine.Zoom <= 0)
     throw std::invalid_argument("cannot export at a zoom of zero, below zero or not a number");
+  if (ZoomOverflowsView(engine))
+    throw std::invalid_argument("the zoom is too large: the drawing's view coordinates overflow at this zoom");
 }
 }  // namespace
 
@@ -29,13 +34,33 @@ TViewExtent ExportExtent(const TVectorEngine& engine, bool markedOnly) {
   bool any = false;
   for (const auto& g : engine.Objects) {
     if (markedOnly && !g->Marked) continue;
-    if (g->Objects.empty()) Include(e, any, 0, 0);
     for (const auto& o : g->Objects) {
       o->WorldSpaceToViewSpace();
-      for (const TPointF& p : ViewPoints) Include(e, any, p.x, p.y);
+      for (const TPointF& p : ViewPoints)
+        if (IsFiniteView(p)) Include(e, any, p.x, p.y);
     }
   }
   return e;
+}
+
+void MapForExport(const TObject2D& o) {
+  o.WorldSpaceToViewSpace();
+  ViewPoints.erase(
+      std::remove_if(ViewPoints.begin(), ViewPoints.end(), [](const TPointF& p) { return !IsFiniteView(p); }),
+      ViewPoints.end());
+}
+
+bool ZoomOverflowsView(const TVectorEngine& engine) {
+  // The view position at zoom 1, scaled by the zoom, must stay within what a float holds.
+  // Points already unplaceable at zoom 1 are not the zoom's doing: every export skips them.
+  const double P = engine.PerspectiveOffset, Z = engine.Zoom;
+  const double ox = engine.OffsetX, oy = engine.OffsetY, limit = std::numeric_limits<float>::max();
+  auto overflows = [&](double unzoomed) { return std::fabs(unzoomed) <= limit && !(std::fabs(unzoomed * Z) <= limit); };
+  for (const auto& g : engine.Objects)
+    for (const auto& o : g->Objects)
+      for (const TVertex& v : o->Vertices)
+        if (overflows(((v.x + ox) * P) / (P + v.z)) || overflows(((v.y + oy) * P) / (P + v.z))) return true;
+  return false;
 }
 
 void MoveGroups(TVectorEngine& engine, double x, double y, bool markedOnly) {
@@ -48,7 +73,41 @@ void MoveGroups(TVectorEngine& engine, double x, double y, bool markedOnly) {
   for (auto& g : engine.Objects) g->MoveAll(x, y);
 }
 
-TExportPlacement::TExportPlacement(TVectorEngine& engine, TScope scope) : fEngine(engine), fScope(scope) {
+TGeometrySnapshot::TGeometrySnapshot(const TVectorEngine& engine) : fRegion(engine.Region) {
+  fGroups.reserve(engine.Objects.size());
+  for (const auto& g : engine.Objects) {
+    TGroupState& s = fGroups.emplace_back();
+    s.Modified = g->Modified;
+    s.Region = g->Region;
+    s.Vertices.reserve(g->Objects.size());
+    s.Regions.reserve(g->Objects.size());
+    for (const auto& o : g->Objects) {
+      s.Vertices.push_back(o->Vertices);
+      s.Regions.push_back(o->Region);
+    }
+  }
+}
+
+void TGeometrySnapshot::Restore(TVectorEngine& engine) noexcept {
+  // The export adds and removes no group or object, so the saved lists line up with the document.
+  const std::size_t groups = std::min(fGroups.size(), engine.Objects.size());
+  for (std::size_t i = 0; i < groups; ++i) {
+    TLayers& g = *engine.Objects[i];
+    TGroupState& s = fGroups[i];
+    g.Modified = s.Modified;
+    g.Region = s.Region;
+    const std::size_t objects = std::min(s.Vertices.size(), g.Objects.size());
+    for (std::size_t j = 0; j < objects; ++j) {
+      g.Objects[j]->Vertices = std::move(s.Vertices[j]);
+      g.Objects[j]->Region = s.Regions[j];
+    }
+  }
+  engine.Region = fRegion;
+  fGroups.clear();
+}
+
+TExportPlacement::TExportPlacement(TVectorEngine& engine, TScope scope)
+    : fEngine(engine), fScope(scope), fSnapshot(engine) {
   RequireUsableZoom(engine);
   const bool selection = scope == TScope::Selection;
   if (!selection) fEngine.MarkAllObjects();
@@ -62,13 +121,10 @@ TExportPlacement::TExportPlacement(TVectorEngine& engine, TScope scope) : fEngin
 }
 
 TExportPlacement::~TExportPlacement() {
-  const bool selection = fScope == TScope::Selection;
-  if (!selection) fEngine.MarkAllObjects();
-  MoveGroups(fEngine, fDx, fDy, selection);
-  const double m = fEngine.GetMaxPenWidth();
-  MoveGroups(fEngine, -2 * m, -2 * m, selection);
-  fEngine.CreateRegions();
+  // Clearing the marks clears the vertex marks too; the restore brings those back, since they
+  // are stored with the document, while the selection of groups and objects stays cleared.
   fEngine.UnMarkAllObjects();
+  fSnapshot.Restore(fEngine);
 }
 
 double TExportPlacement::OutputWidth() const {
@@ -92,14 +148,21 @@ int TExportPlacement::PictureHeight() const {
 TVerticalFlip::TVerticalFlip(TVectorEngine& engine) : fEngine(engine) {
   const TViewExtent e = ExportExtent(engine, false);
   // View y' = minY + maxY - y, expressed in world units for vertices at depth 0.
-  fAxis = (e.MinY + e.MaxY) / engine.Zoom - 2.0 * engine.OffsetY;
-  Reflect();
-}
-
-TVerticalFlip::~TVerticalFlip() { Reflect(); }
-
-void TVerticalFlip::Reflect() {
+  const double axis = (e.MinY + e.MaxY) / engine.Zoom - 2.0 * engine.OffsetY;
+  fY.reserve(static_cast<std::size_t>(std::max(engine.GetVertexCount(), 0)));
   for (auto& g : fEngine.Objects)
     for (auto& o : g->Objects)
-      for (TVertex& v : o->Vertices) v.y = fAxis - v.y;
+      for (TVertex& v : o->Vertices) {
+        fY.push_back(v.y);
+        v.y = axis - v.y;
+      }
+}
+
+TVerticalFlip::~TVerticalFlip() {
+  // Reflecting twice is not exact in floating point: the saved values go back instead.
+  std::size_t i = 0;
+  for (auto& g : fEngine.Objects)
+    for (auto& o : g->Objects)
+      for (TVertex& v : o->Vertices)
+        if (i < fY.size()) v.y = fY[i++];
 }

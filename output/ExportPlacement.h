@@ -1,6 +1,8 @@
 // The temporary placement that every export runs around its output, undone by a guard.
 #pragma once
 
+#include <vector>
+
 #include "VCore.h"
 
 // The view-space box of a set of groups (smallest and largest X and Y of their vertices).
@@ -8,14 +10,43 @@ struct TViewExtent {
   double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
 };
 
-// All groups, or only the marked ones; a group without objects counts as the point (0, 0).
+// All groups, or only the marked ones. Groups and objects without vertices, and vertices
+// without a finite view position, add nothing; with nothing left the extent is all zero.
 TViewExtent ExportExtent(const TVectorEngine& engine, bool markedOnly);
+
+// Maps the object into ViewPoints and drops the points without a finite view position, which
+// no export writes.
+void MapForExport(const TObject2D& o);
+
+// Whether the engine's zoom carries a vertex that has a finite view position at zoom 1 beyond
+// the 32-bit float range in which view positions are kept.
+bool ZoomOverflowsView(const TVectorEngine& engine);
 
 // Moves the marked groups (the engine's Move), or every group whole, by (x, y) world units.
 void MoveGroups(TVectorEngine& engine, double x, double y, bool markedOnly);
 
+// What a placement changes besides the marks: the vertices (with their marks), the regions and
+// the groups' Modified flags. Moving by d and back by -d is not exact in floating point, and a
+// non-finite shift would spoil every vertex, so the export puts the saved values back instead.
+class TGeometrySnapshot {
+ public:
+  explicit TGeometrySnapshot(const TVectorEngine& engine);
+  // Puts every saved value back; the snapshot is spent afterwards.
+  void Restore(TVectorEngine& engine) noexcept;
+
+ private:
+  struct TGroupState {
+    bool Modified = false;
+    TRectF Region;
+    std::vector<std::vector<TVertex>> Vertices;
+    std::vector<TRectF> Regions;
+  };
+  std::vector<TGroupState> fGroups;
+  TRectF fRegion;
+};
+
 // Places the drawing just right of and below the view origin with a pen margin; the
-// destructor moves it back, rebuilds the regions and clears the selection, on every path out.
+// destructor puts the document back as it was, with nothing selected, on every path out.
 class TExportPlacement {
  public:
   enum class TScope { Document, Selection };
@@ -37,11 +68,12 @@ class TExportPlacement {
  private:
   TVectorEngine& fEngine;
   TScope fScope;
+  TGeometrySnapshot fSnapshot;
   double fDx = 0, fDy = 0, fMargin = 0;
 };
 
 // Reflects every vertex about the horizontal centre line of the drawing's view extent, so that
-// the drawing stands upright in an upward y axis; the destructor reflects it back.
+// the drawing stands upright in an upward y axis; the destructor puts the saved y values back.
 class TVerticalFlip {
  public:
   explicit TVerticalFlip(TVectorEngine& engine);
@@ -50,7 +82,6 @@ class TVerticalFlip {
   TVerticalFlip& operator=(const TVerticalFlip&) = delete;
 
  private:
-  void Reflect();
   TVectorEngine& fEngine;
-  double fAxis = 0;
+  std::vector<double> fY;
 };

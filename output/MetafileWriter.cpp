@@ -4,12 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 extern "C" {
 #include <uemf.h>
 #include <uwmf.h>
 }
+
+#include <QFont>
+#include <QFontMetricsF>
 
 #include "ExportInternals.h"
 #include "Win1252.h"
@@ -124,8 +128,40 @@ std::vector<U_POINTL> EmfPoints(U_RECTL& bounds) {
   return pts;
 }
 
+// The advance of every UTF-16 unit of the text in logical units (view pixels), from the
+// font's own metrics at the exported size; viewers place each letter by these. Each advance is
+// the rounded running width minus the one before it, so rounding never accumulates along a line.
+std::vector<uint32_t> TextAdvances(const TObject2D& o, int32_t height) {
+  const QString& text = o.Text;
+  std::vector<uint32_t> dx(static_cast<std::size_t>(text.size()), 0);
+  if (height <= 0 || text.isEmpty()) return dx;
+  // The font engines do not take absurd sizes; beyond this the widths grow in proportion.
+  constexpr int MetricsSize = 4096;
+  QFont font(o.Font.Name);
+  font.setPixelSize(std::min<int32_t>(height, MetricsSize));
+  font.setBold(o.Font.Style == 1);
+  font.setItalic(o.Font.Style == 2);
+  font.setUnderline(o.Font.Style == 3);
+  font.setStrikeOut(o.Font.Style == 4);
+  font.setKerning(false);
+  const QFontMetricsF metrics(font);
+  const double scale = height > MetricsSize ? double(height) / MetricsSize : 1.0;
+  double pen = 0;
+  int64_t placed = 0;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    // A surrogate pair is one letter: its advance goes to the first unit, the second gets none.
+    const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+    pen += metrics.horizontalAdvance(text.mid(i, pair ? 2 : 1)) * scale;
+    const auto next = static_cast<int64_t>(std::llround(std::clamp(pen, 0.0, 4e9)));
+    dx[static_cast<std::size_t>(i)] = static_cast<uint32_t>(std::clamp<int64_t>(next - placed, 0, UINT32_MAX));
+    placed = next;
+    if (pair) ++i;
+  }
+  return dx;
+}
+
 void DrawEmfObject(const TVectorEngine& engine, const TObject2D& o, TEmfRecorder& rec) {
-  o.WorldSpaceToViewSpace();
+  MapForExport(o);
   if (ViewPoints.empty() || o.Kind == TKind::nl) return;
   if (o.Kind == TKind::Tx && engine.IgnoreFontExport) return;
   EMFHANDLES* eht = rec.Handles();
@@ -171,10 +207,9 @@ void DrawEmfObject(const TVectorEngine& engine, const TObject2D& o, TEmfRecorder
       std::vector<uint16_t> text(o.Text.utf16(), o.Text.utf16() + o.Text.size());
       const auto chars = static_cast<uint32_t>(text.size());
       text.push_back(0);
-      uint32_t* dx = dx_set(-height, static_cast<uint32_t>(FontWeight(o.Font.Style)), std::max<uint32_t>(chars, 1));
-      if (!dx) throw std::bad_alloc();
-      char* emrtext = emrtext_set(pts[0], chars, 2, text.data(), U_ETO_NONE, NoBounds, dx);
-      std::free(dx);
+      std::vector<uint32_t> dx = TextAdvances(o, height);
+      dx.resize(std::max<std::size_t>(dx.size(), 1));
+      char* emrtext = emrtext_set(pts[0], chars, 2, text.data(), U_ETO_NONE, NoBounds, dx.data());
       if (!emrtext) throw std::bad_alloc();
       char* record = U_EMREXTTEXTOUTW_set(NoBounds, U_GM_COMPATIBLE, 1.0f, 1.0f, reinterpret_cast<PU_EMRTEXT>(emrtext));
       std::free(emrtext);
@@ -196,15 +231,21 @@ std::vector<U_POINT16> WmfPoints(int scale) {
   return pts;
 }
 
-// WMF records hold at most 65535 words: long point lists are split into pieces that share
-// their end points (polylines) or that the polygon count forbids (polygons are cut short).
-void DrawWmfObject(const TVectorEngine& engine, const TObject2D& o, int scale, TWmfRecorder& rec) {
-  o.WorldSpaceToViewSpace();
+// A WMF point count is a signed 16-bit number: long polylines are split into pieces that share
+// their end points; a polygon cannot be split without changing its fill, so a longer one fails
+// the export rather than losing points. group and index name the object to the user.
+void DrawWmfObject(const TVectorEngine& engine, const TObject2D& o, std::size_t group, std::size_t index, int scale,
+                   TWmfRecorder& rec) {
+  MapForExport(o);
   if (ViewPoints.empty() || o.Kind == TKind::nl) return;
   if (o.Kind == TKind::Tx && engine.IgnoreFontExport) return;
+  constexpr std::size_t MaxPoints = 32767;
+  if (o.Kind == TKind::Pg && ViewPoints.size() > MaxPoints)
+    throw std::invalid_argument("polygon " + std::to_string(index + 1) + " of group " + std::to_string(group + 1) +
+                                " has " + std::to_string(ViewPoints.size()) + " points; WMF holds at most " +
+                                std::to_string(MaxPoints));
   WMFHANDLES* wht = rec.Handles();
   std::vector<U_POINT16> pts = WmfPoints(scale);
-  constexpr std::size_t MaxPoints = 16000;
   uint32_t pen = 0, brush = 0, font = 0;
   switch (o.Kind) {
     case TKind::Pl: {
@@ -224,7 +265,7 @@ void DrawWmfObject(const TVectorEngine& engine, const TObject2D& o, int scale, T
       rec.Add(wselectobject_set(pen, wht));
       rec.Add(wcreatebrushindirect_set(&brush, wht, U_WLOGBRUSH_set(U_BS_SOLID, Opaque(o.Brush.Color), 0)));
       rec.Add(wselectobject_set(brush, wht));
-      rec.Add(U_WMRPOLYGON_set(static_cast<uint16_t>(std::min(MaxPoints, pts.size())), pts.data()));
+      rec.Add(U_WMRPOLYGON_set(static_cast<uint16_t>(pts.size()), pts.data()));
       rec.Add(wdeleteobject_set(&brush, wht));
       rec.Add(wdeleteobject_set(&pen, wht));
       break;
@@ -290,7 +331,8 @@ QByteArray WMFBytesPlaced(TVectorEngine& engine, const TExportPlacement& placeme
   rec.Add(U_WMRSETBKMODE_set(U_TRANSPARENT));
   rec.Add(U_WMRSETPOLYFILLMODE_set(U_ALTERNATE));
   rec.Add(U_WMRSETTEXTALIGN_set(U_TA_TOP | U_TA_LEFT));
-  for (const auto& g : engine.Objects)
-    for (const auto& o : g->Objects) DrawWmfObject(engine, *o, scale, rec);
+  for (std::size_t g = 0; g < engine.Objects.size(); ++g)
+    for (std::size_t i = 0; i < engine.Objects[g]->Objects.size(); ++i)
+      DrawWmfObject(engine, *engine.Objects[g]->Objects[i], g, i, scale, rec);
   return rec.Finish();
 }

@@ -37,7 +37,7 @@ void AddPathLine(TTextLines& doc, const char* paint) {
 }
 
 void AddPDFObject(const TVectorEngine& engine, const TObject2D& o, TTextLines& tmpdoc) {
-  o.WorldSpaceToViewSpace();
+  MapForExport(o);
   // An object without vertices has no path and no place; it paints nothing.
   if (ViewPoints.empty()) return;
   const std::string width = FormatFixedPlain(o.Pen.Width, 2, 3) + " w";

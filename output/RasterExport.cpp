@@ -31,7 +31,7 @@ TCanvasFontStyle CanvasStyle(std::int32_t style) {
 }
 
 void DrawPNGObject(const TVectorEngine& engine, const TObject2D& o, TCanvas& canvas) {
-  o.WorldSpaceToViewSpace();
+  MapForExport(o);
   if (ViewPoints.empty()) return;
   canvas.SetStrokeThickness(o.Pen.Width < 1 ? 1.0 : o.Pen.Width);
   canvas.SetStrokeColor(o.Pen.Color);

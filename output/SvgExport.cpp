@@ -24,9 +24,11 @@ void EndWithPoints(TTextLines& doc) {
 
 void AddSVGObject(const TVectorEngine& engine, const TObject2D& o, int LID, int ObjID, TTextLines& doc) {
   const std::string id = std::to_string(LID) + "_" + std::to_string(ObjID);
-  o.WorldSpaceToViewSpace();
+  MapForExport(o);
   switch (o.Kind) {
     case TKind::Pl: {
+      // Nothing to draw: no element, as the other exports write nothing for it either.
+      if (ViewPoints.empty()) break;
       const double sw = o.Pen.Width < 1 ? 1.0 : o.Pen.Width;
       doc.Text += "<polyline id=\"" + id + "\" fill=\"none\" stroke=\"rgb(" + ColorBytes(o.Pen.Color) +
                   ")\" stroke-width=\"" + FormatFixedPlain(sw, 2, 3) + "\" points=\"";
@@ -34,6 +36,7 @@ void AddSVGObject(const TVectorEngine& engine, const TObject2D& o, int LID, int 
       break;
     }
     case TKind::Pg:
+      if (ViewPoints.empty()) break;
       doc.Text += "<polygon id=\"" + id + "\" fill=\"rgb(" + ColorBytes(o.Brush.Color) + ")\" stroke=\"rgb(" +
                   ColorBytes(o.Pen.Color) + ")\" stroke-width=\"" + FormatFixedPlain(o.Pen.Width, 2, 3) +
                   "\" points=\"";

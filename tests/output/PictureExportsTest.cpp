@@ -2,8 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <cmath>
 #include <cstring>
 
 #include "Exports.h"
@@ -36,7 +40,7 @@ std::vector<std::pair<std::uint32_t, qsizetype>> EmfRecords(const QByteArray& em
 }
 
 constexpr std::uint32_t EmrHeader = 1, EmrPolygon = 3, EmrPolyline = 4, EmrEof = 14, EmrSelectObject = 37,
-                        EmrExtCreateFont = 82;
+                        EmrExtCreateFont = 82, EmrExtTextOutW = 84;
 
 class PictureExports : public ::testing::Test {
  protected:
@@ -85,6 +89,98 @@ TEST_F(PictureExports, EmfRecordsDrawOpenPolylinesOutlineFreePolygonsAndStyledTe
   EXPECT_EQ(Int32At(emf, logfont), -12);  // em height in pixels
   EXPECT_EQ(emf.at(logfont + 22), 1);     // strike-out
   EXPECT_EQ(emf.at(logfont + 21), 0);     // not underlined
+}
+
+// Viewers place each letter by the advances the text record carries: they come from the
+// font's own metrics at the exported size, not from a flat share of the em.
+TEST_F(PictureExports, EmfTextAdvancesFollowTheFontMetrics) {
+  for (int style : {0, 1}) {
+    SCOPED_TRACE(style);
+    engine.DeleteAllObjects();
+    TObject2D& t = AddObject(AddGroup(engine), TKind::Tx, {{0, 0}, {200, 60}});
+    t.Text = QStringLiteral("Wil\U0001D11Em");  // a letter beyond the BMP takes two UTF-16 units
+    t.Font.Name = QStringLiteral("DejaVu Sans");
+    t.Font.Size = 40;
+    t.Font.Style = style;
+    engine.Zoom = 1;
+    engine.IgnoreFontExport = false;
+    const QByteArray emf = EMFBytes(engine);
+    qsizetype record = -1;
+    for (auto [type, at] : EmfRecords(emf))
+      if (type == EmrExtTextOutW) record = at;
+    ASSERT_GE(record, 0);
+    const qsizetype emrtext = record + 36;
+    ASSERT_EQ(Int32At(emf, emrtext + 8), t.Text.size());  // nChars
+    const qsizetype dx = record + Int32At(emf, emrtext + 36);
+    QFont font(t.Font.Name);
+    font.setPixelSize(40);
+    font.setBold(style == 1);
+    font.setKerning(false);
+    const QFontMetricsF metrics(font);
+    const QStringList letters = {QStringLiteral("W"),          QStringLiteral("i"), QStringLiteral("l"),
+                                 QStringLiteral("\U0001D11E"), QString(),           QStringLiteral("m")};
+    double pen = 0;
+    long placed = 0;
+    std::vector<std::int32_t> advances;
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+      pen += letters[i].isEmpty() ? 0 : metrics.horizontalAdvance(letters[i]);
+      advances.push_back(Int32At(emf, dx + 4 * i));
+      EXPECT_EQ(advances.back(), std::lround(pen) - placed) << i;
+      placed = std::lround(pen);
+    }
+    EXPECT_GT(advances[0], 2 * advances[1]);  // "W" is far wider than "i"
+    EXPECT_EQ(advances[4], 0);                // the second half of the pair
+  }
+}
+
+// A WMF polygon holds up to 32767 points: all are written, and one more fails the export with
+// a message naming the object, before anything is written.
+TEST_F(PictureExports, WmfPolygonsKeepEveryPointOrFailByName) {
+  QTemporaryDir dir;
+  for (int count : {32767, 32768}) {
+    SCOPED_TRACE(count);
+    engine.DeleteAllObjects();
+    AddObject(AddGroup(engine), TKind::Pl, {{0, 0}, {10, 10}});
+    std::vector<std::pair<double, double>> ring;
+    for (int i = 0; i < count; ++i) ring.emplace_back(i % 2 ? 100 : 0, i / 100.0);
+    TLayers& second = AddGroup(engine);
+    AddObject(second, TKind::Pl, {{0, 0}, {1, 1}});
+    AddObject(second, TKind::Pg, std::move(ring));
+    engine.Zoom = 1;
+    const QString name = dir.filePath(QStringLiteral("long%1.wmf").arg(count));
+    if (count > 32767) {
+      try {
+        SaveToWMF(engine, name);
+        ADD_FAILURE() << "the polygon was written";
+      } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "polygon 2 of group 2 has 32768 points; WMF holds at most 32767");
+      }
+      EXPECT_FALSE(QFile::exists(name));
+      continue;
+    }
+    SaveToWMF(engine, name);
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray wmf = f.readAll();
+    // Records after the placeable (22 bytes) and the metafile (18 bytes) headers: size in words
+    // (32 bits), function (16 bits), parameters. META_POLYGON is 0x0324.
+    int polygons = 0;
+    for (qsizetype at = 40; at + 6 <= wmf.size();) {
+      const auto words = static_cast<std::uint32_t>(Int32At(wmf, at));
+      ASSERT_GE(words, 3u);
+      std::uint16_t function = 0, points = 0;
+      std::memcpy(&function, wmf.constData() + at + 4, 2);
+      if (function == 0x0324) {
+        std::memcpy(&points, wmf.constData() + at + 6, 2);
+        EXPECT_EQ(points, count);
+        ++polygons;
+      }
+      at += static_cast<qsizetype>(words) * 2;
+    }
+    EXPECT_EQ(polygons, 1);
+    const TToolResult conv = RunTool(QStringLiteral("wmf2svg"), {QStringLiteral("-o"), name + ".svg", name});
+    EXPECT_EQ(conv.ExitCode, 0) << conv.Output.toStdString();
+  }
 }
 
 TEST_F(PictureExports, WmfIsPlaceableAlsoThroughTheEmfEntry) {
