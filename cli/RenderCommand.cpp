@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "Commands.h"
+#include "ExportPlacement.h"
 #include "QPainterCanvas.h"
 #include "VCore.h"
 
@@ -82,6 +83,12 @@ int RenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     engine.ViewOffsetX = viewX;
     engine.ViewOffsetY = viewY;
     engine.SetOffset(RoundToInt(-viewX / engine.Zoom), RoundToInt(-viewY / engine.Zoom));
+    // Too large is a zoom that carries a point placed at zoom 1 beyond the float range of view
+    // positions: every such point would be left out and the picture silently empty.
+    if (ZoomOverflowsView(engine)) {
+      err << "error: the zoom is too large: the drawing's view coordinates overflow at this zoom\n";
+      return 1;
+    }
     engine.CreateRegions();
     if (width == 0 || height == 0) {
       // Unless told otherwise, the picture reaches to the document's far corner with a margin.

@@ -19,10 +19,10 @@ class Convert : public ::testing::Test {
     engine.SaveToFile(Path("doc.tsd"));
   }
   QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-  int Run(const QStringList& args) {
+  int Run(const QStringList& args, const QString& command = QStringLiteral("convert")) {
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral(TESSARO_CLI), QStringList{QStringLiteral("convert")} + args);
+    p.start(QStringLiteral(TESSARO_CLI), QStringList{command} + args);
     EXPECT_TRUE(p.waitForFinished(60000));
     output = p.readAll();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
@@ -62,6 +62,9 @@ TEST_F(Convert, FailuresLeaveNoOutputFile) {
       {Path("missing.tsd"), Path("out.svg")},
       {Path("junk.tsd"), Path("out.svg")},
       {Path("doc.tsd"), Path("out.svg"), QStringLiteral("--zoom"), QStringLiteral("0")},
+      // Every view coordinate overflows: refused, not written as zeros or non-numbers.
+      {Path("doc.tsd"), Path("out.svg"), QStringLiteral("--zoom"), QStringLiteral("1e308")},
+      {Path("doc.tsd"), Path("out.svg"), QStringLiteral("--zoom"), QStringLiteral("1e37")},
       {Path("doc.tsd"), Path("out.svg"), QStringLiteral("--zoom")},
       {Path("doc.tsd")},
   };
@@ -74,6 +77,20 @@ TEST_F(Convert, FailuresLeaveNoOutputFile) {
     EXPECT_FALSE(QFile::exists(Path("out.svg")));
     EXPECT_FALSE(QFile::exists(Path("out.xyz")));
   }
+}
+
+TEST_F(Convert, AZoomThatOverflowsTheViewIsRefusedByRenderToo) {
+  EXPECT_NE(Run({Path("doc.tsd"), Path("out.png"), QStringLiteral("--zoom"), QStringLiteral("1e308")},
+                QStringLiteral("render")),
+            0);
+  EXPECT_TRUE(output.contains("zoom is too large")) << output.toStdString();
+  EXPECT_FALSE(QFile::exists(Path("out.png")));
+  // A large zoom that keeps the drawing within range still converts.
+  ASSERT_EQ(Run({Path("doc.tsd"), Path("big.svg"), QStringLiteral("--zoom"), QStringLiteral("1e30")}), 0)
+      << output.toStdString();
+  const QByteArray big = Read("big.svg");
+  EXPECT_TRUE(big.contains("<polygon id=\"1_0\"")) << big.toStdString();
+  EXPECT_FALSE(big.contains("nan") || big.contains("inf") || big.contains("points=\"0.000,0.000")) << big.toStdString();
 }
 
 }  // namespace
