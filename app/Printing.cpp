@@ -33,7 +33,7 @@ void DrawDocument(TVectorEngine& Engine, TCanvas& aCanvas, double ScaleX, double
 class TPrintPlacement {
  public:
   TPrintPlacement(TVectorEngine& engine, double borderX, double borderY)
-      : fEngine(engine), fBorderX(borderX), fBorderY(borderY) {
+      : fEngine(engine), fSnapshot(engine), fBorderX(borderX), fBorderY(borderY) {
     fEngine.MarkAllObjects();
     const TViewExtent e = ExportExtent(fEngine, false);
     fDx = e.MinX / fEngine.Zoom;
@@ -44,11 +44,9 @@ class TPrintPlacement {
     fEngine.UnMarkAllObjects();
   }
   ~TPrintPlacement() {
-    fEngine.MarkAllObjects();
-    fEngine.Move(-fBorderX, -fBorderY);
-    fEngine.Move(fDx, fDy);
-    fEngine.CreateRegions();
+    // Moving back is not exact in floating point: the saved geometry goes back instead.
     fEngine.UnMarkAllObjects();
+    fSnapshot.Restore(fEngine);
     fEngine.Host().RepaintViewport();
   }
   TPrintPlacement(const TPrintPlacement&) = delete;
@@ -56,6 +54,7 @@ class TPrintPlacement {
 
  private:
   TVectorEngine& fEngine;
+  TGeometrySnapshot fSnapshot;
   double fBorderX, fBorderY, fDx = 0, fDy = 0;
 };
 
@@ -63,7 +62,7 @@ class TPrintPlacement {
 
 void DrawPlacedObject(const TObject2D& Obj, TCanvas& aCanvas, double ScaleX, double ScaleY, double ShiftX,
                       double ShiftY, double StrokeThickness) {
-  Obj.WorldSpaceToViewSpace();
+  MapForExport(Obj);
   for (TPointF& p : ViewPoints) {
     p.x = static_cast<float>(p.x * ScaleX + ShiftX);
     p.y = static_cast<float>(p.y * ScaleY + ShiftY);
