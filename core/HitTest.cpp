@@ -33,6 +33,24 @@ bool InVertexBox(std::int64_t vx, std::int64_t vy, std::int32_t x, std::int32_t 
 // overflowing an integer conversion.
 std::int64_t RoundView(float v) { return RoundToInt(v); }
 
+// Region containment for picking. A side thinner than the band that makes lines clickable is
+// widened to that band around its middle: a lone horizontal or vertical line has a region of
+// no height or width, which would refuse every point. Other regions keep their half-open test,
+// and so does the all-zero region of a group without points, which holds nothing to pick.
+void WidenThinSide(float& low, float& high) {
+  if (!(high - low < 2 * BandHalfWidth)) return;
+  const float middle = low + (high - low) / 2;
+  low = std::min(low, middle - BandHalfWidth);
+  high = std::max(high, middle + BandHalfWidth);
+}
+
+bool PickRegionContains(TRectF r, float x, float y) {
+  if (r.Left == 0 && r.Top == 0 && r.Right == 0 && r.Bottom == 0) return false;
+  WidenThinSide(r.Left, r.Right);
+  WidenThinSide(r.Top, r.Bottom);
+  return r.Contains(x, y);
+}
+
 }  // namespace
 
 namespace {
@@ -92,7 +110,8 @@ bool TObject2D::PtInRgn(const std::vector<TPointF>& TestPolygon, TPointF P) {
 }
 
 bool TObject2D::IsOnObject(std::int32_t x, std::int32_t y) const {
-  if (!VectorEngine()->RealtimeRegions) return Region.Contains(static_cast<float>(x), static_cast<float>(y));
+  if (!VectorEngine()->RealtimeRegions)
+    return PickRegionContains(Region, static_cast<float>(x), static_cast<float>(y));
   return HullsContain(*this, TPointF{static_cast<float>(x), static_cast<float>(y)});
 }
 
@@ -107,7 +126,7 @@ bool TObject2D::grab(double x, double y) {
   Status = 1;
   const TPointF p{static_cast<float>(x), static_cast<float>(y)};
   bool result = false;
-  const bool body = VectorEngine()->RealtimeRegions ? HullsContain(*this, p) : Region.Contains(p.x, p.y);
+  const bool body = VectorEngine()->RealtimeRegions ? HullsContain(*this, p) : PickRegionContains(Region, p.x, p.y);
   if (body) {
     Marked = true;
     result = true;
@@ -162,7 +181,7 @@ void TLayers::IsOnObject(std::int32_t x, std::int32_t y, std::int32_t& Body, std
 
 bool TLayers::Grab(double x, double y) {
   bool result = false;
-  if (!Editable && Region.Contains(static_cast<float>(x), static_cast<float>(y)) && !Objects.empty()) {
+  if (!Editable && PickRegionContains(Region, static_cast<float>(x), static_cast<float>(y)) && !Objects.empty()) {
     Objects.back()->Marked = true;
     Objects.back()->Status = 1;
     result = true;
@@ -192,11 +211,11 @@ void TVectorEngine::IsOn2DObject(std::int32_t x, std::int32_t y, std::int32_t& a
                                  std::int32_t& aObjectID, std::int32_t& aVertexID) const {
   aWorldID = aGroupID = aObjectID = aVertexID = -1;
   const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
-  if (!Region.Contains(fx, fy)) return;
+  if (!PickRegionContains(Region, fx, fy)) return;
   for (std::size_t g = Objects.size(); g-- > 0;) {
     const TLayers& group = *Objects[g];
     if (!group.Editable) {
-      if (group.Region.Contains(fx, fy)) {
+      if (PickRegionContains(group.Region, fx, fy)) {
         aWorldID = 1;
         aGroupID = static_cast<std::int32_t>(g);
         return;

@@ -394,7 +394,12 @@ class TVectorEngine {
   double GetObjectLineWidth(std::int32_t ID) const;
   bool ObjectHeightExists(std::int32_t ID) const;
 
-  bool IsModified() const { return !UndoList.empty() || !RedoList.empty(); }
+  // Changed since the last open or save: the document's state differs from the clean mark.
+  bool IsModified() const { return fState != fCleanState; }
+  // Marks the present state as the saved one (after an open or a save of the document).
+  void SetClean() { fCleanState = fState; }
+  // A change that takes no undo step still makes the document differ from the saved one.
+  void SetChanged() { fState = ++fLastState; }
 
   // Background and settings.
   void LoadBackground(const QString& aFile);
@@ -501,14 +506,20 @@ class TVectorEngine {
 
  private:
   TRectF UnionOfGroupBounds(std::int32_t ID) const;
-  void TakeSnapshot(TStreamList& list);
-  void RestoreSnapshot(TStreamList& from, TStreamList& to);
+  void TakeSnapshot(TStreamList& list, std::vector<std::uint64_t>& states);
+  void RestoreSnapshot(TStreamList& from, std::vector<std::uint64_t>& fromStates, TStreamList& to,
+                       std::vector<std::uint64_t>& toStates);
   void ApplyHeader();
 
   TEngineHost* fHost;
   // The storage of the last dropped or restored snapshot, reused by the next one: a document
   // copy is tens of megabytes, and fresh memory costs more to touch than to copy into.
   std::unique_ptr<TMemoryStream> fSpareSnapshot;
+  // Every document state has a number; each snapshot keeps the number of the state it holds
+  // (these lists run beside UndoList and RedoList), so undo and redo bring the numbers back and
+  // the clean mark is reached again exactly when the saved state returns.
+  std::uint64_t fState = 0, fCleanState = 0, fLastState = 0;
+  std::vector<std::uint64_t> fUndoStates, fRedoStates;
 };
 
 // Raised when a document file cannot be opened, read or written.

@@ -178,4 +178,55 @@ TEST_F(HitTest, ObjectsWithoutVerticesAreNeverHit) {
   EXPECT_FALSE(g.Objects[0]->grab(0, 0));
 }
 
+// A document holding only a horizontal or vertical line has a region without height or width;
+// its thin side is widened to the pick band, so the line can be clicked, open or closed, with
+// bands or with boxes. Regions of some size keep their half-open edges.
+TEST_F(HitTest, LoneAxisLinesCanBePicked) {
+  struct Case {
+    std::initializer_list<std::pair<double, double>> line;
+    int x, y;
+    bool hit;
+  };
+  const Case cases[] = {
+      {{{200, 100}, {300, 100}}, 250, 100, true},  {{{200, 100}, {300, 100}}, 250, 97, true},
+      {{{200, 100}, {300, 100}}, 250, 104, true},  {{{200, 100}, {300, 100}}, 250, 106, false},
+      {{{200, 100}, {300, 100}}, 250, 93, false},  {{{200, 100}, {300, 100}}, 303, 100, false},
+      {{{200, 100}, {300, 100}}, 196, 100, false}, {{{50, 10}, {50, 90}}, 50, 40, true},
+      {{{50, 10}, {50, 90}}, 53, 40, true},        {{{50, 10}, {50, 90}}, 56, 40, false},
+      {{{50, 10}, {50, 90}}, 50, 95, false},       {{{20, 20.4}, {60, 20.4}}, 40, 20, true},
+  };
+  for (const bool realtime : {true, false})
+    for (const bool open : {false, true})
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.line.begin()->first << "," << c.line.begin()->second << " at " << c.x
+                                        << "," << c.y << (open ? " open" : " closed")
+                                        << (realtime ? " bands" : " boxes"));
+        engine.DeleteAllObjects();
+        engine.SetRealtimeRegions(realtime);
+        AddGroup(MakeObject(TKind::Pl, c.line), open);
+        engine.CreateRegions();
+        std::int32_t w = 0, g = 0, o = 0, v = 0;
+        engine.IsOn2DObject(c.x, c.y, w, g, o, v);
+        EXPECT_EQ(w == 1, c.hit);
+        if (!c.hit) continue;
+        engine.Grab(c.x, c.y);  // the viewport grabs what the search found
+        EXPECT_TRUE(engine.MarkedLayersExist());
+      }
+}
+
+TEST_F(HitTest, WideningLeavesSizedRegionsAndEmptyGroupsAlone) {
+  engine.SetRealtimeRegions(false);
+  AddGroup(MakeObject(TKind::Pg, {{100, 100}, {110, 100}, {110, 110}, {100, 110}}));
+  engine.Objects.push_back(std::make_unique<TLayers>());  // no points: nothing to pick at the origin
+  engine.CreateRegions();
+  for (const PointCase& c : {PointCase{100, 100, true}, PointCase{109, 109, true}, PointCase{110, 105, false},
+                             PointCase{105, 110, false}, PointCase{99, 105, false}, PointCase{0, 0, false},
+                             PointCase{2, 2, false}}) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    std::int32_t w = 0, g = 0, o = 0, v = 0;
+    engine.IsOn2DObject(c.x, c.y, w, g, o, v);
+    EXPECT_EQ(w == 1, c.hit);
+  }
+}
+
 }  // namespace
