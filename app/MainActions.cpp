@@ -1,6 +1,7 @@
 // The main window's action list, toolbars, popup menus and the idle-time enabling.
 #include <QAbstractEventDispatcher>
 #include <QActionGroup>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
@@ -13,12 +14,11 @@
 #include "Clipboard.h"
 #include "InfoUnit.h"
 #include "LineUnit.h"
+#include "MainUnit.h"
 #include "OptionUnit.h"
 #include "ScaleUnit.h"
-#include "TextUnit1.h"
-#include <QCheckBox>
-#include "MainUnit.h"
 #include "SystemClipboard.h"
+#include "TextUnit1.h"
 #include "Viewport.h"
 
 namespace {
@@ -58,9 +58,9 @@ void TMainform::CreateActions() {
       {&MirrorAction, "Edit", "Mirror selected objects horizontally", "Mirror", "object-flip-vertical"},
       {&MirrorVAction, "Edit", "Mirror selected objects vertically", "Mirror vertically", "object-flip-horizontal"},
       {&DeleteAction, "Edit", "Delete selected objects", "Delete", "edit-delete"},
-      {&CopyToClipboardAction, "Edit", "Copy the selected objects to clipboard", "Copy", "edit-copy"},
-      {&CutToClipboardAction, "Edit", "Cut the selected objects to clipboard", "Cut", "edit-cut"},
-      {&PasteFromClipboardAction, "Edit", "Paste objects from clipboard", "Paste", "edit-paste"},
+      {&CopyToClipboardAction, "Edit", "Copy the selected objects to clipboard", "Copy to clipboard", "edit-copy"},
+      {&CutToClipboardAction, "Edit", "Cut the selected objects to clipboard", "Cut to clipboard", "edit-cut"},
+      {&PasteFromClipboardAction, "Edit", "Paste objects from clipboard", "Paste from clipboard", "edit-paste"},
       {&SetFirstAction, "Edit", "Move the selected object to the front", "To front", "go-top"},
       {&SetLastAction, "Edit", "Move the selected object to the bottom", "To bottom", "go-bottom"},
       {&OneUpAction, "Edit", "Move the selected object one layer up", "One up", "go-up"},
@@ -111,11 +111,15 @@ void TMainform::CreateActions() {
   CutToClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
   PasteFromClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
   DelAction->setEnabled(false);
+  // The popup menu names them in full; their tool buttons keep the short word.
+  CopyToClipboardAction->setIconText(QStringLiteral("Copy"));
+  CutToClipboardAction->setIconText(QStringLiteral("Cut"));
+  PasteFromClipboardAction->setIconText(QStringLiteral("Paste"));
 
   ToolGroup = new QActionGroup(this);
   ToolGroup->setExclusive(true);
-  for (QAction* a : {MoveAction, RotateAction, ScaleAction, PanAction, PolylineAction, PolygonAction, TextAction,
-                     HatchAction}) {
+  for (QAction* a :
+       {MoveAction, RotateAction, ScaleAction, PanAction, PolylineAction, PolygonAction, TextAction, HatchAction}) {
     a->setCheckable(true);
     ToolGroup->addAction(a);
   }
@@ -144,19 +148,62 @@ void TMainform::CreateActions() {
     FollowEngineOffset();
     geometry();
   });
-  SetCommand(SelectAction, [&e, repaint] { e.MarkAllObjects(); repaint(); });
-  SetCommand(UnselectAction, [&e, repaint] { e.UnMarkAllObjects(); repaint(); });
-  SetCommand(InverseAction, [&e, repaint] { e.InverseMarkedObjects(); repaint(); });
-  SetCommand(MirrorAction, [&e, geometry] { e.UpdateUndoList(); e.Mirror(); geometry(); });
-  SetCommand(MirrorVAction, [&e, geometry] { e.UpdateUndoList(); e.MirrorVertical(); geometry(); });
-  SetCommand(DeleteAction, [&e, geometry] { e.DeleteSelectedObjects(); geometry(); });
+  SetCommand(SelectAction, [&e, repaint] {
+    e.MarkAllObjects();
+    repaint();
+  });
+  SetCommand(UnselectAction, [&e, repaint] {
+    e.UnMarkAllObjects();
+    repaint();
+  });
+  SetCommand(InverseAction, [&e, repaint] {
+    e.InverseMarkedObjects();
+    repaint();
+  });
+  SetCommand(MirrorAction, [&e, geometry] {
+    e.UpdateUndoList();
+    e.Mirror();
+    geometry();
+  });
+  SetCommand(MirrorVAction, [&e, geometry] {
+    e.UpdateUndoList();
+    e.MirrorVertical();
+    geometry();
+  });
+  // These commands take no undo step, but what they change still has to be saved.
+  auto onMarked = [&e](std::function<void()> command) {
+    return [&e, command = std::move(command)] {
+      const bool marked = e.MarkedLayersExist();
+      command();
+      if (marked) e.SetChanged();
+    };
+  };
+  SetCommand(DeleteAction, onMarked([&e, geometry] {
+               e.DeleteSelectedObjects();
+               geometry();
+             }));
   SetCommand(CopyToClipboardAction, [&e] { CopyToClipboard(e); });
-  SetCommand(CutToClipboardAction, [&e] { CutToClipboard(e); });
-  SetCommand(PasteFromClipboardAction, [&e] { PasteFormClipboard(e); });
-  SetCommand(SetFirstAction, [&e, repaint] { e.SetFirst(); repaint(); });
-  SetCommand(SetLastAction, [&e, repaint] { e.SetLast(); repaint(); });
-  SetCommand(OneUpAction, [&e, repaint] { e.SetToFront(); repaint(); });
-  SetCommand(OneDownAction, [&e, repaint] { e.SetToBack(); repaint(); });
+  SetCommand(CutToClipboardAction, onMarked([&e] { CutToClipboard(e); }));
+  SetCommand(PasteFromClipboardAction, [&e] {
+    PasteFormClipboard(e);
+    e.SetChanged();
+  });
+  SetCommand(SetFirstAction, onMarked([&e, repaint] {
+               e.SetFirst();
+               repaint();
+             }));
+  SetCommand(SetLastAction, onMarked([&e, repaint] {
+               e.SetLast();
+               repaint();
+             }));
+  SetCommand(OneUpAction, onMarked([&e, repaint] {
+               e.SetToFront();
+               repaint();
+             }));
+  SetCommand(OneDownAction, onMarked([&e, repaint] {
+               e.SetToBack();
+               repaint();
+             }));
   SetCommand(MoveAction, [this] { MoveActionExecute(); });
   SetCommand(RotateAction, [this] { SelectTool(RotateAction, RotateTool); });
   SetCommand(ScaleAction, [this] { SelectTool(ScaleAction, ScaleTool); });
@@ -185,10 +232,22 @@ void TMainform::CreateActions() {
     e.LoadBackground(file);
     repaint();
   });
-  SetCommand(BackgroundClearAction, [&e, repaint] { e.ClearBackground(); repaint(); });
-  SetCommand(SetBoldAction, [&e, repaint] { e.SetBold(); repaint(); });
-  SetCommand(SetItalicAction, [&e, repaint] { e.SetItalic(); repaint(); });
-  SetCommand(SetUnderlineAction, [&e, repaint] { e.SetUnderline(); repaint(); });
+  SetCommand(BackgroundClearAction, [&e, repaint] {
+    e.ClearBackground();
+    repaint();
+  });
+  SetCommand(SetBoldAction, onMarked([&e, repaint] {
+               e.SetBold();
+               repaint();
+             }));
+  SetCommand(SetItalicAction, onMarked([&e, repaint] {
+               e.SetItalic();
+               repaint();
+             }));
+  SetCommand(SetUnderlineAction, onMarked([&e, repaint] {
+               e.SetUnderline();
+               repaint();
+             }));
   SetCommand(ExportEMFAction, [&e] { ExportEMF(e); });
   SetCommand(ExportSelectionAction, [&e] { ExportSelectedEMF(e); });
   for (QAction* a : {LoadLibraryAction, SaveLibraryAction, NewLibraryAction, AddAction, DelAction})
@@ -240,8 +299,8 @@ void TMainform::CreateToolBars() {
   file->addWidget(TrackBar1);
   file->addWidget(SpeedButton11);
   add(file, CloseAction);
-  for (QWidget* w : {static_cast<QWidget*>(SpeedButton10), static_cast<QWidget*>(TrackBar1),
-                     static_cast<QWidget*>(SpeedButton11)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(SpeedButton10), static_cast<QWidget*>(TrackBar1), static_cast<QWidget*>(SpeedButton11)})
     WatchZoomHint(w);
   connect(SpeedButton10, &QToolButton::clicked, this, [this] {
     if (TrackBar1->value() > 10) TrackBar1->setValue(TrackBar1->value() - 1);
@@ -266,8 +325,7 @@ void TMainform::CreateToolBars() {
 void TMainform::CreateMenus() {
   ExportPopupMenu = new QMenu(this);
   ExportPopupMenu->addAction(QStringLiteral("Exports the whole document"), ExportEMFAction, &QAction::trigger);
-  ExportPopupMenu->addAction(QStringLiteral("Exports only selected objects"), ExportSelectionAction,
-                             &QAction::trigger);
+  ExportPopupMenu->addAction(QStringLiteral("Exports only selected objects"), ExportSelectionAction, &QAction::trigger);
 
   EditPopupMenu = new QMenu(this);
   QAction* exportItem = EditPopupMenu->addAction(QStringLiteral("Export selected items only"));
@@ -289,28 +347,25 @@ void TMainform::CreateMenus() {
   connect(editItem, &QAction::triggered, EditModeAction, &QAction::trigger);
   EditPopupFirstItems = {exportItem, groupItem, ScaleMenu->menuAction()};
 
+  // The items are the actions themselves, so they show and share the actions' enabling.
   EditPopupMenu2 = new QMenu(this);
-  auto relay = [this](QMenu* menu, const QString& text, QAction* action) {
-    QAction* item = menu->addAction(text);
-    connect(item, &QAction::triggered, action, &QAction::trigger);
-  };
-  relay(EditPopupMenu2, QStringLiteral("Copy to clipboard"), CopyToClipboardAction);
-  relay(EditPopupMenu2, QStringLiteral("Cut to clipboard"), CutToClipboardAction);
-  relay(EditPopupMenu2, QStringLiteral("Paste from clipboard"), PasteFromClipboardAction);
+  EditPopupMenu2->addActions({CopyToClipboardAction, CutToClipboardAction, PasteFromClipboardAction});
   EditPopupMenu2->addSeparator();
-  relay(EditPopupMenu2, QStringLiteral("Delete"), DeleteAction);
+  EditPopupMenu2->addAction(DeleteAction);
   EditPopupMenu2->addSeparator();
-  relay(EditPopupMenu2, QStringLiteral("Clear background"), BackgroundClearAction);
-  relay(EditPopupMenu2, QStringLiteral("Load background picture"), BackgroundAction);
+  EditPopupMenu2->addActions({BackgroundClearAction, BackgroundAction});
   EditPopupMenu2->addSeparator();
   connect(EditPopupMenu2->addAction(QStringLiteral("Clear offset")), &QAction::triggered, this,
           &TMainform::ClearOffset);
+  // The enabling is brought up to date before the menu shows, not only when the loop is idle.
+  connect(EditPopupMenu2, &QMenu::aboutToShow, this, &TMainform::UpdateActions);
 
   PopupMenu1 = new QMenu(this);
   TVectorEngine& e = *fEngine;
   auto vertexCommand = [this, &e](const QString& text, std::function<void()> command) {
-    connect(PopupMenu1->addAction(text), &QAction::triggered, this, [this, command] {
+    connect(PopupMenu1->addAction(text), &QAction::triggered, this, [this, &e, command] {
       command();
+      e.SetChanged();
       AfterGeometryChange();
     });
   };

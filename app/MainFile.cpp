@@ -9,9 +9,9 @@
 
 namespace {
 const QStringList kOpenFilters = {
-    QStringLiteral("Tessaro document (*.tsd)"),       QStringLiteral("Windows Bitmap Image (*.bmp)"),
+    QStringLiteral("Tessaro document (*.tsd)"),         QStringLiteral("Windows Bitmap Image (*.bmp)"),
     QStringLiteral("Portable Network Graphic (*.png)"), QStringLiteral("Tagged Image File Format (*.tif)"),
-    QStringLiteral("JPEG File Interchange (*.jpg)"),  QStringLiteral("Graphic Interchange Format (*.gif)")};
+    QStringLiteral("JPEG File Interchange (*.jpg)"),    QStringLiteral("Graphic Interchange Format (*.gif)")};
 
 // Filter indexes 1 to 11 of the save dialog, in this order.
 const QStringList kSaveFilters = {
@@ -28,6 +28,16 @@ const QStringList kBackgroundFilters = {
     QStringLiteral("Graphic Interchange Format (*.gif)")};
 
 QString FilterSuffix(const QString& filter) { return filter.section(QStringLiteral("*."), 1).chopped(1); }
+
+// The save format (filter index 1 to 11) that writes files with this extension, 0 for none.
+int FormatOfSuffix(const QString& suffix) {
+  const QString ext = suffix.toLower();
+  if (ext == QLatin1String("tiff")) return 9;
+  if (ext == QLatin1String("jpeg")) return 10;
+  for (qsizetype i = 0; i < kSaveFilters.size(); ++i)
+    if (FilterSuffix(kSaveFilters[i]) == ext) return static_cast<int>(i) + 1;
+  return 0;
+}
 }  // namespace
 
 QMessageBox::StandardButton TMainform::AskSaveChanges() {
@@ -65,16 +75,15 @@ QString TMainform::ExecBackgroundDialog() {
                                       kBackgroundFilters.join(QStringLiteral(";;")));
 }
 
-void TMainform::ShowMessage(const QString& text) {
-  QMessageBox::information(this, QStringLiteral("Tessaro"), text);
-}
+void TMainform::ShowMessage(const QString& text) { QMessageBox::information(this, QStringLiteral("Tessaro"), text); }
 
 TMainform::TAnswer TMainform::QuerySave() {
   if (!fEngine->IsModified()) return TAnswer::Go;
   switch (AskSaveChanges()) {
     case QMessageBox::Yes:
-      // Cancelling the save dialog keeps the document and its history: nothing was saved.
-      if (!SaveActionExecute()) return TAnswer::Stop;
+      // Cancelling the save dialog keeps the document and its history: nothing was saved. An
+      // export is no save of the document either, so the document stays open then too.
+      if (!SaveActionExecute() || fEngine->IsModified()) return TAnswer::Stop;
       fEngine->ClearUndoList();
       fEngine->ClearRedoList();
       return TAnswer::Saved;
@@ -92,6 +101,7 @@ void TMainform::NewActionExecute() {
   e.DeleteAllObjects();
   e.ClearUndoList();
   e.ClearRedoList();
+  e.SetClean();
   e.ClearBackground();
   TrackBar1->setValue(10);
   fEngine->ViewOffsetX = 0;
@@ -107,8 +117,7 @@ void TMainform::OpenActionExecute() {
   if (QuerySave() != TAnswer::Go) return;
   QString fileName;
   if (!ExecOpenDialog(fileName)) return;
-  fEngine->ClearUndoList();
-  fEngine->ClearRedoList();
+  // The history goes only when a document replaces the open one; a picture is traced into it.
   OpenDocument(fileName);
 }
 
@@ -117,8 +126,16 @@ void TMainform::OpenDocument(const QString& fileName) {
   const QString ext = QFileInfo(fileName).suffix().toLower();
   if (ext == QLatin1String("tsd")) {
     TVectorEngine& e = *fEngine;
+    const TLoadReport report = e.LoadFromFile(fileName);
+    const QString name = QFileInfo(fileName).fileName();
+    if (report.Status == TLoadReport::NotADocument) {
+      ShowMessage(QStringLiteral("%1 is not a Tessaro document. It was not opened.").arg(name));
+      return;
+    }
     MoveActionExecute();
-    e.LoadFromFile(fileName);
+    e.ClearUndoList();
+    e.ClearRedoList();
+    e.SetClean();
     TrackBar1->setValue(RoundToInt(e.GetZoom() * 100));
     // The bar limits the zoom to 10..100 %; the regions must be made at the zoom that is drawn.
     e.SetZoom(TrackBar1->value() / 100.0);
@@ -129,6 +146,7 @@ void TMainform::OpenDocument(const QString& fileName) {
     e.CreateRegions();
     e.DrawRenderEffects(true);
     SetCaption(fileName);
+    if (report.Status == TLoadReport::Damaged) ShowMessage(DamageReport(name, report));
   } else if (QStringList{QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("gif"),
                          QStringLiteral("tif")}
                  .contains(ext)) {
@@ -141,10 +159,36 @@ void TMainform::OpenDocument(const QString& fileName) {
   }
 }
 
+QString TMainform::DamageReport(const QString& name, const TLoadReport& report) {
+  const QString read =
+      report.GroupsStored > report.GroupsRead
+          ? QStringLiteral("Only %1 of its %2 groups could be read.").arg(report.GroupsRead).arg(report.GroupsStored)
+          : QStringLiteral("%1 groups could be read, but not the whole file.").arg(report.GroupsRead);
+  return QStringLiteral("The document %1 is damaged. %2 Saving it will write only the %3 groups that were read.")
+      .arg(name, read)
+      .arg(report.GroupsRead);
+}
+
 bool TMainform::SaveActionExecute() {
   QString fileName;
   int filterIndex = 1;
   if (!ExecSaveDialog(fileName, filterIndex)) return false;
+  // An extension the user typed decides the format; the chosen file type only supplies a
+  // missing one, so that "fig.svg" never holds another format.
+  const QString suffix = QFileInfo(fileName).suffix();
+  if (suffix.isEmpty()) {
+    if (filterIndex < 1 || filterIndex > kSaveFilters.size()) filterIndex = 1;
+    if (!fileName.endsWith(QLatin1Char('.'))) fileName += QLatin1Char('.');
+    fileName += FilterSuffix(kSaveFilters[filterIndex - 1]);
+  } else {
+    filterIndex = FormatOfSuffix(suffix);
+    if (filterIndex == 0) {
+      ShowMessage(QStringLiteral("Tessaro cannot save files with the extension \".%1\". Nothing was saved. "
+                                 "Known extensions: .tsd, .emf, .wmf, .eps, .svg, .pdf, .bmp, .png, .tif, .jpg, .gif.")
+                      .arg(suffix));
+      return false;
+    }
+  }
   SaveDocument(fileName, filterIndex);
   return true;
 }
@@ -153,16 +197,29 @@ void TMainform::SaveDocument(const QString& fileName, int filterIndex) {
   TVectorEngine& e = *fEngine;
   if (e.GetObjectCount() == 0) return;
   switch (filterIndex) {
-    case 1: e.SaveToFile(fileName); break;
-    case 2: SaveToEMF(e, fileName); break;
-    case 3: SaveToWMF(e, fileName); break;
-    case 4: SaveToEPS(e, fileName); break;
-    case 5: SaveToSVG(e, fileName); break;
+    case 1:
+      e.SaveToFile(fileName);
+      e.SetClean();
+      break;
+    case 2:
+      SaveToEMF(e, fileName);
+      break;
+    case 3:
+      SaveToWMF(e, fileName);
+      break;
+    case 4:
+      SaveToEPS(e, fileName);
+      break;
+    case 5:
+      SaveToSVG(e, fileName);
+      break;
     case 6:
       SaveToPDF(e, fileName);
       ShowMessage(QStringLiteral("All external fonts are automatically converted to Times New Roman."));
       break;
-    default: SaveBitmaps(e, fileName); break;
+    default:
+      SaveBitmaps(e, fileName);
+      break;
   }
   RepaintViewport();
   SetCaption(fileName);

@@ -86,6 +86,7 @@ QWidget* TMainform::CreateFormatTab() {
   connect(TrackBar2, &QSlider::valueChanged, this, &TMainform::TrackBar2Change);
   connect(PrinterBox, &QComboBox::currentTextChanged, this, [this, &e](const QString& name) {
     e.SetFontName(name);
+    if (e.MarkedLayersExist()) e.SetChanged();  // the marked texts changed, without an undo step
     QFont f = Edit1->font();
     f.setFamily(name);
     Edit1->setFont(f);
@@ -94,6 +95,7 @@ QWidget* TMainform::CreateFormatTab() {
   connect(ComboBox1, &QComboBox::currentTextChanged, this, [this, &e](const QString& text) {
     const int size = text.toInt();
     e.SetFontSize(size);
+    if (e.MarkedLayersExist()) e.SetChanged();  // the marked texts changed, without an undo step
     QFont f = Edit1->font();
     f.setPointSize(size);
     Edit1->setFont(f);

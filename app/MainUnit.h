@@ -37,14 +37,13 @@ class TMainform : public QMainWindow, public TEngineHost {
 
   // Commands of the action list.
   QAction *NewAction, *OpenAction, *SaveAction, *PrintAction, *OptionAction, *InfoAction, *CloseAction;
-  QAction *UndoAction, *RedoAction, *SelectAction, *UnselectAction, *InverseAction, *MirrorAction,
-      *MirrorVAction, *DeleteAction, *CopyToClipboardAction, *CutToClipboardAction,
-      *PasteFromClipboardAction, *SetFirstAction, *SetLastAction, *OneUpAction, *OneDownAction;
-  QAction *MoveAction, *RotateAction, *ScaleAction, *PanAction, *PolylineAction, *PolygonAction,
-      *TextAction, *HatchAction;
-  QAction *EditModeAction, *CreateGroupAction, *LineWizardAction, *BackgroundAction,
-      *BackgroundClearAction, *SetBoldAction, *SetItalicAction, *SetUnderlineAction,
-      *ExportEMFAction, *ExportSelectionAction;
+  QAction *UndoAction, *RedoAction, *SelectAction, *UnselectAction, *InverseAction, *MirrorAction, *MirrorVAction,
+      *DeleteAction, *CopyToClipboardAction, *CutToClipboardAction, *PasteFromClipboardAction, *SetFirstAction,
+      *SetLastAction, *OneUpAction, *OneDownAction;
+  QAction *MoveAction, *RotateAction, *ScaleAction, *PanAction, *PolylineAction, *PolygonAction, *TextAction,
+      *HatchAction;
+  QAction *EditModeAction, *CreateGroupAction, *LineWizardAction, *BackgroundAction, *BackgroundClearAction,
+      *SetBoldAction, *SetItalicAction, *SetUnderlineAction, *ExportEMFAction, *ExportSelectionAction;
   QAction *LoadLibraryAction, *SaveLibraryAction, *NewLibraryAction, *AddAction, *DelAction;
   QActionGroup* ToolGroup;
   QList<QAction*> AllActions;
@@ -103,8 +102,12 @@ class TMainform : public QMainWindow, public TEngineHost {
   // Snaps a widened tool box to whole columns of thumbnails (105 pixels each), and a narrowed
   // one back to its standard 222 pixels.
   void Panel1Resize();
+  // Opens a document, or traces a picture into the open one. A file that is not a document
+  // leaves everything as it was; a damaged one opens what could be read, and says so.
   void OpenDocument(const QString& fileName);
-  // Saves to fileName in the format of the save dialog's filter index 1 to 11.
+  static QString DamageReport(const QString& name, const TLoadReport& report);
+  // Saves to fileName in the format of the save dialog's filter index 1 to 11; a document save
+  // sets the clean mark.
   void SaveDocument(const QString& fileName, int filterIndex);
   void TrackBar1Change();
   void TrackBar2Change();
@@ -169,6 +172,8 @@ class TMainform : public QMainWindow, public TEngineHost {
   std::unique_ptr<TVectorEngine> fEngine;
   TCanvas* fCanvas = nullptr;
   bool fClosing = false;
+  // The rubber band was drawn by a drag since the last press.
+  bool fBandSpread = false;
   friend class TViewport;
 };
 

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -14,6 +15,7 @@
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -26,17 +28,18 @@ namespace {
 struct TPaperFormat {
   const char* Name;
   int Width, Height;
+  QPageSize::PageSizeId Id;  // the printer's paper of that name and size
 };
-constexpr std::array<TPaperFormat, 10> kFormats{{{"Letter", 216, 279},
-                                                 {"Tabloid", 279, 432},
-                                                 {"Legal", 216, 356},
-                                                 {"Statement", 140, 216},
-                                                 {"Executive", 184, 267},
-                                                 {"A3", 297, 420},
-                                                 {"A4", 210, 297},
-                                                 {"A5", 148, 210},
-                                                 {"B4", 257, 364},
-                                                 {"B5", 182, 257}}};
+constexpr std::array<TPaperFormat, 10> kFormats{{{"Letter", 216, 279, QPageSize::Letter},
+                                                 {"Tabloid", 279, 432, QPageSize::Tabloid},
+                                                 {"Legal", 216, 356, QPageSize::Legal},
+                                                 {"Statement", 140, 216, QPageSize::Statement},
+                                                 {"Executive", 184, 267, QPageSize::ExecutiveStandard},
+                                                 {"A3", 297, 420, QPageSize::A3},
+                                                 {"A4", 210, 297, QPageSize::A4},
+                                                 {"A5", 148, 210, QPageSize::A5},
+                                                 {"B4", 257, 364, QPageSize::JisB4},
+                                                 {"B5", 182, 257, QPageSize::JisB5}}};
 
 constexpr int kLargestPaper = 432;
 
@@ -109,6 +112,16 @@ TPrintPreview::TPrintPreview(TVectorEngine& engine, QWidget* parent) : QDialog(p
   NumberBox1Change();
 }
 
+void TPrintPreview::ApplyPaper(QPrinter& printer) const {
+  const int w = NumberBox3->value(), h = NumberBox4->value();
+  // The named paper while the boxes hold its size, else a paper of the typed size.
+  QPageSize size(QSizeF(std::min(w, h), std::max(w, h)), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+  for (const TPaperFormat& f : kFormats)
+    if (ComboBox1->currentText() == QLatin1String(f.Name) && w == f.Width && h == f.Height) size = QPageSize(f.Id);
+  printer.setPageSize(size);
+  printer.setPageOrientation(w > h ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
 QSize TPrintPreview::FormatSize(const QString& name) {
   for (const TPaperFormat& f : kFormats)
     if (name == QLatin1String(f.Name)) return {f.Width, f.Height};
@@ -149,6 +162,8 @@ bool TPrintPreview::ExecPrintDialog(QPrinter& printer) {
 
 void TPrintPreview::Button2Click() {
   QPrinter printer(QPrinter::HighResolution);
+  // The paper shown in the preview is the one printed, unless the print dialog changes it.
+  ApplyPaper(printer);
   if (ExecPrintDialog(printer)) {
     const double zoom = fEngine.GetZoom();
     try {

@@ -24,6 +24,8 @@ class TPrintPreview : public QDialog {
   void Button2Click();
   // The paper formats of the format list, in millimetres.
   static QSize FormatSize(const QString& name);
+  // Gives the printer the paper of the chosen format and of the width and height boxes.
+  void ApplyPaper(QPrinter& printer) const;
 
   // The platform's print dialog; tests point the printer at a file instead.
   virtual bool ExecPrintDialog(QPrinter& printer);

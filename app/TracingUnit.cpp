@@ -222,6 +222,8 @@ void TTracingForm::BuildPreview() {
 
 void TTracingForm::Button3Click() {
   if (!Tracer || IsConverting() || Tracer->GetObjectCount() <= 0) return;
+  // The whole trace is one undo step, and makes the document count as changed.
+  fEngine.UpdateUndoList();
   fEngine.SetInsertObjectKind(1);
   fEngine.UnMarkAllObjects();
   fEngine.SetAllUneditable();

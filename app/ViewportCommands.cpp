@@ -39,6 +39,7 @@ void TMainform::CreateGroupActionExecute() {
   e.Scale(s, s);
   const TRectF moved = e.GetMarkedLayersBounds();
   e.Move(b.Left / zoom - moved.Left / zoom, b.Top / zoom - moved.Top / zoom);
+  e.SetChanged();  // no undo step, but the change has to be saved
   AfterGeometryChange();
 }
 
@@ -53,6 +54,7 @@ void TMainform::ScaleToPoints(double points) {
     if (e.IsMarked(i)) m = std::max(m, heights ? e.GetObjectHeight(i) : e.GetObjectWidth(i));
   if (!(m > 0)) return;
   e.Scale(points / m, points / m);
+  e.SetChanged();  // no undo step, but the change has to be saved
   AfterGeometryChange();
 }
 

@@ -51,6 +51,7 @@ void TMainform::ViewportMouseDown(Qt::MouseButton button, float x, float y, cons
       e.UnMarkAllObjects();
       RepaintViewport();
     }
+    fBandSpread = false;
     if (groupID == -1 && vertexID == -1 && worldID == -1) {
       Marking = true;
       MarkStartX = RoundToInt(x);
@@ -64,7 +65,10 @@ void TMainform::ViewportMouseDown(Qt::MouseButton button, float x, float y, cons
       PopupObjectID = objectID;
       PopupVertexID = vertexID;
       ContextClick = true;
-      if (worldID == -1) ShowPopup(EditPopupMenu2, globalPos);
+      if (worldID == -1) {
+        UpdateActions();
+        ShowPopup(EditPopupMenu2, globalPos);
+      }
       if (worldID == 1) {
         if ((objectID != -1 || vertexID != -1) && e.IsEditable(groupID)) ShowPopup(PopupMenu1, globalPos);
         if (groupID != -1 && !e.IsEditable(groupID)) {
@@ -75,7 +79,8 @@ void TMainform::ViewportMouseDown(Qt::MouseButton button, float x, float y, cons
       }
     }
     if ((PolylineAction->isChecked() || PolygonAction->isChecked()) && ToolMode == InsertTool) {
-      if (left) e.AddInsertObjectVertex((MouseX + fEngine->ViewOffsetX) / zoom, (MouseY + fEngine->ViewOffsetY) / zoom, 0);
+      if (left)
+        e.AddInsertObjectVertex((MouseX + fEngine->ViewOffsetX) / zoom, (MouseY + fEngine->ViewOffsetY) / zoom, 0);
       if (right) {
         e.AddInsertObjectVertex((MouseX + fEngine->ViewOffsetX) / zoom, (MouseY + fEngine->ViewOffsetY) / zoom, 0);
         e.SimplifyInsertObject();
@@ -151,10 +156,10 @@ void TMainform::PaintBox1MouseMove(Qt::MouseButtons buttons, float x, float y) {
       }
     } else if (ToolMode == MoveTool && Marking) {
       Viewport->setCursor(Qt::ArrowCursor);
-      e.SetMarkRect(TRectF{static_cast<float>(std::min(MarkStartX, MouseX)),
-                           static_cast<float>(std::min(MarkStartY, MouseY)),
-                           static_cast<float>(std::max(MarkStartX, MouseX)),
-                           static_cast<float>(std::max(MarkStartY, MouseY))});
+      e.SetMarkRect(
+          TRectF{static_cast<float>(std::min(MarkStartX, MouseX)), static_cast<float>(std::min(MarkStartY, MouseY)),
+                 static_cast<float>(std::max(MarkStartX, MouseX)), static_cast<float>(std::max(MarkStartY, MouseY))});
+      fBandSpread = true;
       RepaintViewport();
     }
   }
@@ -166,13 +171,16 @@ void TMainform::PaintBox1MouseMove(Qt::MouseButtons buttons, float x, float y) {
 void TMainform::ViewportMouseUp(Qt::MouseButton, float, float) {
   TVectorEngine& e = *fEngine;
   if (IsSelectingTool()) {
-    if (Marking) e.MarkArea();
+    // Only a band the pointer has spread selects: a click without a drag would otherwise mark
+    // what touches the empty rectangle at the view's origin.
+    if (Marking && fBandSpread) e.MarkArea();
     AfterGeometryChange();
   } else if (ToolMode == PanTool) {
     // Hit testing uses the regions, which must follow the panned view.
     AfterGeometryChange();
   }
   Marking = false;
+  fBandSpread = false;
   e.SetMarkRect(TRectF{0, 0, 0, 0});
 }
 

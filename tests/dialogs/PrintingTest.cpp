@@ -4,6 +4,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <vector>
@@ -140,6 +141,61 @@ TEST_F(PreviewTest, PrintsAHundredViewPixelsPerInchFromTheMargins) {
     EXPECT_NEAR(box.height(), 200 * zoom, 2) << zoom;
     EXPECT_EQ(Engine->Objects[0]->Objects[0]->Vertices[0].x, 300);
     EXPECT_FALSE(Engine->MarkedLayersExist());
+  }
+}
+
+// Prints into a PDF file and leaves the paper to the preview, as a print dialog does when the
+// user changes nothing.
+class TPaperPreview : public TPrintPreview {
+ public:
+  TPaperPreview(TVectorEngine& e, QString file) : TPrintPreview(e), File(std::move(file)) {}
+  QString File;
+  bool ExecPrintDialog(QPrinter& printer) override {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(File);
+    return true;
+  }
+};
+
+// The first page's size in points, as pdfinfo reads it from the file.
+QSizeF PdfPageSize(const QString& pdf) {
+  QProcess p;
+  p.start(QStringLiteral("pdfinfo"), {pdf});
+  EXPECT_TRUE(p.waitForFinished(30000)) << "pdfinfo is missing or hangs";
+  EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+  const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(out);
+  EXPECT_TRUE(m.hasMatch()) << out.toStdString();
+  return {m.captured(1).toDouble(), m.captured(2).toDouble()};
+}
+
+TEST_F(PreviewTest, PrintsOnThePaperChosenInThePreview) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  AddSquare(*Engine, 300, 200, 200);
+  const struct {
+    const char* format;
+    int width, height;  // typed into the boxes after the format was chosen; 0 keeps the format's
+    double mmWidth, mmHeight;
+  } cases[] = {{"A3", 0, 0, 297, 420},     {"Letter", 0, 0, 215.9, 279.4}, {"A5", 0, 0, 148, 210},
+               {"B5", 0, 0, 182, 257},     {"Legal", 0, 0, 215.9, 355.6},  {"A4", 0, 0, 210, 297},
+               {"A4", 300, 200, 300, 200}, {"A3", 150, 150, 150, 150}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.format << " " << c.width << " x " << c.height);
+    const QString pdf = dir.filePath(QStringLiteral("paper.pdf"));
+    QFile::remove(pdf);
+    TPaperPreview preview(*Engine, pdf);
+    preview.ComboBox1->setCurrentText(QString::fromLatin1(c.format));
+    if (c.width) {
+      preview.NumberBox3->setValue(c.width);
+      preview.NumberBox4->setValue(c.height);
+    }
+    preview.Button2Click();
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QSizeF pts = PdfPageSize(pdf);
+    EXPECT_NEAR(pts.width(), c.mmWidth * 72 / 25.4, 1);
+    EXPECT_NEAR(pts.height(), c.mmHeight * 72 / 25.4, 1);
   }
 }
 

@@ -114,9 +114,11 @@ TEST_F(TracingFormTest, ConvertReportsStagesAndCountsThenInsertsOneGroup) {
   EXPECT_EQ(Form->PreviewPicture.pixel(40, 20), 0xff000000u);
   EXPECT_EQ(Form->PreviewPicture.pixel(2, 2), 0xffffffffu);
 
-  Engine->UpdateUndoList();
+  EXPECT_FALSE(Engine->IsModified());
   Form->Button3Click();
   ASSERT_EQ(Engine->GetObjectCount(), 1);
+  EXPECT_TRUE(Engine->IsModified());
+  EXPECT_EQ(Engine->UndoList.size(), 1u);  // the whole trace is one undo step
   const TLayers& group = *Engine->Objects[0];
   ASSERT_EQ(group.GetChunksCount(), 1 + objects);
   const TObject2D& background = *group.Objects[0];
@@ -129,6 +131,9 @@ TEST_F(TracingFormTest, ConvertReportsStagesAndCountsThenInsertsOneGroup) {
   // The result was handed over: a second insert adds nothing.
   Form->Button3Click();
   EXPECT_EQ(Engine->GetObjectCount(), 1);
+  Engine->Undo();
+  EXPECT_EQ(Engine->GetObjectCount(), 0);
+  EXPECT_FALSE(Engine->IsModified());
 }
 
 TEST_F(TracingFormTest, ClickWithoutDragTracesTheWholePicture) {
