@@ -91,6 +91,9 @@ const THostileDocument kDocuments[] = {
      false},
 };
 
+// Names the document in test listings, in place of its bytes.
+void PrintTo(const THostileDocument& d, std::ostream* os) { *os << d.Name; }
+
 QByteArray SavedBytes(TVectorEngine& e) {
   TMemoryStream s;
   e.SaveToStream(s);
