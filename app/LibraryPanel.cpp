@@ -51,6 +51,38 @@ QToolButton* BarButton(QWidget* bar, QAction* action, int x, QSize size) {
   return button;
 }
 
+// Holds back the user's input while it lives: the library save lets the window repaint its
+// progress, but no command may change the library or the document in between.
+class TInputBlock : public QObject {
+ public:
+  TInputBlock() { QCoreApplication::instance()->installEventFilter(this); }
+  ~TInputBlock() override { QCoreApplication::instance()->removeEventFilter(this); }
+  TInputBlock(const TInputBlock&) = delete;
+  TInputBlock& operator=(const TInputBlock&) = delete;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+      case QEvent::Shortcut:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::TouchBegin:
+      case QEvent::TouchUpdate:
+      case QEvent::TouchEnd:
+      case QEvent::ContextMenu:
+      case QEvent::Drop:
+        return true;
+      default:
+        return QObject::eventFilter(watched, event);
+    }
+  }
+};
+
 }  // namespace
 
 TLibraryPanel::TLibraryPanel(TVectorEngine& engine, QWidget* parent) : QWidget(parent), fEngine(engine) {
@@ -319,7 +351,15 @@ void TLibraryPanel::LoadLibraryActionExecute() {
 void TLibraryPanel::SaveLibraryActionExecute() {
   QString fileName;
   if (!ExecSaveLibraryDialog(fileName)) return;
+  // Signs that could not be read are not in memory: saving would drop them from the file.
+  if (!fEngine.LibraryLoad.IsWhole() &&
+      AskSaveDamaged(QStringLiteral("The library was damaged when it was read; saving \"%1\" will write only the %2 "
+                                    "signs that could be read. Save anyway?")
+                         .arg(QFileInfo(fileName).fileName())
+                         .arg(fEngine.Signs.Count())) != QMessageBox::Yes)
+    return;
   try {
+    const TInputBlock block;
     fEngine.SaveLibraryToFile(fileName);
   } catch (const std::exception& error) {
     ShowMessage(QString::fromLocal8Bit(error.what()));
@@ -395,6 +435,10 @@ bool TLibraryPanel::ExecSaveLibraryDialog(QString& fileName) {
 QMessageBox::StandardButton TLibraryPanel::AskDelete(const QString& text) {
   return QMessageBox::question(this, QStringLiteral("Delete"), text,
                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+QMessageBox::StandardButton TLibraryPanel::AskSaveDamaged(const QString& text) {
+  return QMessageBox::question(this, QStringLiteral("Save library"), text, QMessageBox::Yes | QMessageBox::No);
 }
 
 void TLibraryPanel::ShowMessage(const QString& text) { QMessageBox::information(this, windowTitle(), text); }

@@ -73,6 +73,8 @@ class TLibraryPanel : public QWidget {
   virtual bool ExecOpenLibraryDialog(QString& fileName);
   virtual bool ExecSaveLibraryDialog(QString& fileName);
   virtual QMessageBox::StandardButton AskDelete(const QString& text);
+  // Asked before a library that was damaged when it was read is saved.
+  virtual QMessageBox::StandardButton AskSaveDamaged(const QString& text);
   virtual void ShowMessage(const QString& text);
   virtual void ExecSignForm(TSignForm& form);
 

@@ -7,7 +7,7 @@
 
 struct TCliCommand {
   const char* Name;
-  const char* Usage;  // the arguments after the command's name
+  const char* Usage;                                                        // the arguments after the command's name
   int (*Run)(const QStringList& args, QTextStream& out, QTextStream& err);  // the exit code
 };
 
@@ -17,6 +17,11 @@ class TVectorEngine;
 // Loads a document file into the engine; when the file is not a document, says so on err and
 // returns false. A file that cannot be read raises the loader's error.
 bool OpenDocument(TVectorEngine& engine, const QString& file, QTextStream& err);
+
+// Whether the two names lead to one existing file (same device and inode, links followed).
+bool IsSameFile(const QString& a, const QString& b);
+// Says so on err and returns true when output would overwrite one of the inputs.
+bool OutputIsAnInput(const QStringList& inputs, const QString& output, QTextStream& err);
 
 struct TCliCommandRegistration {
   explicit TCliCommandRegistration(TCliCommand c) { CliCommands().push_back(c); }

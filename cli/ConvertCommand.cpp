@@ -39,6 +39,7 @@ int ConvertCommand(const QStringList& args, QTextStream& out, QTextStream& err) 
     err << "error: no export writes \"" << files[1] << "\"; use svg, eps, pdf, emf, wmf, png, bmp, tif, jpg or gif\n";
     return 2;
   }
+  if (OutputIsAnInput({files[0]}, files[1], err)) return 1;
   try {
     TVectorEngine engine;
     if (!OpenDocument(engine, files[0], err)) return 1;

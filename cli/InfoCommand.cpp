@@ -3,8 +3,25 @@
 
 #include "Commands.h"
 #include "VCore.h"
+#include "Win1252.h"
 
 namespace {
+// A header text as readable text: a foreign file's bytes may hold anything, so control codes,
+// undefined bytes and the backslash itself are written as \xNN escapes.
+QString Readable(const std::uint8_t* field, std::size_t capacity) {
+  const std::size_t n = std::min<std::size_t>(field[0], capacity);
+  QString out;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char byte = static_cast<char>(field[1 + i]);
+    const QString c = FromWin1252(&byte, 1);
+    if (byte != '\\' && c[0].isPrint())
+      out += c;
+    else
+      out += QStringLiteral("\\x") + QString::number(field[1 + i], 16).rightJustified(2, QLatin1Char('0')).toUpper();
+  }
+  return out;
+}
+
 int InfoCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   if (args.size() != 1) {
     err << "usage: tessaro-cli info FILE.tsd\n";
@@ -23,8 +40,8 @@ int InfoCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   const bool magic = headerRead && IsDocumentHeader(engine.FileHeader);
 
   if (headerRead) {
-    out << "Author:   " << engine.GetAuthor() << "\n";
-    out << "Remarks:  " << engine.GetRemarks() << "\n";
+    out << "Author:   " << Readable(engine.FileHeader.Author, 50) << "\n";
+    out << "Remarks:  " << Readable(engine.FileHeader.Remarks, 100) << "\n";
     out << "Zoom:     " << engine.Zoom << "\n";
     out << "Offsets:  " << engine.OffsetX << ", " << engine.OffsetY << "\n";
   }

@@ -2,7 +2,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
-#include <cstring>
 #include <functional>
 
 #include "Commands.h"
@@ -15,8 +14,7 @@ const char* const kUsage =
     "list LIB.tsl [CATEGORY] | add LIB.tsl DOC.tsd NAME CATEGORY | extract LIB.tsl NAME OUT.tsd | "
     "remove LIB.tsl NAME | sheet LIB.tsl CATEGORY OUT.png";
 
-// Loads a library; the loader itself tolerates anything, so the header is checked here to tell
-// the user that the file is no library.
+// Loads a library; says so when the file is no library, and warns when it is damaged.
 bool LoadLibrary(TVectorEngine& e, const QString& path, QTextStream& err) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
@@ -24,13 +22,32 @@ bool LoadLibrary(TVectorEngine& e, const QString& path, QTextStream& err) {
     return false;
   }
   f.close();
-  e.LoadLibraryFromFile(path);
-  if (e.LibraryHeader.FileVersion != 1 || e.LibraryHeader.Contents[0] != 6 ||
-      std::memcmp(e.LibraryHeader.Contents + 1, "TsdLib", 6) != 0) {
+  const TLibraryLoadReport report = e.LoadLibraryFromFile(path);
+  if (report.Status == TLibraryLoadReport::NotALibrary) {
     err << "error: \"" << path << "\" is not a Tessaro library\n";
     return false;
   }
+  if (report.Status == TLibraryLoadReport::Damaged)
+    err << "warning: \"" << path << "\" is damaged; " << report.SignsRead
+        << " intact signs could be read, the header counts " << report.SignsStored << "\n";
   return true;
+}
+
+// A library to be changed must have read whole: saving it would drop the signs that could not
+// be read.
+bool LoadLibraryToChange(TVectorEngine& e, const QString& path, QTextStream& err) {
+  if (!LoadLibrary(e, path, err)) return false;
+  if (e.LibraryLoad.IsWhole()) return true;
+  err << "error: \"" << path << "\" was not changed: saving a damaged library would keep only the "
+      << e.LibraryLoad.SignsRead << " signs that could be read\n";
+  return false;
+}
+
+// Refuses an output whose extension does not fit what the command writes.
+bool HasExtension(const QString& path, const char* extension, QTextStream& err) {
+  if (QFileInfo(path).suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0) return true;
+  err << "error: \"" << path << "\" must be named *." << extension << "\n";
+  return false;
 }
 
 bool Save(TVectorEngine& e, const QString& path, QTextStream& err) {
@@ -65,8 +82,7 @@ int List(const QStringList& a, QTextStream& out, QTextStream& err) {
 bool StoresExactly(const QString& text, std::size_t capacity, const char* what, QTextStream& err) {
   const std::string bytes = ToWin1252(text);
   if (text.isEmpty() || bytes.size() > capacity || FromWin1252(bytes) != text) {
-    err << "error: the " << what << " \"" << text << "\" must be 1 to " << capacity
-        << " Windows-1252 characters\n";
+    err << "error: the " << what << " \"" << text << "\" must be 1 to " << capacity << " Windows-1252 characters\n";
     return false;
   }
   return true;
@@ -78,7 +94,8 @@ int Add(const QStringList& a, QTextStream&, QTextStream& err) {
   if (!StoresExactly(name, 50, "name", err) || !StoresExactly(category, 100, "category", err)) return 1;
   TVectorEngine e;
   // A library that does not exist yet is created.
-  if (QFileInfo::exists(lib) && !LoadLibrary(e, lib, err)) return 1;
+  if (OutputIsAnInput({doc}, lib, err)) return 1;
+  if (QFileInfo::exists(lib) && !LoadLibraryToChange(e, lib, err)) return 1;
   if (e.GetLibraryItemIndex(name) >= 0) {
     err << "error: the library already holds a sign named \"" << name << "\"\n";
     return 1;
@@ -105,6 +122,7 @@ std::int32_t SignIndex(const TVectorEngine& e, const QString& name, QTextStream&
 
 int Extract(const QStringList& a, QTextStream&, QTextStream& err) {
   if (a.size() != 3) return 2;
+  if (!HasExtension(a[2], "tsd", err) || OutputIsAnInput({a[0]}, a[2], err)) return 1;
   TVectorEngine e;
   if (!LoadLibrary(e, a[0], err)) return 1;
   const std::int32_t i = SignIndex(e, a[1], err);
@@ -121,7 +139,7 @@ int Extract(const QStringList& a, QTextStream&, QTextStream& err) {
 int Remove(const QStringList& a, QTextStream&, QTextStream& err) {
   if (a.size() != 2) return 2;
   TVectorEngine e;
-  if (!LoadLibrary(e, a[0], err)) return 1;
+  if (!LoadLibraryToChange(e, a[0], err)) return 1;
   const std::int32_t i = SignIndex(e, a[1], err);
   if (i < 0) return 1;
   e.LibraryDeleteItem(i);
@@ -131,6 +149,7 @@ int Remove(const QStringList& a, QTextStream&, QTextStream& err) {
 // A contact sheet: the category's thumbnails in rows of ten, one pixel apart, names included.
 int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
   if (a.size() != 3) return 2;
+  if (!HasExtension(a[2], "png", err) || OutputIsAnInput({a[0]}, a[2], err)) return 1;
   TVectorEngine e;
   if (!LoadLibrary(e, a[0], err)) return 1;
   std::int32_t cat = 0;
@@ -162,8 +181,8 @@ int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
 
 int LibraryCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   using TSub = std::function<int(const QStringList&, QTextStream&, QTextStream&)>;
-  const std::pair<const char*, TSub> subs[] = {{"list", List}, {"add", Add}, {"extract", Extract}, {"remove", Remove},
-                                                 {"sheet", Sheet}};
+  const std::pair<const char*, TSub> subs[] = {
+      {"list", List}, {"add", Add}, {"extract", Extract}, {"remove", Remove}, {"sheet", Sheet}};
   if (!args.isEmpty())
     for (const auto& [name, run] : subs)
       if (args[0] == QLatin1String(name)) {

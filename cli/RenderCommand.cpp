@@ -2,13 +2,13 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 #include <exception>
 
 #include "Commands.h"
 #include "ExportPlacement.h"
+#include "FileWrite.h"
 #include "QPainterCanvas.h"
 #include "VCore.h"
 
@@ -71,6 +71,7 @@ int RenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     err << "error: the picture is written as PNG; name it *.png\n";
     return 2;
   }
+  if (OutputIsAnInput({files[0]}, files[1], err)) return 1;
   try {
     TVectorEngine engine;
     if (!OpenDocument(engine, files[0], err)) return 1;
@@ -115,11 +116,7 @@ int RenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
       TQPainterCanvas canvas(painter);
       engine.Render(canvas);
     }
-    QSaveFile file(files[1]);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-      err << "error: cannot write \"" << files[1] << "\": " << file.errorString() << "\n";
-      return 1;
-    }
+    WriteFileAtomically(files[1], [&](QIODevice& d) { return image.save(&d, "PNG"); });
   } catch (const std::exception& e) {
     err << "error: " << e.what() << "\n";
     return 1;

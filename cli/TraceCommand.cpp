@@ -44,13 +44,15 @@ void AddPolygon(TLayers& group, TAlphaColor color, const std::vector<TVertex>& v
 void BuildTracedGroup(TVectorEngine& engine, const TULTRA& tracer) {
   auto group = std::make_unique<TLayers>();
   const double w = tracer.GetImageWidth(), h = tracer.GetImageHeight();
-  AddPolygon(*group, tracer.GetObjectColor(0),
-             {{0, 0, 0, false, {}}, {w, 0, 0, false, {}}, {w, h, 0, false, {}}, {0, h, 0, false, {}}, {0, 0, 0, false, {}}});
+  AddPolygon(
+      *group, tracer.GetObjectColor(0),
+      {{0, 0, 0, false, {}}, {w, 0, 0, false, {}}, {w, h, 0, false, {}}, {0, h, 0, false, {}}, {0, 0, 0, false, {}}});
   for (std::int32_t i = 0; i < tracer.GetObjectCount(); ++i) {
     std::vector<TVertex> v;
     v.reserve(static_cast<std::size_t>(tracer.GetVertexCount(i)));
     for (std::int32_t k = 0; k < tracer.GetVertexCount(i); ++k)
-      v.push_back({static_cast<double>(tracer.GetVertex_X(i, k)), static_cast<double>(tracer.GetVertex_Y(i, k)), 0, false, {}});
+      v.push_back(
+          {static_cast<double>(tracer.GetVertex_X(i, k)), static_cast<double>(tracer.GetVertex_Y(i, k)), 0, false, {}});
     AddPolygon(*group, tracer.GetObjectColor(i), v);
   }
   engine.Objects.push_back(std::move(group));
@@ -111,6 +113,7 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 2;
   }
 #endif
+  if (OutputIsAnInput({picture}, target, err)) return 1;
   try {
     tracer.LoadBitmap(picture);
   } catch (const TTraceError& e) {

@@ -1,4 +1,7 @@
 // tessaro-cli: the editor's headless jobs for scripts and batch work.
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
 
@@ -20,6 +23,21 @@ bool OpenDocument(TVectorEngine& engine, const QString& file, QTextStream& err) 
     err << "warning: \"" << file << "\" is damaged; " << report.GroupsRead << " of " << report.GroupsStored
         << " groups could be read\n";
   return true;
+}
+
+bool IsSameFile(const QString& a, const QString& b) {
+  struct stat sa, sb;
+  return stat(QFile::encodeName(a).constData(), &sa) == 0 && stat(QFile::encodeName(b).constData(), &sb) == 0 &&
+         sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool OutputIsAnInput(const QStringList& inputs, const QString& output, QTextStream& err) {
+  for (const QString& input : inputs)
+    if (IsSameFile(input, output)) {
+      err << "error: \"" << output << "\" is the input \"" << input << "\"; it would be overwritten\n";
+      return true;
+    }
+  return false;
 }
 
 int main(int argc, char* argv[]) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "DocumentStream.h"
 #include "FileWrite.h"
 #include "VCore.h"
 #include "Win1252.h"
@@ -77,6 +78,13 @@ void TObject2D::LoadFromStream(TMemoryStream& s, std::int32_t, std::int32_t) {
   const std::size_t have = std::min(want, s.Remaining() / sizeof(TVertex));
   Vertices.assign(have, TVertex{});
   s.Read(Vertices.data(), have * sizeof(TVertex));
+  // The mark is stored as a byte that other writers may set to any value: every non-zero byte
+  // means marked. Normalised through the raw bytes before anything reads the flag as a bool.
+  auto* raw = reinterpret_cast<unsigned char*>(Vertices.data());
+  for (std::size_t i = 0; i < have; ++i) {
+    unsigned char& mark = raw[i * sizeof(TVertex) + offsetof(TVertex, Marked)];
+    mark = mark != 0 ? 1 : 0;
+  }
   ObjCount = static_cast<std::int32_t>(have);
   if (have < want) throw TReadError("vertices run past the end of the stream");
   TextLength = s.ReadValue<std::int32_t>();
@@ -130,22 +138,95 @@ void TLayers::LoadFromStream(TMemoryStream& s, std::int32_t OffsetX, std::int32_
 
 // Document --------------------------------------------------------------------------------
 
+void WriteDocumentStream(TMemoryStream& s, TFileHeader& header, TLayersList& groups) {
+  header.FileVersion = 1;
+  header.Contents[0] = kMagicLength;
+  std::memcpy(header.Contents + 1, kMagic, kMagicLength);
+  PutText(header.Author, 50, GetText(header.Author, 50));
+  PutText(header.Remarks, 100, GetText(header.Remarks, 100));
+  header.ObjCount = static_cast<std::int32_t>(groups.size());
+  std::size_t total = sizeof(TFileHeader);
+  for (const auto& g : groups) total += g->StreamSize();
+  s.Reserve(total);  // one allocation for the whole document
+  s.SetPosition(0);
+  s.WriteValue(header);
+  for (auto& g : groups) g->SaveToStream(s);
+}
+
+TLoadReport ReadDocumentStream(TMemoryStream& s, TFileHeader& header, TLayersList& groups) {
+  // Damage is tolerated: what was read before it stays, and the report says so.
+  TLoadReport report;
+  const std::size_t before = groups.size();
+  try {
+    s.SetPosition(0);
+    header = s.ReadValue<TFileHeader>();
+    if (!IsDocumentHeader(header)) return report;
+    report.Status = TLoadReport::Whole;
+    report.GroupsStored = header.ObjCount;
+    for (std::int32_t i = 0; i < header.ObjCount; ++i) {
+      groups.push_back(std::make_unique<TLayers>());
+      groups.back()->LoadFromStream(s, 0, 0);
+      if (groups.back()->LayersHeader.FileVersion != 1) report.Status = TLoadReport::Damaged;
+    }
+    // A sound stream ends exactly where its last object ends.
+    if (s.Remaining() != 0) report.Status = TLoadReport::Damaged;
+  } catch (const std::exception&) {
+    if (report.Status == TLoadReport::Whole) report.Status = TLoadReport::Damaged;
+  }
+  report.GroupsRead = static_cast<std::int32_t>(groups.size() - before);
+  return report;
+}
+
+namespace {
+// A bounds-checked cursor over raw bytes for the checking walk.
+struct TCursor {
+  const std::uint8_t* Data;
+  std::size_t Size, Pos = 0;
+  bool Skip(std::uint64_t n) {
+    if (n > Size - Pos) return false;
+    Pos += static_cast<std::size_t>(n);
+    return true;
+  }
+  template <typename T>
+  bool Get(T& v) {
+    if (sizeof(T) > Size - Pos) return false;
+    std::memcpy(&v, Data + Pos, sizeof(T));
+    Pos += sizeof(T);
+    return true;
+  }
+};
+
+// The reader's rules for one object record: a negative vertex count fails, a negative text or
+// font-name length reads as empty.
+bool SkipObjectRecord(TCursor& c) {
+  std::int32_t n = 0, length = 0;
+  if (!c.Skip(1) || !c.Get(n) || n < 0 || !c.Skip(static_cast<std::uint64_t>(n) * sizeof(TVertex))) return false;
+  if (!c.Get(length) || !c.Skip(length > 0 ? 2 * static_cast<std::uint64_t>(length) : 0)) return false;
+  if (!c.Skip(sizeof(TPen) + sizeof(TBrush) + 12) || !c.Get(length)) return false;
+  return c.Skip(length > 0 ? 2 * static_cast<std::uint64_t>(length) : 0);
+}
+}  // namespace
+
+bool IsWholeDocumentStream(const std::uint8_t* data, std::size_t size) {
+  TCursor c{data, size};
+  TFileHeader header;
+  if (!c.Get(header) || !IsDocumentHeader(header)) return false;
+  for (std::int32_t g = 0; g < header.ObjCount; ++g) {
+    TLayersHeader group;
+    if (!c.Get(group) || group.FileVersion != 1) return false;
+    for (std::int32_t o = 0; o < group.ObjCount; ++o)
+      if (!c.Skip(8) || !SkipObjectRecord(c)) return false;
+  }
+  return c.Pos == size;
+}
+
 void TVectorEngine::SaveToStream(TMemoryStream& s) {
-  FileHeader.FileVersion = 1;
-  FileHeader.Contents[0] = kMagicLength;
-  std::memcpy(FileHeader.Contents + 1, kMagic, kMagicLength);
   PutText(FileHeader.Author, 50, Author);
   PutText(FileHeader.Remarks, 100, Remarks);
   FileHeader.Zoom = Zoom;
   FileHeader.OffsetX = OffsetX;
   FileHeader.OffsetY = OffsetY;
-  FileHeader.ObjCount = GetObjectCount();
-  std::size_t total = sizeof(TFileHeader);
-  for (const auto& g : Objects) total += g->StreamSize();
-  s.Reserve(total);  // one allocation for the whole document
-  s.SetPosition(0);
-  s.WriteValue(FileHeader);
-  for (auto& g : Objects) g->SaveToStream(s);
+  WriteDocumentStream(s, FileHeader, Objects);
 }
 
 void TVectorEngine::ApplyHeader() {
@@ -157,27 +238,9 @@ void TVectorEngine::ApplyHeader() {
 }
 
 TLoadReport TVectorEngine::LoadFromStream(TMemoryStream& s) {
-  // Damage is tolerated: what was read before it stays in the document, and the report says so.
-  TLoadReport report;
-  const std::size_t before = Objects.size();
-  try {
-    s.SetPosition(0);
-    FileHeader = s.ReadValue<TFileHeader>();
-    ApplyHeader();
-    if (!IsDocumentHeader(FileHeader)) return report;
-    report.Status = TLoadReport::Whole;
-    report.GroupsStored = FileHeader.ObjCount;
-    for (std::int32_t i = 0; i < FileHeader.ObjCount; ++i) {
-      Objects.push_back(std::make_unique<TLayers>());
-      Objects.back()->LoadFromStream(s, 0, 0);
-      if (Objects.back()->LayersHeader.FileVersion != 1) report.Status = TLoadReport::Damaged;
-    }
-    // A sound stream ends exactly where its last object ends.
-    if (s.Remaining() != 0) report.Status = TLoadReport::Damaged;
-  } catch (const std::exception&) {
-    if (report.Status == TLoadReport::Whole) report.Status = TLoadReport::Damaged;
-  }
-  report.GroupsRead = static_cast<std::int32_t>(Objects.size() - before);
+  const TLoadReport report = ReadDocumentStream(s, FileHeader, Objects);
+  // The header's view and texts are taken even from a stream that is not a document.
+  if (s.Size() >= sizeof(TFileHeader)) ApplyHeader();
   return report;
 }
 

@@ -27,6 +27,16 @@ struct TLoadReport {
   bool IsWhole() const { return Status == Whole; }
 };
 
+// What reading a library found: every sign whole, damage of which SignsRead intact signs were
+// kept (SignsStored is the header's count), or bytes that are not a library.
+struct TLibraryLoadReport {
+  enum TStatus { Whole, Damaged, NotALibrary };
+  TStatus Status = NotALibrary;
+  std::int32_t SignsRead = 0;
+  std::int32_t SignsStored = 0;
+  bool IsWhole() const { return Status == Whole; }
+};
+
 // The single engine; set by its constructor and cleared by its destructor.
 TVectorEngine* VectorEngine();
 
@@ -307,6 +317,7 @@ class TVectorEngine {
   TLayersList Objects;
   TLayersList ClipBoard;
   TLayersList LibObjects;
+  TFileHeader LibHeader;  // the header of the sign in LibObjects
   std::unique_ptr<TObject2D> InsertObject;
   std::string Author;   // Windows-1252, at most 50 bytes
   std::string Remarks;  // Windows-1252, at most 100 bytes
@@ -323,6 +334,8 @@ class TVectorEngine {
   THashedStringList Signs;
   TLibraryHeader LibraryHeader;
   bool LibraryModified = false;
+  // How the loaded library was read; saving a damaged one writes only the signs that were kept.
+  TLibraryLoadReport LibraryLoad{TLibraryLoadReport::Whole};
   TRectF Region;
   std::int32_t WorldID = 0, LayerID = 0, ObjectID = 0, VertexID = 0;
   std::int32_t fTmpWorld = 0, fTmpGroup = 0, fTmpObject = 0, fTmpVertex = 0;
@@ -434,8 +447,8 @@ class TVectorEngine {
   // Sign library (defined in tessaro_library): file, catalogue, thumbnails, insertion.
   void SaveLibraryToStream(TMemoryStream& aStream);
   void SaveLibraryToFile(const QString& aFile);
-  void LoadLibraryFromStream(TMemoryStream& aStream);
-  void LoadLibraryFromFile(const QString& aFile);
+  TLibraryLoadReport LoadLibraryFromStream(TMemoryStream& aStream);
+  TLibraryLoadReport LoadLibraryFromFile(const QString& aFile);
   static QString GetLibraryItemAuthor(TMemoryStream& aStream);
   static QString GetLibraryItemRemarks(TMemoryStream& aStream);
   std::int32_t GetLibraryIndexCount() const;

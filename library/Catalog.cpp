@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "DocumentStream.h"
 #include "VCore.h"
 
 namespace {
@@ -61,6 +62,7 @@ void TVectorEngine::ClearLibrary() {
   ClearLibraryIndex();
   Signs.Clear();
   LibraryModified = false;
+  LibraryLoad = TLibraryLoadReport{TLibraryLoadReport::Whole};
 }
 
 void TVectorEngine::LibraryAddItem() {
@@ -93,43 +95,41 @@ void TVectorEngine::LoadLibraryThumbByName(const QString& aName) {
 }
 
 void TVectorEngine::LibSignFromStream(TMemoryStream& aStream) {
-  // The document reader's twin, reading into LibObjects; damage leaves what was read.
-  try {
-    aStream.SetPosition(0);
-    FileHeader = aStream.ReadValue<TFileHeader>();
-    Zoom = FileHeader.Zoom;
-    OffsetX = FileHeader.OffsetX;
-    OffsetY = FileHeader.OffsetY;
-    Author.assign(reinterpret_cast<const char*>(FileHeader.Author + 1), std::min<std::size_t>(FileHeader.Author[0], 50));
-    Remarks.assign(reinterpret_cast<const char*>(FileHeader.Remarks + 1),
-                   std::min<std::size_t>(FileHeader.Remarks[0], 100));
-    if (FileHeader.FileVersion != 1 || FileHeader.Contents[0] != 7 ||
-        std::memcmp(FileHeader.Contents + 1, "Tessaro", 7) != 0)
-      return;
-    for (std::int32_t i = 0; i < FileHeader.ObjCount; ++i) {
-      LibObjects.push_back(std::make_unique<TLayers>());
-      LibObjects.back()->LoadFromStream(aStream, 0, 0);
-    }
-  } catch (const std::exception&) {
-  }
+  // The sign's header is kept apart: drawing a thumbnail leaves the document's header and view
+  // alone. Damage leaves what was read.
+  LibHeader = TFileHeader{};
+  ReadDocumentStream(aStream, LibHeader, LibObjects);
 }
 
 namespace {
-// The greatest mapped x (or y) of every vertex of the thumbnail sign, at least 0.
-double ThumbExtent(const TLayersList& groups, bool height) {
+// The greatest x (or y) of every vertex of the thumbnail sign, mapped without zoom and with the
+// offsets stored in the sign; at least 0.
+double ThumbExtent(const TLayersList& groups, const TFileHeader& sign, double P, bool height) {
+  const double offset = height ? sign.OffsetY : sign.OffsetX;
   double m = 0;
   for (const auto& g : groups)
-    for (const auto& o : g->Objects) {
-      o->WorldSpaceToPureViewSpace();
-      for (const TPointF& p : ViewPoints) m = std::max<double>(m, height ? p.y : p.x);
-    }
+    for (const auto& o : g->Objects)
+      for (const TVertex& v : o->Vertices)
+        m = std::max<double>(m, static_cast<float>(((height ? v.y : v.x) + offset) * P / (P + v.z)));
   return m;
 }
 }  // namespace
 
-double TVectorEngine::GetThumbSignBounds_Width() const { return ThumbExtent(LibObjects, false); }
-double TVectorEngine::GetThumbSignBounds_Height() const { return ThumbExtent(LibObjects, true); }
+double TVectorEngine::GetThumbSignBounds_Width() const {
+  return ThumbExtent(LibObjects, LibHeader, PerspectiveOffset, false);
+}
+double TVectorEngine::GetThumbSignBounds_Height() const {
+  return ThumbExtent(LibObjects, LibHeader, PerspectiveOffset, true);
+}
 
 void TVectorEngine::AddFromLibraryThumbByName(const QString& aName) {
-  LoadFromStream(*OLibrary.at(ItemOf(Signs, aName)));
+  // The sign's groups are appended to the document. Its name and category never become the
+  // document's; its zoom and offsets become the view's, as the callers measure the new group in
+  // the sign's own terms and then set the view back.
+  TFileHeader sign;
+  ReadDocumentStream(*OLibrary.at(ItemOf(Signs, aName)), sign, Objects);
+  if (!IsDocumentHeader(sign)) return;
+  Zoom = sign.Zoom;
+  OffsetX = sign.OffsetX;
+  OffsetY = sign.OffsetY;
 }

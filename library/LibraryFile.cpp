@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "NaturalCompare.h"
+#include "DocumentStream.h"
 #include "FileWrite.h"
+#include "NaturalCompare.h"
 #include "VCore.h"
 #include "Win1252.h"
 
@@ -28,14 +29,33 @@ QString ProgressText(int i, int maximum) {
   return QStringLiteral("Progress : %1 %").arg(RoundToInt(i / (maximum / 100.0)));
 }
 
-// The document, kept aside while the signs pass through the engine.
-struct TSavedDocument {
-  TLayersList Objects;
-  TFileHeader FileHeader;
-  double Zoom;
-  std::int32_t OffsetX, OffsetY;
-  std::string Author, Remarks;
-};
+// Whether a sign record could begin at pos: a length that fits the bytes left, followed by a
+// document header.
+bool RecordStartsAt(const TMemoryStream& s, std::size_t pos) {
+  if (s.Size() < pos || s.Size() - pos < 8 + sizeof(TFileHeader)) return false;
+  std::int64_t length;
+  std::memcpy(&length, s.Data() + pos, 8);
+  if (length < static_cast<std::int64_t>(sizeof(TFileHeader)) ||
+      static_cast<std::uint64_t>(length) > s.Size() - pos - 8)
+    return false;
+  TFileHeader header;
+  std::memcpy(&header, s.Data() + pos + 8, sizeof header);
+  return IsDocumentHeader(header);
+}
+
+// The next place after from where a sign record could begin, or the stream's size. Only the
+// bytes of the document magic are looked at, so the search is quick.
+std::size_t NextRecordAfter(const TMemoryStream& s, std::size_t from) {
+  const std::uint8_t* data = s.Data();
+  // The magic's first byte lies 8 bytes into a record; a record found is always past from.
+  for (std::size_t at = from + 9; at < s.Size(); ++at) {
+    const void* hit = std::memchr(data + at, 7, s.Size() - at);
+    if (!hit) break;
+    at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - data);
+    if (RecordStartsAt(s, at - 8)) return at - 8;
+  }
+  return s.Size();
+}
 }  // namespace
 
 QString TVectorEngine::GetLibraryItemAuthor(TMemoryStream& aStream) {
@@ -63,46 +83,33 @@ void TVectorEngine::SaveLibraryToStream(TMemoryStream& aStream) {
   // two signs of one name still writes both, and the count in the header matches the records.
   QStringList names;
   names.reserve(Signs.Count());
-  for (qsizetype i = 0; i < Signs.Count(); ++i) names.append(GetLibraryItemAuthor(*OLibrary[static_cast<std::size_t>(i)]));
+  for (qsizetype i = 0; i < Signs.Count(); ++i)
+    names.append(GetLibraryItemAuthor(*OLibrary[static_cast<std::size_t>(i)]));
   std::vector<qsizetype> order(static_cast<std::size_t>(names.size()));
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<qsizetype>(i);
   std::stable_sort(order.begin(), order.end(),
                    [&](qsizetype a, qsizetype b) { return NaturalCompare(names[a], names[b], true) < 0; });
 
-  // The user's drawing must survive the signs passing through the document.
-  TSavedDocument saved{std::move(Objects), FileHeader, Zoom, OffsetX, OffsetY, Author, Remarks};
-  Objects.clear();
-  auto restore = [&] {
-    Objects = std::move(saved.Objects);
-    FileHeader = saved.FileHeader;
-    Zoom = saved.Zoom;
-    OffsetX = saved.OffsetX;
-    OffsetY = saved.OffsetY;
-    Author = saved.Author;
-    Remarks = saved.Remarks;
-  };
-  try {
-    TMemoryStream scratch;
-    for (qsizetype i = 0; i < names.size(); ++i) {
-      DeleteAllObjects();
-      scratch.Clear();
-      LoadFromStream(*OLibrary[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])]);
-      SaveToStream(scratch);
-      aStream.WriteValue<std::int64_t>(static_cast<std::int64_t>(scratch.Size()));
-      aStream.Write(scratch.Data(), scratch.Size());
-      Host().ShowProgress(static_cast<int>(i), maximum);
-      Host().ShowProgressText(ProgressText(static_cast<int>(i), maximum));
-      Host().ProcessEvents();
-    }
-  } catch (...) {
-    DeleteAllObjects();
-    restore();
-    Host().HideProgress();
-    throw;
+  // Each sign is read into its own header and groups and written anew from them: the open
+  // document and the view never hold a sign, so nothing of them can reach the library.
+  struct TProgressWindow {
+    TEngineHost& Host;
+    ~TProgressWindow() { Host.HideProgress(); }
+  } progress{Host()};
+  TMemoryStream scratch;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    TMemoryStream& item = *OLibrary[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
+    TFileHeader header;
+    TLayersList groups;
+    ReadDocumentStream(item, header, groups);
+    scratch.Truncate();
+    WriteDocumentStream(scratch, header, groups);
+    aStream.WriteValue<std::int64_t>(static_cast<std::int64_t>(scratch.Size()));
+    aStream.Write(scratch.Data(), scratch.Size());
+    Host().ShowProgress(static_cast<int>(i), maximum);
+    Host().ShowProgressText(ProgressText(static_cast<int>(i), maximum));
+    Host().ProcessEvents();
   }
-  DeleteAllObjects();
-  restore();
-  Host().HideProgress();
 }
 
 void TVectorEngine::SaveLibraryToFile(const QString& aFile) {
@@ -113,37 +120,56 @@ void TVectorEngine::SaveLibraryToFile(const QString& aFile) {
   LibraryModified = false;
 }
 
-void TVectorEngine::LoadLibraryFromStream(TMemoryStream& aStream) {
-  // Damage is tolerated silently: the signs read before it stay loaded.
-  try {
-    LibraryHeader = aStream.ReadValue<TLibraryHeader>();
-    if (LibraryHeader.FileVersion != 1 || LibraryHeader.Contents[0] != kLibMagicLength ||
-        std::memcmp(LibraryHeader.Contents + 1, kLibMagic, kLibMagicLength) != 0)
-      return;
-    ClearLibrary();
-    for (std::int32_t i = 0; i < LibraryHeader.ObjectCount; ++i) {
-      const auto length = aStream.ReadValue<std::int64_t>();
-      // Checked before allocating: a length can claim more than the file holds.
-      if (length < 0 || static_cast<std::uint64_t>(length) > aStream.Remaining()) return;
-      const std::size_t n = static_cast<std::size_t>(length);
-      auto item = std::make_unique<TMemoryStream>(aStream.Data() + aStream.Position(), n);
-      aStream.SetPosition(aStream.Position() + n);
-      // A sign without a readable header is dropped, so items and names stay aligned.
-      const QString category = GetLibraryItemRemarks(*item);
-      const QString name = GetLibraryItemAuthor(*item);
-      OLibrary.push_back(std::move(item));
-      AddLibraryIndexItem(category, name);
-      Signs.Add(name);
+TLibraryLoadReport TVectorEngine::LoadLibraryFromStream(TMemoryStream& aStream) {
+  TLibraryLoadReport report;
+  if (aStream.Remaining() < sizeof(TLibraryHeader)) return report;
+  TLibraryHeader header = aStream.ReadValue<TLibraryHeader>();
+  if (header.FileVersion != 1 || header.Contents[0] != kLibMagicLength ||
+      std::memcmp(header.Contents + 1, kLibMagic, kLibMagicLength) != 0)
+    return report;
+  LibraryHeader = header;
+  ClearLibrary();
+  report.Status = TLibraryLoadReport::Whole;
+  report.SignsStored = header.ObjectCount;
+  // A damaged record is passed over, by its length where that leads to the next record and
+  // otherwise by looking for the next one, so the intact signs after it are kept. Only signs
+  // that read whole are kept; the count in the header is not trusted to find the records.
+  std::size_t pos = aStream.Position();
+  while (pos < aStream.Size()) {
+    std::size_t next = aStream.Size();
+    if (RecordStartsAt(aStream, pos)) {
+      std::int64_t length;
+      std::memcpy(&length, aStream.Data() + pos, 8);
+      const std::uint8_t* bytes = aStream.Data() + pos + 8;
+      const auto n = static_cast<std::size_t>(length);
+      if (IsWholeDocumentStream(bytes, n)) {
+        auto item = std::make_unique<TMemoryStream>(bytes, n);
+        const QString category = GetLibraryItemRemarks(*item);
+        const QString name = GetLibraryItemAuthor(*item);
+        OLibrary.push_back(std::move(item));
+        AddLibraryIndexItem(category, name);
+        Signs.Add(name);
+        pos += 8 + n;
+        continue;
+      }
+      report.Status = TLibraryLoadReport::Damaged;
+      if (pos + 8 + n == aStream.Size() || RecordStartsAt(aStream, pos + 8 + n)) next = pos + 8 + n;
     }
-  } catch (const std::exception&) {
+    report.Status = TLibraryLoadReport::Damaged;
+    pos = next < aStream.Size() ? next : NextRecordAfter(aStream, pos);
   }
+  report.SignsRead = static_cast<std::int32_t>(Signs.Count());
+  if (report.SignsRead != header.ObjectCount) report.Status = TLibraryLoadReport::Damaged;
+  aStream.SetPosition(pos);
+  LibraryLoad = report;
+  return report;
 }
 
-void TVectorEngine::LoadLibraryFromFile(const QString& aFile) {
+TLibraryLoadReport TVectorEngine::LoadLibraryFromFile(const QString& aFile) {
   QFile f(aFile);
-  if (!f.open(QIODevice::ReadOnly)) return;
+  if (!f.open(QIODevice::ReadOnly)) return {};
   const QByteArray bytes = f.readAll();
   f.close();
   TMemoryStream s(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  LoadLibraryFromStream(s);
+  return LoadLibraryFromStream(s);
 }

@@ -22,4 +22,12 @@ check cut-says-damaged 1 'damaged' "$tmp/cut.tsd"
 printf 'not a document at all, but longer than a header ............................................................................................................................................................' >"$tmp/foreign.tsd"
 check foreign 1 'not a Tessaro document' "$tmp/foreign.tsd"
 check missing 1 'cannot open' "$tmp/missing.tsd"
+# A foreign file's header bytes are printed as readable text: control codes, undefined bytes
+# and the backslash as \xNN, Windows-1252 letters as themselves.
+{ head -c 16 /dev/zero; printf '\007A\033\\\201\351\177\n'; head -c 200 /dev/zero; } >"$tmp/raw.tsd"
+check escaped 1 'Author:   A\\x1B\\x5C\\x81é\\x7F\\x0A' "$tmp/raw.tsd"
+if "$cli" info "$tmp/raw.tsd" 2>&1 | LC_ALL=C grep -q $'[\x01-\x09\x0b-\x1f\x7f]'; then
+  printf 'FAIL escaped: control bytes reach the output\n'
+  fail=1
+fi
 exit $fail

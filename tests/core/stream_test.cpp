@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 
+#include "DocumentStream.h"
 #include "TestDocument.h"
 
 namespace {
@@ -17,23 +18,23 @@ QByteArray Hex(const char* text) { return QByteArray::fromHex(QByteArray(text).r
 // written by hand from the byte layout, 343 bytes.
 QByteArray TwoVertexFixture() {
   QByteArray b;
-  b += Hex("07 54657373617 26f 00000000");                  // Contents: 7, "Tessaro", 4 bytes
-  b += Hex("01000000");                                     // FileVersion
-  b += QByteArray(51, '\0');                                // Author: empty
-  b += QByteArray(101, '\0');                               // Remarks: empty
-  b += Hex("01000000 00000000");                            // ObjCount 1, padding
-  b += Hex("9a99999999 99b93f");                            // Zoom 0.1
-  b += Hex("00000000 00000000");                            // OffsetX, OffsetY
-  b += Hex("01000000 01000000");                            // group: FileVersion 1, one object
-  b += Hex("8700000000000000");                             // chunk size 135
-  b += Hex("00 02000000");                                  // Kind Pl, two vertices
+  b += Hex("07 54657373617 26f 00000000");                                           // Contents: 7, "Tessaro", 4 bytes
+  b += Hex("01000000");                                                              // FileVersion
+  b += QByteArray(51, '\0');                                                         // Author: empty
+  b += QByteArray(101, '\0');                                                        // Remarks: empty
+  b += Hex("01000000 00000000");                                                     // ObjCount 1, padding
+  b += Hex("9a99999999 99b93f");                                                     // Zoom 0.1
+  b += Hex("00000000 00000000");                                                     // OffsetX, OffsetY
+  b += Hex("01000000 01000000");                                                     // group: FileVersion 1, one object
+  b += Hex("8700000000000000");                                                      // chunk size 135
+  b += Hex("00 02000000");                                                           // Kind Pl, two vertices
   b += Hex("0000000000002440 0000000000003440 0000000000000000 00 00000000000000");  // (10,20,0)
   b += Hex("0000000000003e40 0000000000004440 0000000000000000 00 00000000000000");  // (30,40,0)
-  b += Hex("00000000");                                     // text length 0
-  b += Hex("000000ff 00000000 000000000000f83f 01000000 00000000");  // pen: black, 1.5, alpha 1
-  b += Hex("000000ff 01000000");                            // brush: black, alpha 1
-  b += Hex("000000ff 0e000000 00000000");                   // font colour, size 14, style 0
-  b += Hex("07000000 44006500660061007500 6c00 7400");        // "Default"
+  b += Hex("00000000");                                                              // text length 0
+  b += Hex("000000ff 00000000 000000000000f83f 01000000 00000000");                  // pen: black, 1.5, alpha 1
+  b += Hex("000000ff 01000000");                                                     // brush: black, alpha 1
+  b += Hex("000000ff 0e000000 00000000");                                            // font colour, size 14, style 0
+  b += Hex("07000000 44006500660061007500 6c00 7400");                               // "Default"
   return b;
 }
 
@@ -182,7 +183,10 @@ TEST_F(StreamTest, DamagedStreamsKeepWhatWasRead) {
   for (const Damage& c : cases) {
     engine.DeleteAllObjects();
     engine.SetZoom(5);
-    Load(engine, c.bytes);
+    TMemoryStream in(c.bytes.constData(), static_cast<std::size_t>(c.bytes.size()));
+    const TLoadReport report = engine.LoadFromStream(in);
+    // The quick check that the library reader relies on agrees with the reader itself.
+    EXPECT_EQ(IsWholeDocumentStream(in.Data(), in.Size()), report.IsWhole()) << c.name;
     EXPECT_EQ(engine.GetObjectCount(), c.groups) << c.name;
     EXPECT_EQ(engine.GetChunksCount(), c.objects) << c.name;
     EXPECT_EQ(engine.GetVertexCount(), c.vertices) << c.name;
@@ -192,6 +196,38 @@ TEST_F(StreamTest, DamagedStreamsKeepWhatWasRead) {
     engine.DeleteAllObjects();
     Load(engine, again);
     EXPECT_EQ(Save(engine), again) << c.name;
+  }
+}
+
+TEST_F(StreamTest, WholeStreamsPassTheQuickCheck) {
+  const QByteArray f = TwoVertexFixture();
+  EXPECT_TRUE(IsWholeDocumentStream(reinterpret_cast<const std::uint8_t*>(f.constData()), f.size()));
+  EXPECT_FALSE(IsWholeDocumentStream(reinterpret_cast<const std::uint8_t*>(f.constData()), 100));
+  QByteArray negativeText = f;
+  negativeText.replace(192 + 16 + 5 + 64, 4, Hex("f6ffffff"));  // the reader takes it as an empty text
+  EXPECT_TRUE(
+      IsWholeDocumentStream(reinterpret_cast<const std::uint8_t*>(negativeText.constData()), negativeText.size()));
+  const QByteArray longer = f + Hex("00");
+  EXPECT_FALSE(IsWholeDocumentStream(reinterpret_cast<const std::uint8_t*>(longer.constData()), longer.size()));
+}
+
+// Other writers may store any byte as a vertex's mark; every non-zero byte means marked, and the
+// vertex can be unmarked and saved back as 0 or 1.
+TEST_F(StreamTest, VertexMarkBytesReadAsNotZero) {
+  const int mark = 192 + 16 + 5 + 24;  // the first vertex's mark byte
+  for (const unsigned char byte : {0, 1, 2, 0x80, 0xff}) {
+    QByteArray f = TwoVertexFixture();
+    f[mark] = static_cast<char>(byte);
+    engine.DeleteAllObjects();
+    Load(engine, f);
+    TVertex& v = engine.Objects.at(0)->Objects.at(0)->Vertices.at(0);
+    unsigned char stored;
+    std::memcpy(&stored, &v.Marked, 1);
+    EXPECT_EQ(stored, byte != 0 ? 1 : 0) << int(byte);
+    EXPECT_EQ(v.Marked, byte != 0) << int(byte);
+    EXPECT_EQ(static_cast<unsigned char>(Save(engine)[mark]), byte != 0 ? 1 : 0) << int(byte);
+    v.Marked = false;
+    EXPECT_EQ(Save(engine), TwoVertexFixture()) << int(byte);
   }
 }
 

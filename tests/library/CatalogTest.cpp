@@ -1,6 +1,11 @@
 // The catalogue: categories, lookups, adding and deleting signs, the thumbnail extents.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QImage>
+#include <cstring>
+#include <functional>
+
 #include "LibraryBytes.h"
 #include "VCore.h"
 
@@ -68,7 +73,7 @@ TEST(Catalog, ThumbnailExtentsIncludeTheStoredOffsets) {
   AddSign(e, "A1", "Man", 300, 120);
   e.SetOffset(0, 0);
   e.LoadLibraryThumbByName("A1");
-  EXPECT_EQ(e.OffsetX, 5);
+  EXPECT_EQ(e.OffsetX, 0);  // the sign's offsets measure the thumbnail but never become the view's
   EXPECT_DOUBLE_EQ(e.GetThumbSignBounds_Width(), 305);
   EXPECT_DOUBLE_EQ(e.GetThumbSignBounds_Height(), 100);
   EXPECT_THROW(e.LoadLibraryThumbByName("nothing"), std::out_of_range);
@@ -94,4 +99,76 @@ TEST(Catalog, DamagedSignStreamGivesAnEmptyThumbnail) {
   TMemoryStream cut(bytes.constData(), 150);
   e.LibSignFromStream(cut);
   EXPECT_TRUE(e.LibObjects.empty());
+}
+
+// Reading, drawing, inserting and saving signs never give the open document a sign's name,
+// category or header; only insertion leaves the sign's view, which its callers set back.
+TEST(Catalog, SignsNeverBecomeTheDocumentsHeader) {
+  static int argc = 1;
+  static char name[] = "test";
+  static char* argv[] = {name, nullptr};
+  if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);  // drawing needs fonts
+  struct TCase {
+    const char* name;
+    std::function<void(TVectorEngine&)> run;
+    bool setsView;
+  };
+  const TCase cases[] = {
+      {"thumbnail", [](TVectorEngine& e) { e.LoadLibraryThumbByName("tti_p"); }, false},
+      {"picture",
+       [](TVectorEngine& e) {
+         QImage b;
+         e.DrawLibPic(b, "tti_p");
+       },
+       false},
+      {"preview",
+       [](TVectorEngine& e) {
+         QImage b;
+         e.DrawPreview(b, 200, 90, "tti_p");
+       },
+       false},
+      {"library save",
+       [](TVectorEngine& e) {
+         TMemoryStream s;
+         e.SaveLibraryToStream(s);
+       },
+       false},
+      {"library load",
+       [](TVectorEngine& e) {
+         TMemoryStream s;
+         e.SaveLibraryToStream(s);
+         s.SetPosition(0);
+         e.LoadLibraryFromStream(s);
+       },
+       false},
+      {"insertion", [](TVectorEngine& e) { e.AddFromLibraryThumbByName("tti_p"); }, true},
+  };
+  for (const TCase& c : cases) {
+    TVectorEngine e;
+    e.SetZoom(1);
+    e.SetOffset(7, 9);
+    AddSign(e, "tti_p", "Letters", 30, 40);
+    e.Objects.push_back(std::make_unique<TLayers>());
+    e.SetAuthor("Scribe");
+    e.SetRemarks("Stela of Iry");
+    e.SetZoom(0.75);
+    e.SetOffset(-3, 11);
+    TMemoryStream before;
+    e.SaveToStream(before);
+    c.run(e);
+    EXPECT_EQ(e.GetAuthor(), "Scribe") << c.name;
+    EXPECT_EQ(e.GetRemarks(), "Stela of Iry") << c.name;
+    EXPECT_EQ(std::memcmp(&e.FileHeader, before.Data(), sizeof(TFileHeader)), 0) << c.name;
+    EXPECT_EQ(e.Zoom, c.setsView ? 1 : 0.75) << c.name;
+    EXPECT_EQ(e.OffsetX, c.setsView ? 7 : -3) << c.name;
+    EXPECT_EQ(e.OffsetY, c.setsView ? 9 : 11) << c.name;
+    // What a save writes is the document's own header.
+    e.SetZoom(0.75);
+    e.SetOffset(-3, 11);
+    TMemoryStream after;
+    e.SaveToStream(after);
+    // All but the group count, which insertion changes.
+    EXPECT_EQ(std::memcmp(after.Data(), before.Data(), offsetof(TFileHeader, ObjCount)), 0) << c.name;
+    EXPECT_EQ(std::memcmp(after.Data() + 172, before.Data() + 172, 20), 0) << c.name;
+  }
 }

@@ -144,10 +144,16 @@ TEST_F(DefaultLibrary, HoldsEveryHieroglyphOfTheUnicodeBlockThatTheFontDraws) {
 
 TEST_F(DefaultLibrary, SignsAreFiledInTheirCategories) {
   const std::pair<const char*, const char*> cases[] = {
-      {"A1", "Man and his occupations"},     {"Aa1", "Unclassified"},      {"A14a", "Man and his occupations"},
-      {"G1", "Birds"},                       {"NL1", "Nome standards of Lower Egypt"},
-      {"tnr_a", "Times New Roman"},          {"tnr_0", "Times New Roman"}, {"tnr_?", "Times New Roman"},
-      {"tti_A", "Transliteration"},          {"tti_i", "Transliteration"},
+      {"A1", "Man and his occupations"},
+      {"Aa1", "Unclassified"},
+      {"A14a", "Man and his occupations"},
+      {"G1", "Birds"},
+      {"NL1", "Nome standards of Lower Egypt"},
+      {"tnr_a", "Times New Roman"},
+      {"tnr_0", "Times New Roman"},
+      {"tnr_?", "Times New Roman"},
+      {"tti_A", "Transliteration"},
+      {"tti_i", "Transliteration"},
   };
   for (const auto& [name, category] : cases) EXPECT_EQ(CategoryOf(name), category) << name;
 }
@@ -157,8 +163,9 @@ TEST_F(DefaultLibrary, OneScaleForAllHieroglyphsTopLeftAtTheOrigin) {
   EXPECT_NEAR(a1.height(), 450, 5);
   EXPECT_NEAR(a1.left(), 0, 1e-9);
   EXPECT_NEAR(a1.top(), 0, 1e-9);
-  EXPECT_EQ(engine.Zoom, 1);
-  EXPECT_EQ(engine.OffsetX, 0);
+  // The header of the sign drawn last (A1): stored at zoom 1 without offsets.
+  EXPECT_EQ(engine.LibHeader.Zoom, 1);
+  EXPECT_EQ(engine.LibHeader.OffsetX, 0);
   // A small sign stays small: one scale, not one height.
   EXPECT_LT(BoundsOf(Polygons("Z1")).height(), 0.8 * a1.height());
 }
@@ -198,7 +205,8 @@ TEST_F(DefaultLibrary, LibgenWritesTheSameBytesEveryTime) {
   QTemporaryDir dir;
   const QString out = dir.filePath("again.tsl");
   QProcess p;
-  p.start(TESSARO_LIBGEN, {out, TESSARO_HIEROGLYPH_FONT, TESSARO_SERIF_FONT, TESSARO_ITALIC_FONT, TESSARO_UNICODE_DATA});
+  p.start(TESSARO_LIBGEN,
+          {out, TESSARO_HIEROGLYPH_FONT, TESSARO_SERIF_FONT, TESSARO_ITALIC_FONT, TESSARO_UNICODE_DATA});
   ASSERT_TRUE(p.waitForFinished(120000));
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
   EXPECT_TRUE(ReadAll(out) == ReadAll(TESSARO_DEFAULT_LIBRARY));

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "LibraryBytes.h"
 #include "VCore.h"
 
 namespace {
@@ -71,7 +72,8 @@ TEST_F(LibraryCli, AddListExtractRemove) {
 
 TEST_F(LibraryCli, SheetIsAPngOfTheCategory) {
   const QString lib = Path("lib.tsl");
-  for (const char* name : {"X1", "X2", "X3"}) ASSERT_EQ(Cli({"library", "add", lib, Path("doc.tsd"), name, "Tests"}).Code, 0);
+  for (const char* name : {"X1", "X2", "X3"})
+    ASSERT_EQ(Cli({"library", "add", lib, Path("doc.tsd"), name, "Tests"}).Code, 0);
   ASSERT_EQ(Cli({"library", "sheet", lib, "Tests", Path("sheet.png")}).Code, 0);
   const QString identify = QStandardPaths::findExecutable("identify");
   ASSERT_FALSE(identify.isEmpty()) << "ImageMagick identify is needed to judge the sheet";
@@ -102,4 +104,47 @@ TEST_F(LibraryCli, BadInputIsRefusedAndWritesNothing) {
   EXPECT_FALSE(QFile::exists(Path("out.png")));
   EXPECT_FALSE(QFile::exists(Path("new.tsl")));
   EXPECT_EQ(Cli({"library", "frobnicate"}).Code, 2);
+}
+
+namespace {
+QByteArray ReadAll(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+}  // namespace
+
+// A library that did not read whole is never saved over: adding and removing fail with a message
+// and leave the file as it was, while listing shows the intact signs and warns.
+TEST_F(LibraryCli, DamagedLibraryIsNotChanged) {
+  QByteArray records[6];
+  for (int i = 1; i <= 5; ++i)
+    records[i] = SignRecord(SignStream(QByteArray("S" + QByteArray::number(i)).constData(), "Set", i * 10, 5));
+  QByteArray cut = records[3];
+  cut.remove(300, 40);
+  const QByteArray libraries[] = {
+      LibraryHead(1, 5) + records[1] + records[2] + cut + records[4] + records[5],
+      LibraryHead(1, -1) + records[1] + records[2] + records[3] + records[4] + records[5],
+  };
+  for (const QByteArray& bytes : libraries) {
+    const QString lib = Path("damaged.tsl");
+    QFile f(lib);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const QStringList changes[] = {
+        {"library", "add", lib, Path("doc.tsd"), "NEW", "Set"},
+        {"library", "remove", lib, "S1"},
+    };
+    for (const QStringList& args : changes) {
+      const TRun r = Cli(args);
+      EXPECT_EQ(r.Code, 1) << args.join(' ').toStdString();
+      EXPECT_TRUE(HasError(r.Err)) << r.Err.toStdString();
+      EXPECT_TRUE(r.Err.contains("damaged")) << r.Err.toStdString();
+      EXPECT_TRUE(ReadAll(lib) == bytes) << args.join(' ').toStdString();
+    }
+    const TRun list = Cli({"library", "list", lib, "Set"});
+    EXPECT_EQ(list.Code, 0);
+    EXPECT_EQ(list.Out, bytes.contains(cut) ? "S1\nS2\nS4\nS5\n" : "S1\nS2\nS3\nS4\nS5\n");
+    EXPECT_TRUE(list.Err.contains("warning: ")) << list.Err.toStdString();
+  }
 }

@@ -108,7 +108,7 @@ TEST(LibraryFile, BadMagicOrVersionLeavesThePreviousLibrary) {
   }
 }
 
-// A record cut short stops the load; the signs before it stay, and items and names stay
+// A record cut short loses only itself; the signs before it stay, and items and names stay
 // aligned, so a sign added afterwards is found under its own name.
 TEST(LibraryFile, ShortSignRecordKeepsTheSignsBeforeIt) {
   const QByteArray first = SignRecord(SignStream("A1", "Man", 10, 10));
@@ -160,4 +160,130 @@ TEST(LibraryFile, EveryPrefixOfAFileLoadsSafely) {
     EXPECT_EQ(static_cast<qsizetype>(e.OLibrary.size()), e.Signs.Count());
     EXPECT_EQ(e.Signs.Count(), n == whole.size() ? 2 : n >= 24 + 8 + 375 ? 1 : 0) << n;
   }
+}
+
+namespace {
+// Five signs S1..S5, one record each.
+QByteArray FiveSigns(int index) {
+  return SignStream(QByteArray("S" + QByteArray::number(index)).constData(), "Set", index * 10, 5);
+}
+QByteArray FiveSignRecords(int skip = 0) {
+  QByteArray b;
+  for (int i = 1; i <= 5; ++i)
+    if (i != skip) b += SignRecord(FiveSigns(i));
+  return b;
+}
+}  // namespace
+
+// A damaged record costs only itself: the reader passes over it by its length where that leads
+// to the next record, and otherwise finds the next record, and says that it did not read whole.
+TEST(LibraryFile, DamagedRecordsLoseOnlyThemselves) {
+  const QByteArray third = SignRecord(FiveSigns(3));
+  QByteArray cutShort = third;  // its length still counts the 40 bytes that are gone
+  cutShort.remove(300, 40);
+  QByteArray badGroup = third;  // the record's length is right, its drawing is not
+  badGroup[8 + 192] = 2;
+  QByteArray overlong = third;  // a length beyond the file's end
+  overlong[5] = char(0x7f);
+  QByteArray negative = third;
+  negative.replace(0, 8, QByteArray(8, char(0xff)));
+  const auto with3 = [](const QByteArray& record) {
+    return SignRecord(FiveSigns(1)) + SignRecord(FiveSigns(2)) + record + SignRecord(FiveSigns(4)) +
+           SignRecord(FiveSigns(5));
+  };
+  const QStringList all{"S1", "S2", "S3", "S4", "S5"}, without3{"S1", "S2", "S4", "S5"};
+  struct TCase {
+    const char* name;
+    QByteArray bytes;
+    QStringList names;
+    TLibraryLoadReport::TStatus status;
+  };
+  const TCase cases[] = {
+      {"whole", LibraryHead(1, 5) + FiveSignRecords(), all, TLibraryLoadReport::Whole},
+      {"third cut short", LibraryHead(1, 5) + with3(cutShort), without3, TLibraryLoadReport::Damaged},
+      {"third's drawing damaged", LibraryHead(1, 5) + with3(badGroup), without3, TLibraryLoadReport::Damaged},
+      {"third's length overlong", LibraryHead(1, 5) + with3(overlong), without3, TLibraryLoadReport::Damaged},
+      {"third's length negative", LibraryHead(1, 5) + with3(negative), without3, TLibraryLoadReport::Damaged},
+      {"third not a drawing", LibraryHead(1, 5) + with3(SignRecord(QByteArray(400, 'x'))), without3,
+       TLibraryLoadReport::Damaged},
+      {"count -1", LibraryHead(1, -1) + FiveSignRecords(), all, TLibraryLoadReport::Damaged},
+      {"count too small", LibraryHead(1, 2) + FiveSignRecords(), all, TLibraryLoadReport::Damaged},
+      {"count too large", LibraryHead(1, 9) + FiveSignRecords(), all, TLibraryLoadReport::Damaged},
+      {"bytes after the last", LibraryHead(1, 5) + FiveSignRecords() + "junk", all, TLibraryLoadReport::Damaged},
+      {"last cut short", LibraryHead(1, 5) + FiveSignRecords().chopped(9), QStringList{"S1", "S2", "S3", "S4"},
+       TLibraryLoadReport::Damaged},
+  };
+  for (const TCase& c : cases) {
+    TVectorEngine e;
+    TMemoryStream in = StreamOf(c.bytes);
+    const TLibraryLoadReport report = e.LoadLibraryFromStream(in);
+    EXPECT_EQ(Names(e), c.names) << c.name;
+    EXPECT_EQ(e.OLibrary.size(), static_cast<std::size_t>(c.names.size())) << c.name;
+    EXPECT_EQ(report.Status, c.status) << c.name;
+    EXPECT_EQ(report.SignsRead, c.names.size()) << c.name;
+    EXPECT_EQ(e.LibraryLoad.Status, c.status) << c.name;
+    // What was kept saves as a sound library of exactly those signs.
+    TMemoryStream again = StreamOf(Saved(e));
+    TVectorEngine f;
+    EXPECT_TRUE(f.LoadLibraryFromStream(again).IsWhole()) << c.name;
+    EXPECT_EQ(Names(f), c.names) << c.name;
+  }
+}
+
+// Starting a new library forgets that the old one was damaged.
+TEST(LibraryFile, NewLibraryIsWhole) {
+  TVectorEngine e;
+  TMemoryStream in = StreamOf(LibraryHead(1, -1) + FiveSignRecords());
+  e.LoadLibraryFromStream(in);
+  EXPECT_FALSE(e.LibraryLoad.IsWhole());
+  e.ClearLibrary();
+  EXPECT_TRUE(e.LibraryLoad.IsWhole());
+  TMemoryStream junk = StreamOf("no library");
+  EXPECT_EQ(e.LoadLibraryFromStream(junk).Status, TLibraryLoadReport::NotALibrary);
+  EXPECT_TRUE(e.LibraryLoad.IsWhole());
+}
+
+namespace {
+// A window that, while the library is being saved, lets its user edit and save the document.
+class TMeddlingHost : public TEngineHost {
+ public:
+  TVectorEngine* Engine = nullptr;
+  QString DocumentFile;
+  int Calls = 0;
+  void ProcessEvents() override {
+    ++Calls;
+    auto g = std::make_unique<TLayers>();
+    auto o = std::make_unique<TObject2D>();
+    o->Vertices = {TVertex{4242, 4242, 0, false, {}}};
+    g->Objects.push_back(std::move(o));
+    Engine->Objects.push_back(std::move(g));
+    Engine->SetAuthor("User");
+    Engine->SaveToFile(DocumentFile);
+  }
+};
+}  // namespace
+
+// The library is written from the signs alone: the user's document, edited and saved while the
+// library is written, reaches neither the library nor loses anything.
+TEST(LibraryFile, SavingNeverMixesTheDocumentIntoTheLibrary) {
+  QTemporaryDir dir;
+  TMeddlingHost host;
+  TVectorEngine e(&host);
+  host.Engine = &e;
+  host.DocumentFile = dir.filePath("doc.tsd");
+  TMemoryStream in = StreamOf(TwoSignLibrary());
+  e.LoadLibraryFromStream(in);
+  e.Objects.push_back(std::make_unique<TLayers>());
+  e.Objects.back()->Objects.push_back(std::make_unique<TObject2D>());
+  e.Objects.back()->Objects.back()->Vertices = {TVertex{1, 2, 0, false, {}}};
+  const QByteArray library = Saved(e);
+  EXPECT_EQ(host.Calls, 2);
+  EXPECT_EQ(library.toHex(), TwoSignLibrary().toHex());
+  EXPECT_EQ(e.GetObjectCount(), 3);
+  EXPECT_EQ(e.Objects[0]->Objects[0]->Vertices[0].x, 1);
+  EXPECT_EQ(e.GetAuthor(), "User");
+  TVectorEngine saved;
+  ASSERT_TRUE(saved.LoadFromFile(host.DocumentFile).IsWhole());
+  EXPECT_EQ(saved.GetObjectCount(), 3);
+  EXPECT_EQ(saved.GetAuthor(), "User");
 }
