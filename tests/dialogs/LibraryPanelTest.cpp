@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +25,10 @@ class TTestPanel : public TLibraryPanel {
   bool ExecOpenLibraryDialog(QString& f) override { return !(f = OpenName).isEmpty(); }
   bool ExecSaveLibraryDialog(QString& f) override { return !(f = SaveName).isEmpty(); }
   QMessageBox::StandardButton AskDelete(const QString& text) override {
+    Questions << text;
+    return Answer;
+  }
+  QMessageBox::StandardButton AskSaveDamaged(const QString& text) override {
     Questions << text;
     return Answer;
   }
@@ -230,6 +235,38 @@ TEST_F(LibraryPanelTest, SaveNewAndLoadTheLibrary) {
   EXPECT_EQ(Panel->cb_Cats->count(), 2);
   EXPECT_EQ(Panel->Thumbnails.size(), 5u);
   EXPECT_TRUE(Panel->Messages.isEmpty());
+}
+
+// A library that was damaged when it was read is saved only when the user says so; the
+// question names how many signs the file will hold.
+TEST_F(LibraryPanelTest, SavingADamagedLibraryAsksFirst) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("signs.tsl"));
+  Panel->SaveName = path;
+  Panel->SaveLibraryActionExecute();
+  EXPECT_TRUE(Panel->Questions.isEmpty());  // a whole library is saved without a word
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  QByteArray bytes = file.readAll();
+  bytes.chop(10);  // the last sign cut short
+  file.resize(0);
+  file.write(bytes);
+  file.close();
+  Panel->OpenName = path;
+  Panel->LoadLibraryActionExecute();
+  ASSERT_EQ(Engine->Signs.Count(), 5);
+  for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+    Panel->Questions.clear();
+    Panel->Answer = answer;
+    Panel->SaveLibraryActionExecute();
+    ASSERT_EQ(Panel->Questions.size(), 1);
+    EXPECT_TRUE(Panel->Questions[0].contains(QStringLiteral("damaged"))) << Panel->Questions[0].toStdString();
+    EXPECT_TRUE(Panel->Questions[0].contains(QStringLiteral(" 5 signs"))) << Panel->Questions[0].toStdString();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll() == bytes, answer == QMessageBox::No);
+  }
 }
 
 }  // namespace
