@@ -128,10 +128,25 @@ std::size_t TLayers::StreamSize() const {
 void TLayers::LoadFromStream(TMemoryStream& s, std::int32_t OffsetX, std::int32_t OffsetY) {
   LayersHeader = s.ReadValue<TLayersHeader>();
   if (LayersHeader.FileVersion != 1) return;
+  // The smallest record is a size, a kind, two counts, pen, brush and font numbers; a count the
+  // bytes left cannot hold is not trusted for the reservation.
+  constexpr std::size_t kMinRecord = 8 + 1 + 4 + 4 + sizeof(TPen) + sizeof(TBrush) + 12 + 4;
+  const std::size_t fits = s.Remaining() / kMinRecord;
+  // A group claiming more records than its bytes can hold is damaged; in it, a record without
+  // vertices is junk with nothing to draw, and keeping each would cost several times its bytes.
+  const bool overclaimed = LayersHeader.ObjCount > 0 && static_cast<std::size_t>(LayersHeader.ObjCount) > fits;
+  if (LayersHeader.ObjCount > 0) Objects.reserve(std::min(static_cast<std::size_t>(LayersHeader.ObjCount), fits));
   for (std::int32_t i = 0; i < LayersHeader.ObjCount; ++i) {
     s.ReadValue<std::int64_t>();  // the chunk size checks and skips nothing
-    Objects.push_back(std::make_unique<TObject2D>());
-    Objects.back()->LoadFromStream(s, OffsetX, OffsetY);
+    auto object = std::make_unique<TObject2D>();
+    // A record cut short keeps what it had read, as the vertices it holds.
+    try {
+      object->LoadFromStream(s, OffsetX, OffsetY);
+    } catch (const TReadError&) {
+      Objects.push_back(std::move(object));
+      throw;
+    }
+    if (!overclaimed || !object->Vertices.empty()) Objects.push_back(std::move(object));
   }
   Modified = false;
 }
@@ -166,7 +181,12 @@ TLoadReport ReadDocumentStream(TMemoryStream& s, TFileHeader& header, TLayersLis
     for (std::int32_t i = 0; i < header.ObjCount; ++i) {
       groups.push_back(std::make_unique<TLayers>());
       groups.back()->LoadFromStream(s, 0, 0);
-      if (groups.back()->LayersHeader.FileVersion != 1) report.Status = TLoadReport::Damaged;
+      // A group header of another version means the bytes are no longer groups: reading on
+      // would make one empty group of every 8 bytes of junk.
+      if (groups.back()->LayersHeader.FileVersion != 1) {
+        report.Status = TLoadReport::Damaged;
+        break;
+      }
     }
     // A sound stream ends exactly where its last object ends.
     if (s.Remaining() != 0) report.Status = TLoadReport::Damaged;

@@ -168,8 +168,11 @@ TLibraryLoadReport TVectorEngine::LoadLibraryFromStream(TMemoryStream& aStream) 
 TLibraryLoadReport TVectorEngine::LoadLibraryFromFile(const QString& aFile) {
   QFile f(aFile);
   if (!f.open(QIODevice::ReadOnly)) return {};
-  const QByteArray bytes = f.readAll();
+  // Read straight into the stream: a second copy of the file would double what loading costs.
+  TMemoryStream s;
+  s.Resize(static_cast<std::size_t>(std::max<qint64>(f.size(), 0)));
+  const qint64 got = f.read(reinterpret_cast<char*>(s.Data()), static_cast<qint64>(s.Size()));
   f.close();
-  TMemoryStream s(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  s.Resize(static_cast<std::size_t>(std::max<qint64>(got, 0)));
   return LoadLibraryFromStream(s);
 }
