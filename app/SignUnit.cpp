@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ControlCharacters.h"
 #include "VCore.h"
 
 TSignForm::TSignForm(TVectorEngine& engine, QComboBox* categories, QWidget* parent)
@@ -58,6 +59,13 @@ void TSignForm::Button1Click() {
   const QString name = e_Author->text();
   if (name.isEmpty() || e_Remarks->text().isEmpty()) {
     ShowMessage(QStringLiteral("Your item needs a name and a category.\nPlease set \"Name\" and \"Category\""));
+    return;
+  }
+  // A TAB or newline would split the sign's line in listings; an ESC would drive a terminal.
+  if (HasControlCharacters(name) || HasControlCharacters(e_Remarks->text())) {
+    ShowMessage(
+        QStringLiteral("The name and the category cannot hold control characters\n(such as TAB, "
+                       "newline or ESC)."));
     return;
   }
   fEngine.SetAuthor(name);

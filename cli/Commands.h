@@ -3,6 +3,7 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <exception>
 #include <vector>
 
 struct TCliCommand {
@@ -15,8 +16,14 @@ std::vector<TCliCommand>& CliCommands();
 
 class TVectorEngine;
 // Loads a document file into the engine; when the file is not a document, says so on err and
-// returns false. A file that cannot be read raises the loader's error.
-bool OpenDocument(TVectorEngine& engine, const QString& file, QTextStream& err);
+// returns false. A file that cannot be read raises the loader's error. A damaged document is
+// loaded as far as it could be read, with a warning of what was lost, and sets damaged: the
+// command then finishes its work but exits 1, so scripts notice.
+bool OpenDocument(TVectorEngine& engine, const QString& file, QTextStream& err, bool& damaged);
+
+// The one-line reason for a failure: running out of memory is said in words, not as the name
+// of the exception type.
+QString FailureText(const std::exception& e);
 
 // Whether the two names lead to one existing file (same device and inode, links followed).
 bool IsSameFile(const QString& a, const QString& b);

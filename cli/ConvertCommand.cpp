@@ -40,18 +40,19 @@ int ConvertCommand(const QStringList& args, QTextStream& out, QTextStream& err) 
     return 2;
   }
   if (OutputIsAnInput({files[0]}, files[1], err)) return 1;
+  bool damaged = false;
   try {
     TVectorEngine engine;
-    if (!OpenDocument(engine, files[0], err)) return 1;
+    if (!OpenDocument(engine, files[0], err, damaged)) return 1;
     if (zoomGiven) engine.SetZoom(zoom);
     engine.IgnoreNormalFonts(!texts);
     ExportByExtension(engine, files[1]);
   } catch (const std::exception& e) {
-    err << "error: " << e.what() << "\n";
+    err << "error: " << FailureText(e) << "\n";
     return 1;
   }
   out << "wrote " << files[1] << "\n";
-  return 0;
+  return damaged ? 1 : 0;
 }
 
 const TCliCommandRegistration registration({"convert",

@@ -2,24 +2,15 @@
 #include <QFile>
 
 #include "Commands.h"
+#include "ControlCharacters.h"
 #include "VCore.h"
 #include "Win1252.h"
 
 namespace {
-// A header text as readable text: a foreign file's bytes may hold anything, so control codes,
-// undefined bytes and the backslash itself are written as \xNN escapes.
+// A header text as readable text: a foreign file's bytes may hold anything.
 QString Readable(const std::uint8_t* field, std::size_t capacity) {
   const std::size_t n = std::min<std::size_t>(field[0], capacity);
-  QString out;
-  for (std::size_t i = 0; i < n; ++i) {
-    const char byte = static_cast<char>(field[1 + i]);
-    const QString c = FromWin1252(&byte, 1);
-    if (byte != '\\' && c[0].isPrint())
-      out += c;
-    else
-      out += QStringLiteral("\\x") + QString::number(field[1 + i], 16).rightJustified(2, QLatin1Char('0')).toUpper();
-  }
-  return out;
+  return PrintableText(FromWin1252(reinterpret_cast<const char*>(field + 1), n));
 }
 
 int InfoCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -32,9 +23,16 @@ int InfoCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     err << "error: cannot open \"" << args[0] << "\": " << f.errorString() << "\n";
     return 1;
   }
-  const QByteArray bytes = f.readAll();
+  // Read straight into the stream: a second copy of the file would double the memory it costs.
+  TMemoryStream s;
+  s.Resize(static_cast<std::size_t>(std::max<qint64>(f.size(), 0)));
+  const qint64 got = f.read(reinterpret_cast<char*>(s.Data()), static_cast<qint64>(s.Size()));
+  if (got < 0) {
+    err << "error: cannot read \"" << args[0] << "\": " << f.errorString() << "\n";
+    return 1;
+  }
+  s.Resize(static_cast<std::size_t>(got));
   TVectorEngine engine;
-  TMemoryStream s(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   const TLoadReport report = engine.LoadFromStream(s);
   const bool headerRead = s.Size() >= sizeof(TFileHeader);
   const bool magic = headerRead && IsDocumentHeader(engine.FileHeader);

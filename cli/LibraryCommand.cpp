@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Commands.h"
+#include "ControlCharacters.h"
 #include "FileWrite.h"
 #include "VCore.h"
 #include "Win1252.h"
@@ -55,7 +56,7 @@ bool Save(TVectorEngine& e, const QString& path, QTextStream& err) {
     e.SaveLibraryToFile(path);
     return true;
   } catch (const std::exception& x) {
-    err << "error: " << x.what() << "\n";
+    err << "error: " << FailureText(x) << "\n";
     return false;
   }
 }
@@ -66,12 +67,13 @@ int List(const QStringList& a, QTextStream& out, QTextStream& err) {
   if (!LoadLibrary(e, a[0], err)) return 1;
   if (a.size() == 1) {
     for (std::int32_t c = 0; c < e.GetLibraryIndexCount(); ++c)
-      out << e.GetLibraryIndexItem(c) << "\t" << e.GetLibraryIndexCatCount(c) << "\n";
+      out << PrintableText(e.GetLibraryIndexItem(c)) << "\t" << e.GetLibraryIndexCatCount(c) << "\n";
     return 0;
   }
   for (std::int32_t c = 0; c < e.GetLibraryIndexCount(); ++c) {
     if (e.GetLibraryIndexItem(c) != a[1]) continue;
-    for (std::int32_t i = 1; i <= e.GetLibraryIndexCatCount(c); ++i) out << e.GetLibraryItemByID(c, i) << "\n";
+    for (std::int32_t i = 1; i <= e.GetLibraryIndexCatCount(c); ++i)
+      out << PrintableText(e.GetLibraryItemByID(c, i)) << "\n";
     return 0;
   }
   err << "error: no category \"" << a[1] << "\"\n";
@@ -81,6 +83,11 @@ int List(const QStringList& a, QTextStream& out, QTextStream& err) {
 // Names and categories are 8-bit header text of limited length; refuse what would not survive.
 bool StoresExactly(const QString& text, std::size_t capacity, const char* what, QTextStream& err) {
   const std::string bytes = ToWin1252(text);
+  if (HasControlCharacters(text)) {
+    err << "error: the " << what << " \"" << PrintableText(text)
+        << "\" holds control characters (such as TAB, newline or ESC), which a " << what << " cannot hold\n";
+    return false;
+  }
   if (text.isEmpty() || bytes.size() > capacity || FromWin1252(bytes) != text) {
     err << "error: the " << what << " \"" << text << "\" must be 1 to " << capacity << " Windows-1252 characters\n";
     return false;
@@ -100,17 +107,18 @@ int Add(const QStringList& a, QTextStream&, QTextStream& err) {
     err << "error: the library already holds a sign named \"" << name << "\"\n";
     return 1;
   }
+  bool damaged = false;
   try {
-    if (!OpenDocument(e, doc, err)) return 1;
+    if (!OpenDocument(e, doc, err, damaged)) return 1;
   } catch (const std::exception& x) {
-    err << "error: " << x.what() << "\n";
+    err << "error: " << FailureText(x) << "\n";
     return 1;
   }
   e.DocToOneLayer();
   e.SetAuthor(name);
   e.SetRemarks(category);
   e.LibraryAddItem();
-  return Save(e, lib, err) ? 0 : 1;
+  return Save(e, lib, err) && !damaged ? 0 : 1;
 }
 
 // The item index of a sign, or -1 after saying that there is none of that name.
@@ -130,7 +138,7 @@ int Extract(const QStringList& a, QTextStream&, QTextStream& err) {
   try {
     WriteFileAtomically(a[2], *e.GetLibraryItembyID(i));
   } catch (const std::exception& x) {
-    err << "error: " << x.what() << "\n";
+    err << "error: " << FailureText(x) << "\n";
     return 1;
   }
   return 0;
@@ -159,9 +167,21 @@ int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
     return 1;
   }
   constexpr int kColumns = 10, kCell = 91;
+  // The painter draws no further than 32767 pixels, so the rows stop there; that is also a cap
+  // on memory (about 120 MB) whatever the library holds.
+  constexpr int kMaxRows = (32767 - 1) / kCell, kMaxSigns = kMaxRows * kColumns;
   const int count = e.GetLibraryIndexCatCount(cat);
+  if (count > kMaxSigns) {
+    err << "error: the category \"" << PrintableText(a[1]) << "\" holds " << count << " signs; a sheet shows at most "
+        << kMaxSigns << "\n";
+    return 1;
+  }
   const int columns = std::min(count, kColumns), rows = (count + kColumns - 1) / kColumns;
   QImage sheet(columns * kCell + 1, rows * kCell + 1, QImage::Format_RGB32);
+  if (sheet.isNull()) {
+    err << "error: out of memory for a sheet of " << count << " signs\n";
+    return 1;
+  }
   sheet.fill(QColor(0xc0, 0xc0, 0xc0));
   QPainter p(&sheet);
   QImage thumb;
@@ -173,7 +193,7 @@ int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
   try {
     WriteFileAtomically(a[2], [&](QIODevice& d) { return sheet.save(&d, "PNG"); });
   } catch (const std::exception& x) {
-    err << "error: " << x.what() << "\n";
+    err << "error: " << FailureText(x) << "\n";
     return 1;
   }
   return 0;

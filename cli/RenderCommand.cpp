@@ -72,9 +72,10 @@ int RenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 2;
   }
   if (OutputIsAnInput({files[0]}, files[1], err)) return 1;
+  bool damaged = false;
   try {
     TVectorEngine engine;
-    if (!OpenDocument(engine, files[0], err)) return 1;
+    if (!OpenDocument(engine, files[0], err, damaged)) return 1;
     if (zoomGiven) engine.SetZoom(zoom);
     if (!std::isfinite(engine.Zoom) || engine.Zoom <= 0) {
       err << "error: the document's zoom is unusable; give --zoom\n";
@@ -118,11 +119,11 @@ int RenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
     WriteFileAtomically(files[1], [&](QIODevice& d) { return image.save(&d, "PNG"); });
   } catch (const std::exception& e) {
-    err << "error: " << e.what() << "\n";
+    err << "error: " << FailureText(e) << "\n";
     return 1;
   }
   out << "Wrote " << files[1] << " (" << width << " x " << height << ")\n";
-  return 0;
+  return damaged ? 1 : 0;
 }
 
 const TCliCommandRegistration registration({"render",

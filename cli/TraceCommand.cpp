@@ -1,6 +1,11 @@
 // `trace PICTURE OUT`: traces a picture and writes the polygons as one group of a new document.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFileInfo>
 #include <climits>
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -29,6 +34,31 @@ std::optional<double> ToDouble(const QString& s) {
   const double v = s.toDouble(&ok);  // C locale: a point is the decimal separator
   return ok ? std::optional<double>(v) : std::nullopt;
 }
+
+// Silences the standard error stream while it lives: libpng and libjpeg write their own
+// messages straight to it, and the command says once, itself, what went wrong.
+class TQuietStderr {
+ public:
+  TQuietStderr() {
+    fflush(stderr);
+    fSaved = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (fSaved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~TQuietStderr() {
+    fflush(stderr);
+    if (fSaved >= 0) {
+      dup2(fSaved, STDERR_FILENO);
+      close(fSaved);
+    }
+  }
+  TQuietStderr(const TQuietStderr&) = delete;
+  TQuietStderr& operator=(const TQuietStderr&) = delete;
+
+ private:
+  int fSaved = -1;
+};
 
 // Adds the committed polygon the way the editor's drawing operations build one.
 void AddPolygon(TLayers& group, TAlphaColor color, const std::vector<TVertex>& vertices) {
@@ -78,16 +108,29 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (i + 1 >= args.size()) return usage();
     const QString& name = args[i];
     const QString& value = args[i + 1];
-    if (name == "--threshold" && ToInt(value)) {
-      tracer.SetThreshold(*ToInt(value));
-    } else if (name == "--reduction" && ToDouble(value)) {
-      tracer.SetReduction(*ToDouble(value));
-    } else if (name == "--minimum" && ToInt(value)) {
-      tracer.SetMinimumSize(*ToInt(value));
-    } else if (name == "--denoise" && ToInt(value)) {
-      tracer.SetDenoise(*ToInt(value));
-    } else if (name == "--scale" && ToDouble(value)) {
-      tracer.SetScale(*ToDouble(value));
+    // Values the tracer would silently replace by its defaults are refused, naming the range.
+    auto refuse = [&](const char* range) {
+      err << "error: " << name << " needs " << range << ", not \"" << value << "\"\n";
+      return 2;
+    };
+    const std::optional<int> whole = ToInt(value);
+    const std::optional<double> number = ToDouble(value);
+    if (name == "--threshold") {
+      if (!whole || *whole < 1 || *whole > 23) return refuse("a whole number from 1 to 23");
+      tracer.SetThreshold(*whole);
+    } else if (name == "--reduction") {
+      if (!number || !std::isfinite(*number) || *number < 0) return refuse("a number of 0 or more");
+      tracer.SetReduction(*number);
+    } else if (name == "--minimum") {
+      if (!whole || *whole < 1) return refuse("a whole number of 1 or more");
+      tracer.SetMinimumSize(*whole);
+    } else if (name == "--denoise") {
+      if (!whole || *whole < 0 || *whole > 4) return refuse("a whole number from 0 to 4");
+      tracer.SetDenoise(*whole);
+    } else if (name == "--scale") {
+      // The tracer scales only within these bounds and ignores any other factor.
+      if (!number || !(*number > 0.1 && *number <= 10)) return refuse("a number above 0.1 and at most 10");
+      tracer.SetScale(*number);
     } else if (name == "--window") {
       const QStringList parts = value.split(',');
       std::optional<int> c[4];
@@ -115,9 +158,10 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
 #endif
   if (OutputIsAnInput({picture}, target, err)) return 1;
   try {
+    const TQuietStderr quiet;
     tracer.LoadBitmap(picture);
   } catch (const TTraceError& e) {
-    err << "error: " << e.what() << "\n";
+    err << "error: " << FailureText(e) << "\n";
     return 1;
   }
   tracer.start();
@@ -146,7 +190,7 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
 #endif
     engine.SaveToFile(target);
   } catch (const std::exception& e) {
-    err << "error: " << e.what() << "\n";
+    err << "error: " << FailureText(e) << "\n";
     return 1;
   }
   return 0;

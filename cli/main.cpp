@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTextStream>
+#include <new>
 
 #include "Commands.h"
 #include "VCore.h"
@@ -13,16 +14,30 @@ std::vector<TCliCommand>& CliCommands() {
   return commands;
 }
 
-bool OpenDocument(TVectorEngine& engine, const QString& file, QTextStream& err) {
+bool OpenDocument(TVectorEngine& engine, const QString& file, QTextStream& err, bool& damaged) {
   const TLoadReport report = engine.LoadFromFile(file);
+  damaged = report.Status == TLoadReport::Damaged;
   if (report.Status == TLoadReport::NotADocument) {
     err << "error: \"" << file << "\" is not a Tessaro document\n";
     return false;
   }
-  if (report.Status == TLoadReport::Damaged)
-    err << "warning: \"" << file << "\" is damaged; " << report.GroupsRead << " of " << report.GroupsStored
-        << " groups could be read\n";
+  if (!damaged) return true;
+  err << "warning: \"" << file << "\" is damaged; ";
+  // The last group counted may have been read in part.
+  if (report.GroupsRead < report.GroupsStored)
+    err << report.GroupsRead << " of its " << report.GroupsStored
+        << " groups were read, the last of them perhaps in part; the rest is lost\n";
+  else
+    err << "its " << report.GroupsStored << " groups were read, but the last of them only in part or followed by "
+        << "bytes that are no document; those are lost\n";
   return true;
+}
+
+QString FailureText(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e))
+    return QStringLiteral("out of memory: the input needs more memory than this process may use");
+  const QString text = QString::fromUtf8(e.what());
+  return text.isEmpty() ? QStringLiteral("the command failed for a reason that was not given") : text;
 }
 
 bool IsSameFile(const QString& a, const QString& b) {
@@ -40,7 +55,16 @@ bool OutputIsAnInput(const QStringList& inputs, const QString& output, QTextStre
   return false;
 }
 
+namespace {
+// The image libraries and Qt report through its message channel; a failure that matters is
+// said once by the command itself, so their warnings would only be noise on stderr.
+void DropLibraryMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "error: %s\n", qPrintable(message));
+}
+}  // namespace
+
 int main(int argc, char* argv[]) {
+  qInstallMessageHandler(DropLibraryMessages);
   // A command-line tool needs no display; fonts and painting still come from Qt.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
@@ -56,7 +80,17 @@ int main(int argc, char* argv[]) {
   }
   const QString name = args.takeFirst();
   for (const TCliCommand& c : CliCommands())
-    if (name == QLatin1String(c.Name)) return c.Run(args, out, err);
+    if (name == QLatin1String(c.Name)) {
+      // Whatever a command leaves uncaught, running out of memory most of all, ends in one line
+      // and an exit code rather than an abort.
+      try {
+        return c.Run(args, out, err);
+      } catch (const std::exception& e) {
+        out.flush();
+        err << "error: " << FailureText(e) << "\n";
+        return 1;
+      }
+    }
   err << "error: unknown command \"" << name << "\"\n";
   usage();
   return 2;

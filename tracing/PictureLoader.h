@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
+#include <string>
 
 // A picture that cannot be traced: unreadable, damaged, or too large for this machine.
 class TTraceError : public std::runtime_error {
@@ -14,8 +15,10 @@ class TTraceError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Bytes of memory that can be had now without swapping.
-std::int64_t AvailableMemory();
+// Bytes of memory that can be had now without swapping, nor beyond the process's limits
+// (RLIMIT_AS, RLIMIT_DATA, the control group's memory.max). limitedBy, when given, names
+// what set the figure.
+std::int64_t AvailableMemory(std::string* limitedBy = nullptr);
 
 #include "TraceBitmap.h"
 

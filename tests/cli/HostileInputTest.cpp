@@ -1,0 +1,324 @@
+// Hostile inputs and options, run as a user would run the tool: each gets its exit code and one
+// clear line on stderr, without noise from Qt or the image libraries; junk never costs much
+// more memory than its size, and running out of memory is said, not an abort.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "VCore.h"
+
+namespace {
+struct TRun {
+  int Code;
+  QString Out, Err;
+};
+
+// Runs the tool; a limit (in KiB) applies to the child alone through the shell's ulimit, whose
+// flag names it: -v is RLIMIT_AS, -d is RLIMIT_DATA.
+TRun Cli(const QStringList& args, const char* limitFlag = nullptr, qint64 limitKiB = 0) {
+  QProcess p;
+  if (limitFlag)
+    p.start("bash", QStringList{"-c", QStringLiteral("ulimit %1 %2; exec \"$0\" \"$@\"").arg(limitFlag).arg(limitKiB),
+                                TESSARO_CLI} +
+                        args);
+  else
+    p.start(TESSARO_CLI, args);
+  if (!p.waitForFinished(120000)) return {-1, {}, "did not finish"};
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+          QString::fromUtf8(p.readAllStandardError())};
+}
+
+QStringList Lines(const QString& text) { return text.split('\n', Qt::SkipEmptyParts); }
+
+// What must never reach the user: library chatter, bare exception names, aborts.
+void ExpectNoNoise(const TRun& r) {
+  for (const char* noise : {"QStandardPaths", "libpng", "libtiff", "qt.gui", "QPainter", "Polygon too complex",
+                            "Unknown error", "bad_alloc", "terminate called"})
+    EXPECT_FALSE(r.Err.contains(QLatin1String(noise))) << "noise \"" << noise << "\" in: " << r.Err.toStdString();
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A document header; the counts and the group bytes after it are the caller's.
+QByteArray DocumentHeader(std::int32_t groups) {
+  TFileHeader h;
+  h.Contents[0] = 7;
+  std::memcpy(h.Contents + 1, "Tessaro", 7);
+  h.FileVersion = 1;
+  h.ObjCount = groups;
+  h.Zoom = 1;
+  return QByteArray(reinterpret_cast<const char*>(&h), sizeof h);
+}
+
+QByteArray Int32(std::int32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); }
+
+// Junk that once cost 11 times its size: a header claiming 2^31 groups, then zero bytes.
+QByteArray JunkGroups(qsizetype size) { return DocumentHeader(0x7fffffff) + QByteArray(size, '\0'); }
+// One group claiming 2^31 objects, then zero bytes: each 65 bytes read as an empty object.
+QByteArray JunkObjects(qsizetype size) {
+  return DocumentHeader(1) + Int32(1) + Int32(0x7fffffff) + QByteArray(size, '\0');
+}
+
+class HostileInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    TVectorEngine e;
+    for (int g = 0; g < 3; ++g) {
+      e.Objects.push_back(std::make_unique<TLayers>());
+      auto o = std::make_unique<TObject2D>();
+      o->Kind = TKind::Pg;
+      o->Vertices = {TVertex{10, 10 + g * 50.0, 0, false, {}}, TVertex{200, 10, 0, false, {}},
+                     TVertex{10, 300, 0, false, {}}};
+      e.Objects.back()->Objects.push_back(std::move(o));
+    }
+    e.SaveToFile(Path("doc.tsd"));
+    // Cut inside the second group's object: the first group is whole, the third is lost.
+    const QByteArray doc = Bytes(Path("doc.tsd"));
+    Write(Path("damaged.tsd"), doc.left(sizeof(TFileHeader) + (doc.size() - sizeof(TFileHeader)) / 3 + 40));
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).fillRect(10, 8, 20, 22, Qt::black);
+    ASSERT_TRUE(picture.save(Path("p.png")));
+  }
+  QString Path(const char* name) const { return dir.filePath(name); }
+  QTemporaryDir dir;
+};
+
+// Out-of-range options are refused by name and range, never replaced by a default.
+TEST_F(HostileInput, OptionsOutOfRangeAreRefusedNamingTheRange) {
+  const struct {
+    QStringList Options;
+    const char* Message;
+  } cases[] = {
+      {{"--threshold", "999"},  "--threshold needs a whole number from 1 to 23"},
+      {{"--threshold", "0"},    "--threshold needs a whole number from 1 to 23"},
+      {{"--denoise", "99"},     "--denoise needs a whole number from 0 to 4"},
+      {{"--denoise", "-1"},     "--denoise needs a whole number from 0 to 4"},
+      {{"--scale", "0"},        "--scale needs a number above 0.1 and at most 10"},
+      {{"--scale", "1e9"},      "--scale needs a number above 0.1 and at most 10"},
+      {{"--scale", "nan"},      "--scale needs a number above 0.1 and at most 10"},
+      {{"--minimum", "0"},      "--minimum needs a whole number of 1 or more"},
+      {{"--reduction", "-1"},   "--reduction needs a number of 0 or more"},
+      {{"--reduction", "inf"},  "--reduction needs a number of 0 or more"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Options.join(' ').toStdString());
+    const TRun r = Cli(QStringList{"trace", Path("p.png"), Path("out.tsd")} + c.Options);
+    EXPECT_EQ(r.Code, 2);
+    ASSERT_EQ(Lines(r.Err).size(), 1) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.startsWith(QStringLiteral("error: ") + c.Message)) << r.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("out.tsd")));
+  }
+  // The edges of the ranges are accepted.
+  const TRun edge = Cli({"trace", Path("p.png"), Path("out.tsd"), "--threshold", "23", "--denoise", "4", "--scale",
+                         "10", "--minimum", "1", "--reduction", "0"});
+  EXPECT_EQ(edge.Code, 0) << edge.Err.toStdString();
+}
+
+// A damaged document is written as far as it could be read, with a warning of what was lost,
+// and the exit code says so.
+TEST_F(HostileInput, DamagedDocumentsAreWrittenWithAWarningAndExitOne) {
+  const struct {
+    QStringList Args;
+    const char* Output;
+  } cases[] = {
+      {{"convert", Path("damaged.tsd"), Path("out.svg")},                      "out.svg"},
+      {{"render", Path("damaged.tsd"), Path("out.png")},                       "out.png"},
+      {{"library", "add", Path("lib.tsl"), Path("damaged.tsd"), "S1", "Cat"}, "lib.tsl"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args.join(' ').toStdString());
+    const TRun r = Cli(c.Args);
+    EXPECT_EQ(r.Code, 1);
+    ASSERT_EQ(Lines(r.Err).size(), 1) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.startsWith("warning: ")) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains("2 of its 3 groups were read, the last of them perhaps in part; the rest is lost")) << r.Err.toStdString();
+    EXPECT_TRUE(QFile::exists(Path(c.Output)));
+    ExpectNoNoise(r);
+  }
+  // The sign holds the group that could be read.
+  TVectorEngine e;
+  ASSERT_TRUE(e.LoadLibraryFromFile(Path("lib.tsl")).IsWhole());
+  EXPECT_EQ(e.GetLibraryItemIndex("S1"), 0);
+  // The whole document still exits 0.
+  EXPECT_EQ(Cli({"convert", Path("doc.tsd"), Path("whole.svg")}).Code, 0);
+}
+
+// Names travel to terminals and tab-separated listings: control characters are refused on the
+// way in and escaped on the way out.
+TEST_F(HostileInput, ControlCharactersNeverReachTheTerminal) {
+  for (const char* name : {"tab\there", "new\nline", "esc\x1b[31mape", "bell\a"}) {
+    SCOPED_TRACE(name);
+    for (const bool asCategory : {false, true}) {
+      const TRun r = Cli({"library", "add", Path("lib.tsl"), Path("doc.tsd"), asCategory ? "S" : name,
+                          asCategory ? name : "Cat"});
+      EXPECT_EQ(r.Code, 1);
+      ASSERT_EQ(Lines(r.Err).size(), 1) << r.Err.toStdString();
+      EXPECT_TRUE(r.Err.contains("holds control characters")) << r.Err.toStdString();
+      EXPECT_FALSE(r.Err.contains(QChar(0x1b)));
+      EXPECT_FALSE(QFile::exists(Path("lib.tsl")));
+    }
+  }
+  // A library written by another program may hold them anyway.
+  TVectorEngine e;
+  e.LoadFromFile(Path("doc.tsd"));
+  e.SetAuthor(QStringLiteral("A\x1b]0;owned\a\\B"));
+  e.SetRemarks(QStringLiteral("C\tD\x1b[2J"));
+  e.LibraryAddItem();
+  e.SaveLibraryToFile(Path("foreign.tsl"));
+  const TRun categories = Cli({"library", "list", Path("foreign.tsl")});
+  EXPECT_EQ(categories.Code, 0);
+  EXPECT_EQ(categories.Out, "C\\x09D\\x1B[2J\t1\n");
+  const TRun signs = Cli({"library", "list", Path("foreign.tsl"), QStringLiteral("C\tD\x1b[2J")});
+  EXPECT_EQ(signs.Code, 0);
+  EXPECT_EQ(signs.Out, "A\\x1B]0;owned\\x07\\x5CB\n");
+}
+
+// Cut-short pictures are refused, as a decoder would otherwise draw the missing part blank.
+TEST_F(HostileInput, TruncatedPicturesAreRefused) {
+  const QByteArray gif = Bytes(QStringLiteral(TESSARO_DATA_DIR "/shapes.gif"));
+  ASSERT_FALSE(gif.isEmpty());
+  QByteArray jpeg;
+  {
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    for (int i = 0; i < 10; ++i) painter.fillRect(10 + i * 28, 20 + (i % 3) * 50, 20, 30, Qt::black);
+    painter.end();
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPEG", 90));
+  }
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    int Code;
+    const char* Message;
+  } cases[] = {
+      {"whole.gif", gif,                         0, ""},
+      {"cut.gif",   gif.left(gif.size() * 2 / 3), 1, "error: The picture \"%1\" is damaged: the GIF file ends before its picture does."},
+      {"notrailer.gif", gif.left(gif.size() - 1), 0, ""},
+      {"whole.jpg", jpeg,                        0, ""},
+      {"cut.jpg",   jpeg.left(jpeg.size() * 2 / 3), 1, "error: The picture \"%1\" is damaged: the JPEG file ends before its picture does."},
+      {"noend.jpg", jpeg.left(jpeg.size() - 2), 1, "error: The picture \"%1\" is damaged: the JPEG file ends before its picture does."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = dir.filePath(c.Name);
+    Write(path, c.Bytes);
+    const TRun r = Cli({"trace", path, Path("out.tsd")});
+    EXPECT_EQ(r.Code, c.Code) << r.Err.toStdString();
+    if (c.Code != 0) {
+      EXPECT_EQ(r.Err, QString::fromUtf8(c.Message).arg(path) + "\n");
+    } else {
+      EXPECT_TRUE(r.Err.isEmpty()) << r.Err.toStdString();
+    }
+    ExpectNoNoise(r);
+  }
+}
+
+// What the tool needs to start and read a small document under an address-space limit, to
+// within 2 MiB: the limits below are set from it, so the test does not depend on how large
+// this machine's libraries are.
+qint64 StartupKiB(const QString& doc) {
+  auto fits = [&](qint64 kib) { return Cli({"info", doc}, "-v", kib).Code == 0; };
+  qint64 high = 32 * 1024;
+  while (!fits(high))
+    if ((high *= 2) > 4 * 1024 * 1024) return -1;
+  qint64 low = high / 2;
+  while (high - low > 2048) {
+    const qint64 mid = (low + high) / 2;
+    (fits(mid) ? high : low) = mid;
+  }
+  return high;
+}
+
+// Junk costs at most about three times its size; below what it needs, the tool says it ran out
+// of memory in one line instead of aborting.
+TEST_F(HostileInput, JunkStaysWithinThreeTimesItsSizeAndMemoryRunsOutCleanly) {
+  const qint64 base = StartupKiB(Path("doc.tsd"));
+  ASSERT_GT(base, 0);
+  constexpr qsizetype kSize = 24 * 1024 * 1024;
+  Write(Path("groups.tsd"), JunkGroups(kSize));
+  Write(Path("objects.tsd"), JunkObjects(kSize));
+  const qint64 threeTimes = base + 3 * kSize / 1024;
+  for (const char* junk : {"groups.tsd", "objects.tsd"}) {
+    SCOPED_TRACE(junk);
+    for (const QString& command : {QStringLiteral("info"), QStringLiteral("convert")}) {
+      QStringList args{command, Path(junk)};
+      if (command == "convert") args << Path("junk.svg");
+      const TRun r = Cli(args, "-v", threeTimes);
+      EXPECT_EQ(r.Code, 1) << r.Err.toStdString();
+      EXPECT_EQ(Lines(r.Err).size(), 1) << r.Err.toStdString();
+      EXPECT_TRUE(r.Err.contains("damaged")) << r.Err.toStdString();
+      ExpectNoNoise(r);
+    }
+    // Too little even to hold the file.
+    const TRun starved = Cli({"info", Path(junk)}, "-v", base + kSize / 2 / 1024);
+    EXPECT_EQ(starved.Code, 1);
+    EXPECT_EQ(Lines(starved.Err).size(), 1) << starved.Err.toStdString();
+    EXPECT_TRUE(starved.Err.startsWith("error: out of memory")) << starved.Err.toStdString();
+    ExpectNoNoise(starved);
+  }
+}
+
+// A PNG that claims a size: the reader learns the size from it, but there is nothing to decode.
+QByteArray PngClaiming(quint32 width, quint32 height) {
+  auto be = [](quint32 v) {
+    const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+    return QByteArray(b, 4);
+  };
+  auto chunk = [&](const QByteArray& body) {
+    quint32 crc = 0xffffffffu;
+    for (const char ch : body) {
+      crc ^= static_cast<unsigned char>(ch);
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1)));
+    }
+    return be(static_cast<quint32>(body.size() - 4)) + body + be(~crc);
+  };
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) +
+         chunk(QByteArray("IHDR") + be(width) + be(height) + QByteArray("\x08\x02\x00\x00\x00", 5)) +
+         chunk(QByteArray("IDAT") + QByteArray("\x78\x9c\x03\x00", 4)) + chunk(QByteArray("IEND"));
+}
+
+// The process's own limits bind before the machine's free memory: the picture is refused at
+// the start, naming the limit.
+TEST_F(HostileInput, TraceRefusesPicturesBeyondTheProcessLimits) {
+  const qint64 base = StartupKiB(Path("doc.tsd"));
+  ASSERT_GT(base, 0);
+  Write(Path("big.png"), PngClaiming(10000, 8000));  // some hundreds of MB to trace
+  const struct {
+    const char* Flag;
+    const char* Limit;
+  } cases[] = {
+      {"-v", "(RLIMIT_AS)"},
+      {"-d", "(RLIMIT_DATA)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Flag);
+    const TRun r = Cli({"trace", Path("big.png"), Path("out.tsd")}, c.Flag, base + 64 * 1024);
+    EXPECT_EQ(r.Code, 1);
+    ASSERT_EQ(Lines(r.Err).size(), 1) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains("10000 x 8000 pixels")) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains(c.Limit)) << r.Err.toStdString();
+    ExpectNoNoise(r);
+  }
+}
+}  // namespace
