@@ -2,7 +2,6 @@
 // one, and it reads without damage. A program that only saves is killed with SIGKILL at seeded
 // random moments spread over the time one whole save takes.
 #include <gtest/gtest.h>
-#include <signal.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -84,7 +83,7 @@ TEST_P(KillDuringSave, TargetIsAlwaysTheOldOrTheNewFile) {
     QProcess p;
     ASSERT_TRUE(StartSaving(p, c.Kind, c.NewVertices, target));
     std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(moment(random) * 1000)));
-    ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+    p.kill();  // SIGKILL
     ASSERT_TRUE(p.waitForFinished(60000));
 
     const QByteArray now = Bytes(target);
