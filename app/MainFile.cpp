@@ -4,6 +4,7 @@
 #include <QSlider>
 
 #include "AppState.h"
+#include "Autosave.h"
 #include "Exports.h"
 #include "MainUnit.h"
 
@@ -60,6 +61,7 @@ bool TMainform::ExecSaveDialog(QString& fileName, int& filterIndex) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters(kSaveFilters);
   dialog.setDefaultSuffix(QStringLiteral("tsd"));
+  if (!fDocumentPath.isEmpty()) dialog.selectFile(fDocumentPath);
   // A name typed without extension takes the one of the chosen format.
   connect(&dialog, &QFileDialog::filterSelected, &dialog,
           [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });
@@ -102,6 +104,7 @@ void TMainform::NewActionExecute() {
   e.ClearUndoList();
   e.ClearRedoList();
   e.SetClean();
+  DocumentReplaced(QString());
   e.ClearBackground();
   TrackBar1->setValue(10);
   fEngine->ViewOffsetX = 0;
@@ -136,6 +139,7 @@ void TMainform::OpenDocument(const QString& fileName) {
     e.ClearUndoList();
     e.ClearRedoList();
     e.SetClean();
+    DocumentReplaced(fileName);
     TrackBar1->setValue(RoundToInt(e.GetZoom() * 100));
     // The bar limits the zoom to 10..100 %; the regions must be made at the zoom that is drawn.
     e.SetZoom(TrackBar1->value() / 100.0);
@@ -200,6 +204,7 @@ void TMainform::SaveDocument(const QString& fileName, int filterIndex) {
     case 1:
       e.SaveToFile(fileName);
       e.SetClean();
+      DocumentReplaced(fileName);
       break;
     case 2:
       SaveToEMF(e, fileName);

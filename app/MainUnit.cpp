@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "AppState.h"
+#include "Autosave.h"
 #include "InfoUnit.h"
 #include "LineUnit.h"
 #include "OptionUnit.h"
@@ -132,6 +133,7 @@ TMainform::TMainform(const QString& libraryFolder) {
 }
 
 TMainform::~TMainform() {
+  fAutosave.reset();  // it reads the engine until its last write is done
   fEngine->SetHost(nullptr);
   fEngine.reset();
   if (gMainform == this) gMainform = nullptr;
@@ -143,6 +145,9 @@ void TMainform::ConnectDialogs() {
   };
   OptionForm->OnToggleToolBox = [this] { ToggleToolBox(); };
   OptionForm->OnGrid = [this](int spacing) { Viewport->SetGrid(spacing); };
+  OptionForm->OnAutosave = [this](int seconds) {
+    if (fAutosave) fAutosave->SetInterval(seconds);
+  };
   ScaleForm->OnRescale = [this](float v) { RescaleByValue(v); };
 }
 
@@ -231,6 +236,8 @@ void TMainform::closeEvent(QCloseEvent* event) {
   event->ignore();
   if (fClosing || QuerySave() != TAnswer::Stop) {
     fClosing = true;
+    // Saved or discarded: either way the copy is no longer needed.
+    if (fAutosave) fAutosave->RemoveCopy();
     event->accept();
   } else {
     event->ignore();

@@ -26,6 +26,8 @@ class TProgressform;
 class TLineWizard;
 class TTextform;
 class TScaleForm;
+class TAutosave;
+struct TRecoveryCopy;
 
 class TMainform : public QMainWindow, public TEngineHost {
  public:
@@ -135,6 +137,19 @@ class TMainform : public QMainWindow, public TEngineHost {
   void CreateGroupActionExecute();
   void ClearOffset();
 
+  // Recovery copies of the document: the program turns them on, tests do so in a folder of their own.
+  void EnableAutosave();
+  TAutosave* Autosave() const { return fAutosave.get(); }
+  // Offers each copy left by an editor that is no longer running; after one is recovered the
+  // rest wait for the next start, since the window holds one document.
+  void OfferRecovery();
+  enum class TRecoveryAnswer { Recover, Discard, Later };
+  virtual TRecoveryAnswer AskRecover(const TRecoveryCopy& copy);
+  // Opens a recovery copy as a changed document that keeps its original path for Save.
+  void RecoverDocument(const TRecoveryCopy& copy);
+  // The path the document was opened from or saved to last; empty for a new drawing.
+  const QString& DocumentPath() const { return fDocumentPath; }
+
   // Asked before the document is replaced or the window closes; tests answer it themselves.
   virtual QMessageBox::StandardButton AskSaveChanges();
   virtual bool ExecOpenDialog(QString& fileName);
@@ -164,12 +179,17 @@ class TMainform : public QMainWindow, public TEngineHost {
   enum class TAnswer { Go, Saved, Stop };
   TAnswer QuerySave();
   void SetCaption(const QString& fileName);
+  // The open document was replaced (by New, Open or a recovery) or saved: its recovery copy
+  // has no more use, and Save proposes the new path.
+  void DocumentReplaced(const QString& path);
   void AfterGeometryChange();
   void SelectTool(QAction* action, std::uint8_t mode);
   void WatchHint(QWidget* widget, QAction* action);
   void WatchZoomHint(QWidget* widget);
 
   std::unique_ptr<TVectorEngine> fEngine;
+  std::unique_ptr<TAutosave> fAutosave;
+  QString fDocumentPath;
   TCanvas* fCanvas = nullptr;
   bool fClosing = false;
   // The rubber band was drawn by a drag since the last press.

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include "VCore.h"
@@ -26,7 +27,7 @@ QWidget* WithNote(QCheckBox* box, const QString& note) {
 
 TOptionForm::TOptionForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Options"));
-  setFixedSize(426, 264);
+  setFixedSize(426, 296);
   cb_IgnoreFonts = new QCheckBox(QStringLiteral("Use internal font system"));
   cb_InsertPoint = new QCheckBox(QStringLiteral("Insert in upper left corner"));
   CheckBox1 = new QCheckBox(QStringLiteral("Show tool-box"));
@@ -42,6 +43,12 @@ TOptionForm::TOptionForm(QWidget* parent) : QDialog(parent) {
   RadioButton1 = new QRadioButton(QStringLiteral("Left-to-right"));
   RadioButton2 = new QRadioButton(QStringLiteral("Right-to-left"));
   RadioButton1->setChecked(true);
+  e_Autosave = new QSpinBox;
+  e_Autosave->setRange(0, 24 * 3600);
+  e_Autosave->setValue(120);
+  e_Autosave->setSuffix(QStringLiteral(" s"));
+  e_Autosave->setSpecialValueText(QStringLiteral("Off"));
+  e_Autosave->setToolTip(QStringLiteral("How often a recovery copy of the drawing is written; 0 turns autosave off"));
   Button1 = new QPushButton(QStringLiteral("OK"));
   Button2 = new QPushButton(QStringLiteral("Cancel"));
   Button1->setDefault(true);
@@ -73,6 +80,11 @@ TOptionForm::TOptionForm(QWidget* parent) : QDialog(parent) {
   top->addWidget(CheckBox1);
   top->addWidget(WithNote(cb_HQRegions, QStringLiteral("(Activated by default)")));
   top->addLayout(columns);
+  auto* autosave = new QHBoxLayout;
+  autosave->addWidget(new QLabel(QStringLiteral("Autosave every")));
+  autosave->addWidget(e_Autosave);
+  autosave->addStretch();
+  top->addLayout(autosave);
   top->addLayout(buttons);
 
   connect(cb_IgnoreFonts, &QCheckBox::clicked, this, [this](bool ticked) {
@@ -105,5 +117,6 @@ void TOptionForm::Button1Click() {
   if (OnGrid) OnGrid(cb_Snap->isChecked() ? SnapSize->value() : 0);
   engine->SetInsertPoint(cb_InsertPoint->isChecked());
   engine->SetRealtimeRegions(cb_HQRegions->isChecked());
+  if (OnAutosave) OnAutosave(e_Autosave->value());
   accept();
 }

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QSlider;
 class QRadioButton;
+class QSpinBox;
 class QPushButton;
 
 class TOptionForm : public QDialog {
@@ -21,6 +22,7 @@ class TOptionForm : public QDialog {
   QSlider* SnapSize;
   QRadioButton* RadioButton1;
   QRadioButton* RadioButton2;
+  QSpinBox* e_Autosave;  // seconds between recovery copies, 0 for none
   QPushButton* Button1;
   QPushButton* Button2;
 
@@ -29,6 +31,8 @@ class TOptionForm : public QDialog {
   std::function<void(bool fontControlsVisible)> OnFontControls;
   std::function<void()> OnToggleToolBox;
   std::function<void(int spacing)> OnGrid;
+  // Takes the autosave interval of the dialog when it is confirmed.
+  std::function<void(int seconds)> OnAutosave;
 
   // The grid the pointer snaps to: 0 while snapping is off.
   int SnapGrid() const;

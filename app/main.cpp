@@ -11,6 +11,7 @@ int main(int argc, char* argv[]) {
   TMainform window(QCoreApplication::applicationDirPath());
   InstallDialogs(window);
   window.showMaximized();
+  window.EnableAutosave();
   const QStringList args = QCoreApplication::arguments();
   if (args.size() > 1) {
     try {
@@ -19,5 +20,6 @@ int main(int argc, char* argv[]) {
       window.ShowMessage(QString::fromUtf8(e.what()));
     }
   }
+  window.OfferRecovery();
   return app.exec();
 }

@@ -413,6 +413,8 @@ class TVectorEngine {
   void SetClean() { fCleanState = fState; }
   // A change that takes no undo step still makes the document differ from the saved one.
   void SetChanged() { fState = ++fLastState; }
+  // The number of the document's present state: equal numbers mean an unchanged document.
+  std::uint64_t GetState() const { return fState; }
 
   // Background and settings.
   void LoadBackground(const QString& aFile);

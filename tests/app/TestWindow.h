@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QStringList>
 
+#include "Autosave.h"
 #include "MainUnit.h"
 #include "Viewport.h"
 
@@ -21,6 +22,8 @@ class TTestMainform : public TMainform {
   QString OpenName;
   QStringList Messages;
   QMenu* LastPopup = nullptr;
+  TRecoveryAnswer RecoveryAnswer = TRecoveryAnswer::Later;
+  QStringList RecoveryOffers;  // the original paths of the copies offered
 
   QMessageBox::StandardButton AskSaveChanges() override {
     ++Questions;
@@ -37,6 +40,10 @@ class TTestMainform : public TMainform {
   }
   void ShowMessage(const QString& text) override { Messages.append(text); }
   void ShowPopup(QMenu* menu, const QPoint&) override { LastPopup = menu; }
+  TRecoveryAnswer AskRecover(const TRecoveryCopy& copy) override {
+    RecoveryOffers.append(copy.OriginalPath);
+    return RecoveryAnswer;
+  }
 };
 
 // Real pointer events on the viewport, with the buttons held during moves.

@@ -1,0 +1,75 @@
+// Autosave and recovery in the main window: turning copies on, offering orphans, recovering one.
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include "Autosave.h"
+#include "MainUnit.h"
+#include "OptionUnit.h"
+
+void TMainform::EnableAutosave() {
+  fAutosave = std::make_unique<TAutosave>(*fEngine);
+  fAutosave->SetOriginalPath(fDocumentPath);
+  fAutosave->SetInterval(OptionForm->e_Autosave->value());
+  fAutosave->OnWritten = [this](bool ok, const QString& error) {
+    // A copy that cannot be written is no reason to interrupt the work; the status bar says it.
+    Label3->setText(ok ? RestingStatusText() : QStringLiteral("Autosave failed: ") + error);
+  };
+}
+
+void TMainform::DocumentReplaced(const QString& path) {
+  fDocumentPath = path;
+  if (!fAutosave) return;
+  fAutosave->RemoveCopy();
+  fAutosave->SetOriginalPath(path);
+}
+
+TMainform::TRecoveryAnswer TMainform::AskRecover(const TRecoveryCopy& copy) {
+  const QString name =
+      copy.OriginalPath.isEmpty() ? QStringLiteral("an unsaved drawing") : QFileInfo(copy.OriginalPath).fileName();
+  QMessageBox box(
+      QMessageBox::Question, QStringLiteral("Tessaro - Recovery"),
+      QStringLiteral("Tessaro was stopped without closing and kept a recovery copy of %1, written on %2.\n\n"
+                     "Recover it now, discard it, or decide later?")
+          .arg(name, QLocale().toString(copy.Time.toLocalTime(), QLocale::LongFormat)),
+      QMessageBox::NoButton, this);
+  QPushButton* recover = box.addButton(QStringLiteral("Recover"), QMessageBox::AcceptRole);
+  QPushButton* discard = box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+  box.addButton(QStringLiteral("Later"), QMessageBox::RejectRole);
+  box.setDefaultButton(recover);
+  box.exec();
+  if (box.clickedButton() == recover) return TRecoveryAnswer::Recover;
+  if (box.clickedButton() == discard) return TRecoveryAnswer::Discard;
+  return TRecoveryAnswer::Later;
+}
+
+void TMainform::OfferRecovery() {
+  for (const TRecoveryCopy& copy : TAutosave::Orphans()) {
+    switch (AskRecover(copy)) {
+      case TRecoveryAnswer::Recover:
+        RecoverDocument(copy);
+        return;
+      case TRecoveryAnswer::Discard:
+        TAutosave::Discard(copy);
+        break;
+      case TRecoveryAnswer::Later:
+        break;
+    }
+  }
+}
+
+void TMainform::RecoverDocument(const TRecoveryCopy& copy) {
+  OpenDocument(copy.DocumentFile);
+  // A copy that is not a document at all was refused and reported by the open.
+  if (fDocumentPath != copy.DocumentFile) return;
+  TVectorEngine& e = *fEngine;
+  e.SetChanged();
+  fDocumentPath = copy.OriginalPath;
+  if (fAutosave) fAutosave->Adopt(copy);
+  const QString name =
+      copy.OriginalPath.isEmpty() ? QStringLiteral("unsaved drawing") : QFileInfo(copy.OriginalPath).fileName();
+  setWindowTitle(QStringLiteral("Tessaro - %1 (recovered)").arg(name));
+}
