@@ -1,10 +1,13 @@
 // Recovery copies on the real window: written only after changes, removed by Save and by a Close
 // that discards, invisible to a second running editor, and recovered as a changed document.
+#include <sys/resource.h>
+
 #include <QDir>
 #include <QFile>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 #include "OptionUnit.h"
 #include "TestWindow.h"
@@ -95,6 +98,31 @@ class AutosaveTest : public QObject {
     w->Answer = QMessageBox::No;
     QVERIFY(w->close());
     QVERIFY(Files().isEmpty());
+  }
+
+  void SaveThatHitsTheSizeLimitKeepsTheOldFileAndTheChangedDocument() {
+    Edit(10);
+    w->SaveName = Doc("plate.tsd");
+    QVERIFY(w->SaveActionExecute());
+    const QByteArray old = Read(Doc("plate.tsd"));
+    for (int i = 0; i < 200; ++i) Edit(40 + i);  // far beyond the limit below
+    rlimit before{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const rlimit small{16 * 1024, before.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool failed = false;
+    try {
+      w->SaveActionExecute();
+    } catch (const std::exception&) {
+      failed = true;  // the editor shows the message of what it raised
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(failed);
+    QCOMPARE(Read(Doc("plate.tsd")), old);
+    QVERIFY(e->IsModified());
+    QCOMPARE(e->GetObjectCount(), 201);
   }
 
   void IntervalComesFromOptionsUnlessTheEnvironmentSetsIt() {
