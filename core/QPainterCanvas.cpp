@@ -2,13 +2,18 @@
 #include "QPainterCanvas.h"
 
 #include <QFont>
+#include <QPaintEngine>
+#include <QPainterPath>
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
 constexpr double MaxThickness = 65536;
+// The raster engine fills no polygon of 65536 points or more: it warns and draws nothing.
+constexpr std::size_t MaxRasterPoints = 65535;
 
 QColor ToQColor(TAlphaColor Color) { return QColor::fromRgba(Color); }
 
@@ -75,9 +80,68 @@ void TQPainterCanvas::StrokePolyline(std::span<const TPointF> Points) {
 
 void TQPainterCanvas::FillPolygon(std::span<const TPointF> Points) {
   if (Points.size() < 3) return;
+  if (Points.size() > MaxRasterPoints) {
+    FillLargePolygon(ToPolygon(Points), ToQColor(FillColor()));
+    return;
+  }
   fPainter.setPen(Qt::NoPen);
   fPainter.setBrush(ToQColor(FillColor()));
   fPainter.drawPolygon(ToPolygon(Points), Qt::OddEvenFill);
+}
+
+// An odd-even fill is the exclusive-or of the fills of a fan of pieces that all start at the
+// first point: each edge joining a piece back to it is crossed twice, so it cancels. The raster
+// pieces are combined in a mask, without antialiasing (partly covered edge pixels would not
+// cancel); other engines take the pieces as one path with the same rule.
+void TQPainterCanvas::FillLargePolygon(const QPolygonF& Polygon, const QColor& Color) {
+  constexpr qsizetype Piece = MaxRasterPoints - 2;  // the fan's point and the joint are added
+  QPolygonF piece;
+  auto forEachPiece = [&](auto&& use) {
+    for (qsizetype first = 1; first + 1 < Polygon.size(); first += Piece) {
+      const qsizetype last = std::min(first + Piece, Polygon.size() - 1);
+      piece.clear();
+      piece << Polygon[0];
+      for (qsizetype i = first; i <= last; ++i) piece << Polygon[i];
+      use(piece);
+    }
+  };
+  if (!fPainter.paintEngine() || fPainter.paintEngine()->type() != QPaintEngine::Raster) {
+    QPainterPath path;
+    path.setFillRule(Qt::OddEvenFill);
+    forEachPiece([&](const QPolygonF& p) {
+      path.addPolygon(p);
+      path.closeSubpath();
+    });
+    fPainter.setPen(Qt::NoPen);
+    fPainter.setBrush(Color);
+    fPainter.drawPath(path);
+    return;
+  }
+  // The mask covers the part of the device the polygon reaches, in device pixels.
+  const QTransform toDevice = fPainter.deviceTransform();
+  const qreal ratio = fPainter.device()->devicePixelRatio();
+  const QRect device(0, 0, qRound(fPainter.device()->width() * ratio), qRound(fPainter.device()->height() * ratio));
+  const QRect area = toDevice.map(Polygon).boundingRect().toAlignedRect().intersected(device);
+  if (area.isEmpty()) return;
+  QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+  if (mask.isNull()) throw std::bad_alloc();
+  mask.fill(Qt::transparent);
+  {
+    QPainter p(&mask);
+    p.setTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    p.setCompositionMode(QPainter::CompositionMode_Xor);
+    forEachPiece([&](const QPolygonF& one) { p.drawPolygon(one, Qt::OddEvenFill); });
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.resetTransform();
+    p.fillRect(mask.rect(), Color);
+  }
+  fPainter.save();
+  fPainter.resetTransform();
+  mask.setDevicePixelRatio(ratio);
+  fPainter.drawImage(QPointF(area.x() / ratio, area.y() / ratio), mask);
+  fPainter.restore();
 }
 
 void TQPainterCanvas::FillText(const TRectF& Rect, const QString& Text, bool WordWrap, TTextAlign Horizontal,

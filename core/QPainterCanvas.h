@@ -22,6 +22,7 @@ class TQPainterCanvas : public TCanvas {
 
  private:
   QPen StrokePen() const;
+  void FillLargePolygon(const QPolygonF& Polygon, const QColor& Color);
   const QPolygonF& ToPolygon(std::span<const TPointF> Points);
 
   QPainter& fPainter;

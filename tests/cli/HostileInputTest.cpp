@@ -234,6 +234,41 @@ TEST_F(HostileInput, TruncatedPicturesAreRefused) {
   }
 }
 
+// A polygon beyond the raster engine's 65535 points is filled by the odd-even rule, not drawn
+// empty with a warning: a square walked round once or three times is filled, twice is not.
+TEST_F(HostileInput, PolygonsOfManyPointsAreFilled) {
+  const struct {
+    int Loops;
+    bool Filled;
+  } cases[] = {{1, true}, {2, false}, {3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Loops);
+    TVectorEngine e;
+    e.Objects.push_back(std::make_unique<TLayers>());
+    auto o = std::make_unique<TObject2D>();
+    o->Kind = TKind::Pg;
+    o->Brush.Color = 0xffff0000u;
+    constexpr int kSide = 25000;  // points per side: 100,000 per loop
+    for (int loop = 0; loop < c.Loops; ++loop)
+      for (int side = 0; side < 4; ++side)
+        for (int i = 0; i < kSide; ++i) {
+          const double t = 400.0 * i / kSide;
+          const double x[] = {t, 400, 400 - t, 0}, y[] = {0, t, 400, 400 - t};
+          o->Vertices.push_back(TVertex{10 + x[side], 10 + y[side], 0, false, {}});
+        }
+    e.Objects.back()->Objects.push_back(std::move(o));
+    e.SetZoom(1);
+    e.SaveToFile(Path("many.tsd"));
+    const TRun r = Cli({"render", Path("many.tsd"), Path("many.png")});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.isEmpty()) << r.Err.toStdString();
+    const QImage picture(Path("many.png"));
+    ASSERT_FALSE(picture.isNull());
+    for (const QPoint at : {QPoint(210, 210), QPoint(30, 30), QPoint(390, 390)})
+      EXPECT_EQ(picture.pixelColor(at), c.Filled ? QColor(Qt::red) : QColor(Qt::white)) << at.x() << "," << at.y();
+  }
+}
+
 // What the tool needs to start and read a small document under an address-space limit, to
 // within 2 MiB: the limits below are set from it, so the test does not depend on how large
 // this machine's libraries are.
