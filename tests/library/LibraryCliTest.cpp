@@ -82,6 +82,23 @@ TEST_F(LibraryCli, SheetIsAPngOfTheCategory) {
   EXPECT_EQ(id.Out, "PNG 274 92");
 }
 
+// A sheet's size is capped whatever the library holds: a category beyond it is refused before
+// any picture is made, naming the cap.
+TEST_F(LibraryCli, SheetOfTooManySignsIsRefused) {
+  TVectorEngine e;
+  e.LoadFromFile(Path("doc.tsd"));
+  e.SetRemarks(QStringLiteral("Many"));
+  for (int i = 0; i < 3601; ++i) {
+    e.SetAuthor(QStringLiteral("S%1").arg(i));
+    e.LibraryAddItem();
+  }
+  e.SaveLibraryToFile(Path("many.tsl"));
+  const TRun r = Cli({"library", "sheet", Path("many.tsl"), "Many", Path("many.png")});
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_EQ(r.Err, "error: the category \"Many\" holds 3601 signs; a sheet shows at most 3600\n");
+  EXPECT_FALSE(QFile::exists(Path("many.png")));
+}
+
 TEST_F(LibraryCli, BadInputIsRefusedAndWritesNothing) {
   QFile junk(Path("junk.tsl"));
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
