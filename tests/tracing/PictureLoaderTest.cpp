@@ -218,3 +218,49 @@ TEST(PictureLoader, ReadsTiff) {
   EXPECT_EQ(t.GetObjectCount(), 2);
 }
 }  // namespace
+
+// A GIF or JPEG that ends before its picture is refused: their decoders draw the missing part
+// blank and report success. Bytes after a whole picture do no harm.
+TEST(PictureLoader, RefusesCutShortGifAndJpeg) {
+  QTemporaryDir dir;
+  const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                       ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+                       35);
+  QByteArray jpeg;
+  {
+    QBuffer buf(&jpeg);
+    buf.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Shapes().save(&buf, "JPEG", 90));
+  }
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    const char* says;  // nothing for a picture that reads
+  } cases[] = {
+      {"whole.gif",        gif,                        nullptr},
+      {"after.gif",        gif + "junk",               nullptr},
+      {"no-trailer.gif",   gif.chopped(1),             nullptr},
+      {"cut-image.gif",    gif.chopped(3),             "is damaged"},
+      {"cut-table.gif",    gif.left(16),               "not a picture"},
+      {"whole.jpg",        jpeg,                       nullptr},
+      {"after.jpg",        jpeg + "trailing bytes",    nullptr},
+      {"no-end.jpg",       jpeg.chopped(2),            "is damaged"},
+      {"cut-scan.jpg",     jpeg.left(jpeg.size() / 2), "is damaged"},
+      {"cut-header.jpg",   jpeg.left(30),              "not a picture"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TULTRA t;
+    const QString path = WriteFile(dir, c.name, c.bytes);
+    if (!c.says) {
+      EXPECT_NO_THROW(t.LoadBitmap(path));
+      continue;
+    }
+    try {
+      t.LoadBitmap(path);
+      ADD_FAILURE() << "a cut-short picture was accepted";
+    } catch (const TTraceError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
+    }
+  }
+}
