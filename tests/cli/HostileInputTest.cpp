@@ -149,7 +149,8 @@ TEST_F(HostileInput, DamagedDocumentsAreWrittenWithAWarningAndExitOne) {
     EXPECT_EQ(r.Code, 1);
     ASSERT_EQ(Lines(r.Err).size(), 1) << r.Err.toStdString();
     EXPECT_TRUE(r.Err.startsWith("warning: ")) << r.Err.toStdString();
-    EXPECT_TRUE(r.Err.contains("2 of its 3 groups were read, the last of them perhaps in part; the rest is lost")) << r.Err.toStdString();
+    EXPECT_TRUE(r.Err.contains("2 of its 3 groups were read, the last of them perhaps in part; the rest is lost"))
+        << r.Err.toStdString();
     EXPECT_TRUE(QFile::exists(Path(c.Output)));
     ExpectNoNoise(r);
   }
@@ -167,8 +168,8 @@ TEST_F(HostileInput, ControlCharactersNeverReachTheTerminal) {
   for (const char* name : {"tab\there", "new\nline", "esc\x1b[31mape", "bell\a"}) {
     SCOPED_TRACE(name);
     for (const bool asCategory : {false, true}) {
-      const TRun r = Cli({"library", "add", Path("lib.tsl"), Path("doc.tsd"), asCategory ? "S" : name,
-                          asCategory ? name : "Cat"});
+      const TRun r =
+          Cli({"library", "add", Path("lib.tsl"), Path("doc.tsd"), asCategory ? "S" : name, asCategory ? name : "Cat"});
       EXPECT_EQ(r.Code, 1);
       ASSERT_EQ(Lines(r.Err).size(), 1) << r.Err.toStdString();
       EXPECT_TRUE(r.Err.contains("holds control characters")) << r.Err.toStdString();
@@ -209,25 +210,27 @@ TEST_F(HostileInput, TruncatedPicturesAreRefused) {
   const struct {
     const char* Name;
     QByteArray Bytes;
-    int Code;
-    const char* Message;
+    const char* CutShort;  // the format named in the refusal; nothing for a picture that traces
   } cases[] = {
-      {"whole.gif", gif,                         0, ""},
-      {"cut.gif",   gif.left(gif.size() * 2 / 3), 1, "error: The picture \"%1\" is damaged: the GIF file ends before its picture does."},
-      {"notrailer.gif", gif.left(gif.size() - 1), 0, ""},
-      {"whole.jpg", jpeg,                        0, ""},
-      {"cut.jpg",   jpeg.left(jpeg.size() * 2 / 3), 1, "error: The picture \"%1\" is damaged: the JPEG file ends before its picture does."},
-      {"noend.jpg", jpeg.left(jpeg.size() - 2), 1, "error: The picture \"%1\" is damaged: the JPEG file ends before its picture does."},
+      {"whole.gif",     gif,                            nullptr},
+      {"cut.gif",       gif.left(gif.size() * 2 / 3),   "GIF"},
+      {"notrailer.gif", gif.left(gif.size() - 1),       nullptr},
+      {"whole.jpg",     jpeg,                           nullptr},
+      {"cut.jpg",       jpeg.left(jpeg.size() * 2 / 3), "JPEG"},
+      {"noend.jpg",     jpeg.left(jpeg.size() - 2),     "JPEG"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     const QString path = dir.filePath(c.Name);
     Write(path, c.Bytes);
     const TRun r = Cli({"trace", path, Path("out.tsd")});
-    EXPECT_EQ(r.Code, c.Code) << r.Err.toStdString();
-    if (c.Code != 0) {
-      EXPECT_EQ(r.Err, QString::fromUtf8(c.Message).arg(path) + "\n");
+    if (c.CutShort) {
+      EXPECT_EQ(r.Code, 1);
+      EXPECT_EQ(r.Err,
+                QStringLiteral("error: The picture \"%1\" is damaged: the %2 file ends before its picture does.\n")
+                    .arg(path, c.CutShort));
     } else {
+      EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
       EXPECT_TRUE(r.Err.isEmpty()) << r.Err.toStdString();
     }
     ExpectNoNoise(r);

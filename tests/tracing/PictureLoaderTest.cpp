@@ -223,9 +223,10 @@ TEST(PictureLoader, ReadsTiff) {
 // blank and report success. Bytes after a whole picture do no harm.
 TEST(PictureLoader, RefusesCutShortGifAndJpeg) {
   QTemporaryDir dir;
-  const QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
-                       ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
-                       35);
+  const QByteArray gif(
+      "GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+      ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00;",
+      35);
   QByteArray jpeg;
   {
     QBuffer buf(&jpeg);
