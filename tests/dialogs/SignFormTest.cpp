@@ -50,11 +50,14 @@ TEST_F(SignFormTest, RefusalsKeepTheLibraryAndTheDocument) {
       QStringLiteral("Your item needs a name and a category.\nPlease set \"Name\" and \"Category\"");
   const QString exists =
       QStringLiteral("The item A1 already exists!\nPlease change the item's name\nor delete the older version.");
+  const QString control = QStringLiteral(
+      "The name and the category cannot hold control characters\n(such as TAB, newline or ESC).");
   const struct {
     const char* name;
     const char* category;
     QString message;
-  } cases[] = {{"", "Men", missing}, {"A2", "", missing}, {"A1", "Men", exists}};
+  } cases[] = {{"", "Men", missing},        {"A2", "", missing},          {"A1", "Men", exists},
+               {"A2\tx", "Men", control}, {"A2", "Men\x1b[2J", control}};
   for (const auto& c : cases) {
     Form->Messages.clear();
     Form->e_Author->setText(QString::fromLatin1(c.name));
