@@ -60,9 +60,7 @@ TAutosave::TAutosave(TVectorEngine& engine) : fEngine(engine) {
   fLock->tryLock(0);
   fSavedState = engine.GetState();
   QObject::connect(&fTimer, &QTimer::timeout, [this] { SaveNow(); });
-  bool ok = false;
-  const int forced = qEnvironmentVariableIntValue("TESSARO_AUTOSAVE_SECONDS", &ok);
-  SetInterval(ok ? forced : DefaultInterval());
+  SetInterval(DefaultInterval());
 }
 
 TAutosave::~TAutosave() {
@@ -99,7 +97,6 @@ bool TAutosave::SaveNow() {
     }
   });
   fSavedState = state;
-  fHasCopy = true;
   return true;
 }
 
@@ -119,22 +116,22 @@ bool TAutosave::Flush() {
 }
 
 void TAutosave::RemoveCopy() {
-  Flush();
-  QFile::remove(PathOf(fId, kCopy));
-  QFile::remove(PathOf(fId, kRecord));
-  fHasCopy = false;
+  RemoveOwnFiles();
   fSavedState = fEngine.GetState();
 }
 
-void TAutosave::Adopt(const TRecoveryCopy& copy) {
+void TAutosave::RemoveOwnFiles() {
   Flush();
   QFile::remove(PathOf(fId, kCopy));
   QFile::remove(PathOf(fId, kRecord));
+}
+
+void TAutosave::Adopt(const TRecoveryCopy& copy) {
+  RemoveOwnFiles();
   QFile::rename(copy.DocumentFile, PathOf(fId, kCopy));
   QFile::rename(PathOf(copy.Id, kRecord), PathOf(fId, kRecord));
   QFile::remove(PathOf(copy.Id, kLock));
   fOriginalPath = copy.OriginalPath;
-  fHasCopy = true;
 }
 
 std::vector<TRecoveryCopy> TAutosave::Orphans() {

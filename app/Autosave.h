@@ -59,6 +59,7 @@ class TAutosave {
 
  private:
   void Collect();
+  void RemoveOwnFiles();  // after the write in flight is done
 
   TVectorEngine& fEngine;
   QString fId;
@@ -67,7 +68,6 @@ class TAutosave {
   int fInterval = DefaultInterval();
   QString fOriginalPath;
   std::uint64_t fSavedState = 0;  // the document state of the last copy
-  bool fHasCopy = false;
   std::future<QString> fPending;  // the write in flight: empty text when it succeeded
   bool fLastOk = true;
 };

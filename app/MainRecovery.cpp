@@ -27,9 +27,14 @@ void TMainform::DocumentReplaced(const QString& path) {
   fAutosave->SetOriginalPath(path);
 }
 
+namespace {
+QString OriginalName(const TRecoveryCopy& copy) {
+  return copy.OriginalPath.isEmpty() ? QStringLiteral("unsaved drawing") : QFileInfo(copy.OriginalPath).fileName();
+}
+}  // namespace
+
 TMainform::TRecoveryAnswer TMainform::AskRecover(const TRecoveryCopy& copy) {
-  const QString name =
-      copy.OriginalPath.isEmpty() ? QStringLiteral("an unsaved drawing") : QFileInfo(copy.OriginalPath).fileName();
+  const QString name = (copy.OriginalPath.isEmpty() ? QStringLiteral("an ") : QString()) + OriginalName(copy);
   QMessageBox box(
       QMessageBox::Question, QStringLiteral("Tessaro - Recovery"),
       QStringLiteral("Tessaro was stopped without closing and kept a recovery copy of %1, written on %2.\n\n"
@@ -69,7 +74,5 @@ void TMainform::RecoverDocument(const TRecoveryCopy& copy) {
   e.SetChanged();
   fDocumentPath = copy.OriginalPath;
   if (fAutosave) fAutosave->Adopt(copy);
-  const QString name =
-      copy.OriginalPath.isEmpty() ? QStringLiteral("unsaved drawing") : QFileInfo(copy.OriginalPath).fileName();
-  setWindowTitle(QStringLiteral("Tessaro - %1 (recovered)").arg(name));
+  setWindowTitle(QStringLiteral("Tessaro - %1 (recovered)").arg(OriginalName(copy)));
 }

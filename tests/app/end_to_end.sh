@@ -5,18 +5,9 @@ tessaro=$1 probe=$2 cli=$3 doc=$4
 source "$(dirname "$0")/x_session.sh"
 
 cp "$doc" "$work/start.tsd"
-"$tessaro" "$work/start.tsd" &
-app=$!
-wid=$(find_window '^Tessaro - start.tsd$')
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-read -r _ px py < <("$probe" "$WIDTH" "$HEIGHT" | grep '^polyline')
-read -r _ vx vy < <("$probe" "$WIDTH" "$HEIGHT" | grep '^viewport')
+start_editor '^Tessaro - start.tsd$' "$work/start.tsd"
 
-# A polyline of three points, the last one given with the right button.
-click "$px" "$py" 1
-click "vx + 100" "vy + 100" 1
-click "vx + 300" "vy + 100" 1
-click "vx + 300" "vy + 250" 3
+draw_polyline
 save drawn.tsd
 
 # Drag the new group by its box, save, then undo the move and save again.

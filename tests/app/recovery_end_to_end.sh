@@ -7,17 +7,9 @@ source "$(dirname "$0")/x_session.sh"
 export TESSARO_AUTOSAVE_SECONDS=2
 copies=$XDG_DATA_HOME/Tessaro/autosave
 
-"$tessaro" &
-app=$!
-wid=$(find_window '^Tessaro$')
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-read -r _ px py < <("$probe" "$WIDTH" "$HEIGHT" | grep '^polyline')
-read -r _ vx vy < <("$probe" "$WIDTH" "$HEIGHT" | grep '^viewport')
+start_editor '^Tessaro$'
 
-click "$px" "$py" 1
-click "vx + 100" "vy + 100" 1
-click "vx + 300" "vy + 100" 1
-click "vx + 300" "vy + 250" 3
+draw_polyline
 
 # The copy that holds the polyline: written within the interval, by the editor itself.
 has_polyline() {

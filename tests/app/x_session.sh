@@ -43,6 +43,20 @@ find_window() {
 }
 
 
+# Starts the editor with the given arguments and waits for its main window titled as the first
+# argument; sets app, wid and the probe's positions of the polyline button (px, py) and of the
+# viewport (vx, vy). Needs $tessaro and $probe.
+start_editor() {
+  local title=$1
+  shift
+  "$tessaro" "$@" &
+  app=$!
+  wid=$(find_window "$title")
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  read -r _ px py < <("$probe" "$WIDTH" "$HEIGHT" | grep '^polyline')
+  read -r _ vx vy < <("$probe" "$WIDTH" "$HEIGHT" | grep '^viewport')
+}
+
 # Pointer and keys on the editor's main window $wid, and saving through its save dialog.
 at() { xdotool mousemove --window "$wid" $(($1)) $(($2)); sleep 0.3; }
 click() { at "$1" "$2"; xdotool click "$3"; sleep 0.3; }
@@ -56,4 +70,11 @@ save() {
   xdotool type --delay 20 "$work/$1"
   xdotool key Return
   find_window "^Tessaro - $1\$" >/dev/null
+}
+# A polyline of three points in the viewport, the last one given with the right button.
+draw_polyline() {
+  click "$px" "$py" 1
+  click "vx + 100" "vy + 100" 1
+  click "vx + 300" "vy + 100" 1
+  click "vx + 300" "vy + 250" 3
 }

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <map>
 
+#include "../core/DrawingFixture.h"
 #include "VCore.h"
 
 namespace {
@@ -90,12 +91,7 @@ void AddSquares(TVectorEngine& e) {
 // signs to change (it must fit a small disk), and a picture that traces into many polygons.
 class OutputSafety : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    static int argc = 1;
-    static char name[] = "test";
-    static char* argv[] = {name, nullptr};
-    if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { EnsureGuiApplication(); }
   void SetUp() override {
     ASSERT_TRUE(inputs.isValid());
     TVectorEngine e;
