@@ -1,25 +1,41 @@
-// Feeds any bytes to the document reader, then uses what it kept as the editor does: hit tests,
-// grabbing, moving, drawing and every export into memory. What it keeps must save and read back
-// unchanged.
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
+// Feeds any bytes to the document reader. What it keeps must save and read back unchanged, and
+// survive the pointer tools' hit tests, grabbing and moving.
+//
+// Built with TESSARO_FUZZ_USE it is a second target that also looks at what was read as the
+// editor does: regions, drawing and every export into memory, none of which may change it. That
+// costs far more per input, so the reader alone gets its own, faster target.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
+#include "VCore.h"
+#ifdef TESSARO_FUZZ_USE
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
 #include "Exports.h"
 #include "QPainterCanvas.h"
-#include "VCore.h"
+#endif
 
 namespace {
+#ifdef TESSARO_FUZZ_USE
 // Drawing and exports need fonts and painting, so a (headless) application must exist.
-QGuiApplication& App() {
+void App() {
   static int argc = 1;
-  static char name[] = "fuzz_document";
+  static char name[] = "fuzz_document_use";
   static char* argv[] = {name, nullptr};
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   static QGuiApplication app(argc, argv);
-  return app;
+}
+
+// The stored zoom is part of what was fuzzed, but every export's picture is as large as the
+// drawing at that zoom: shrink it to a few dozen pixels, which exercises the same paths.
+void ShrinkView(TVectorEngine& engine) {
+  if (!(engine.Zoom > 0.01 && engine.Zoom < 4)) engine.SetZoom(0.5);
+  const TRectF box = engine.GetBounds();
+  const double side = std::max(box.Width(), box.Height());
+  if (side > 48 && engine.Zoom * 48 / side > 1e-6) engine.SetZoom(engine.Zoom * 48 / side);
 }
 
 // Looks at the document without changing it: hit tests, drawing, every export into memory.
@@ -46,9 +62,13 @@ void Look(TVectorEngine& engine, std::uint8_t seed) {
   RenderPicture(engine, true, true);
   engine.UnMarkAllObjects();
 }
+#endif
 
-// Changes it as the pointer tools do: grab under a point, move the selection there and back.
+// Changes it as the pointer tools do: hit test, grab under a point, move the selection there
+// and back.
 void Touch(TVectorEngine& engine, std::uint8_t seed) {
+  std::int32_t world, group, object, vertex;
+  engine.IsOn2DObject(seed * 3, seed * 2, world, group, object, vertex);
   engine.Grab(seed * 3, seed * 2);
   engine.MarkAllObjects();
   engine.Move(seed % 7, -(seed % 5));
@@ -58,17 +78,19 @@ void Touch(TVectorEngine& engine, std::uint8_t seed) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  App();
   static TVectorEngine engine;
   const std::uint8_t seed = size ? data[size - 1] : 0;
   engine.DeleteAllObjects();
   TMemoryStream in(data, size);
   engine.LoadFromStream(in);
-  // The stored zoom is part of what was fuzzed, but a zoom of thousands only makes pictures huge.
-  if (!(engine.Zoom > 0.01 && engine.Zoom < 4)) engine.SetZoom(0.5);
+#ifdef TESSARO_FUZZ_USE
+  App();
+  ShrinkView(engine);
+#endif
 
   TMemoryStream first;
   engine.SaveToStream(first);
+#ifdef TESSARO_FUZZ_USE
   // Looking, drawing and exporting leave the document exactly as it was. An export may refuse
   // a drawing (a picture too large, say) by raising an error; that is no fault.
   try {
@@ -78,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TMemoryStream looked;
   engine.SaveToStream(looked);
   if (!first.SameBytes(looked)) std::abort();
+#endif
   Touch(engine, seed);
 
   engine.DeleteAllObjects();
