@@ -1,19 +1,50 @@
-// The viewport widget: painting through the core's canvas, pointer events, the grid overlay.
+// The viewport widget: painting through the core's canvas, pointer events, the grid overlay, and
+// navigation: wheel, middle-button panning and the scroll bars beside it.
 #include "Viewport.h"
 
+#include <QApplication>
+#include <QGridLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QWheelEvent>
+#include <cmath>
 
 #include "MainUnit.h"
 #include "QPainterCanvas.h"
+
+namespace {
+// A pointer position no region reaches: hit-testing it clears the hover.
+constexpr std::int32_t kNowhere = -1000000000;
+// Pixels per scroll-bar step; a wheel notch scrolls the desktop's number of such lines.
+constexpr int kLineStep = 20;
+}  // namespace
 
 TViewport::TViewport(TMainform* form) : QWidget(form), fForm(form) {
   setMouseTracking(true);
   setAutoFillBackground(false);
   setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
+
+  fArea = new QWidget(form);
+  fHBar = new QScrollBar(Qt::Horizontal, fArea);
+  fVBar = new QScrollBar(Qt::Vertical, fArea);
+  for (QScrollBar* bar : {fHBar, fVBar}) {
+    bar->setSingleStep(kLineStep);
+    bar->setRange(0, 0);
+    connect(bar, &QScrollBar::valueChanged, this, [this] { BarMoved(); });
+    // Regions wait for the end of a thumb drag: remaking them is the costly part of a step.
+    connect(bar, &QScrollBar::sliderReleased, this, [this] { ScrollBy(0, 0); });
+  }
+  auto* grid = new QGridLayout(fArea);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setSpacing(0);
+  grid->addWidget(this, 0, 0);
+  grid->addWidget(fVBar, 0, 1);
+  grid->addWidget(fHBar, 1, 0);
 }
 
 void TViewport::SetGrid(int spacing) {
@@ -43,29 +74,229 @@ void TViewport::paintEvent(QPaintEvent*) {
   }
 }
 
+bool TViewport::event(QEvent* event) {
+  // Every change of offsets, zoom or drawing repaints, wherever it came from; the bars follow here.
+  if (event->type() == QEvent::Paint) FollowView();
+  return QWidget::event(event);
+}
+
 void TViewport::mousePressEvent(QMouseEvent* event) {
   const QPointF p = event->position();
+  if (event->button() == Qt::MiddleButton) {
+    // Panning leaves the tool as it is: the press never reaches the tool's handler.
+    if (event->buttons() == Qt::MiddleButton) {
+      fPanning = true;
+      fPanLast = p.toPoint();
+      setCursor(Qt::ClosedHandCursor);
+      fPointerInside = false;
+      RefreshHover();
+    }
+    return;
+  }
   fForm->ViewportMouseDown(event->button(), static_cast<float>(p.x()), static_cast<float>(p.y()),
                            event->globalPosition().toPoint());
 }
 
 void TViewport::mouseMoveEvent(QMouseEvent* event) {
   const QPointF p = event->position();
+  fPointer = p;
+  if (fPanning) {
+    const QPoint now = p.toPoint();
+    ScrollBy(fPanLast.x() - now.x(), fPanLast.y() - now.y(), false);
+    fPanLast = now;
+    return;
+  }
+  fPointerInside = rect().contains(p.toPoint());
   fForm->PaintBox1MouseMove(event->buttons(), static_cast<float>(p.x()), static_cast<float>(p.y()));
 }
 
 void TViewport::mouseReleaseEvent(QMouseEvent* event) {
   const QPointF p = event->position();
+  if (event->button() == Qt::MiddleButton) {
+    if (fPanning) {
+      fPanning = false;
+      setCursor(Qt::ArrowCursor);
+      fPointer = p;
+      fPointerInside = rect().contains(p.toPoint());
+      ScrollBy(0, 0);  // the regions and the hover, made once at the end of the drag
+    }
+    return;
+  }
   fForm->ViewportMouseUp(event->button(), static_cast<float>(p.x()), static_cast<float>(p.y()));
 }
 
 void TViewport::wheelEvent(QWheelEvent* event) {
-  if (!(event->modifiers() & Qt::ControlModifier)) {
-    event->ignore();
+  event->accept();
+  const QPoint angle = event->angleDelta();
+  if (event->modifiers() & Qt::ControlModifier) {
+    // Fine-grained wheels send parts of a notch; they add up to whole zoom steps.
+    fZoomWheelRest += angle.y() != 0 ? angle.y() : angle.x();
+    const int steps = fZoomWheelRest / 120;
+    fZoomWheelRest -= steps * 120;
+    if (steps != 0) ZoomAbout(ZoomStep(fForm->TrackBar1->value(), steps), event->position());
     return;
   }
-  // One notch is one step of the zoom bar, as its "-" and "+" buttons do.
-  const int steps = event->angleDelta().y() / 120;
-  if (steps != 0) fForm->TrackBar1->setValue(fForm->TrackBar1->value() + steps);
-  event->accept();
+  QPoint pixels = event->pixelDelta();
+  if (pixels.isNull()) pixels = angle * (QApplication::wheelScrollLines() * kLineStep) / 120;
+  // Shift turns the wheel sideways; some systems already deliver that as a horizontal delta.
+  if (event->modifiers() & Qt::ShiftModifier) pixels = QPoint(pixels.y() != 0 ? pixels.y() : pixels.x(), 0);
+  if (!pixels.isNull()) ScrollBy(-pixels.x(), -pixels.y());
+}
+
+void TViewport::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  if (fPanning) return;
+  fPointerInside = false;
+  RefreshHover();
+}
+
+void TViewport::ScrollBy(int dx, int dy, bool regions) {
+  const TVectorEngine& e = fForm->Engine();
+  ScrollTo(e.ViewOffsetX + dx, e.ViewOffsetY + dy, regions);
+}
+
+void TViewport::ScrollTo(int x, int y, bool regions) {
+  TVectorEngine& e = fForm->Engine();
+  const double zoom = fForm->ViewZoom();
+  const QPoint moved(x - e.ViewOffsetX, y - e.ViewOffsetY);
+  // The tools' pixel offset and the engine's world offset, related as the pan tool relates them.
+  e.ViewOffsetX = x;
+  e.ViewOffsetY = y;
+  e.SetZoom(zoom);
+  e.SetOffset(RoundToInt(-x / zoom), RoundToInt(-y / zoom));
+  // Text being typed in place stays on the spot of the drawing it was started at.
+  if (!fForm->Edit1->isHidden()) fForm->Edit1->move(fForm->Edit1->pos() - moved);
+  if (regions) {
+    e.CreateRegions();
+    RefreshHover();
+  }
+  FollowView();
+  update();
+}
+
+int TViewport::ZoomStep(int percent, int steps) {
+  for (; steps > 0; --steps) percent = std::max(percent + 1, RoundToInt(percent * 1.25));
+  for (; steps < 0; ++steps) percent = std::min(percent - 1, RoundToInt(percent / 1.25));
+  return percent;
+}
+
+void TViewport::ZoomAbout(int percent, QPointF at) {
+  QSlider* bar = fForm->TrackBar1;
+  percent = std::clamp(percent, bar->minimum(), bar->maximum());
+  if (percent == bar->value()) return;
+  TVectorEngine& e = fForm->Engine();
+  const double from = fForm->ViewZoom(), to = percent / 100.0;
+  // The world point under `at`, as the tools convert it, is to stay under `at`. Steps at the same
+  // spot with nothing moved in between keep the first step's point, so pixel rounding does not
+  // make the drawing creep under the pointer.
+  if (!(at == fZoomAt && QPoint(e.ViewOffsetX, e.ViewOffsetY) == fZoomOffset))
+    fZoomWorld = QPointF((at.x() + e.ViewOffsetX) / from, (at.y() + e.ViewOffsetY) / from);
+  const int x = RoundToInt(fZoomWorld.x() * to - at.x()), y = RoundToInt(fZoomWorld.y() * to - at.y());
+  // The zoom bar's handler keeps the engine's offset and takes the pixel offset from it, so
+  // setting the engine's offset first makes one zoom step remake the regions once.
+  e.SetOffset(RoundToInt(-x / to), RoundToInt(-y / to));
+  bar->setValue(percent);
+  if (e.ViewOffsetX != x || e.ViewOffsetY != y) {
+    ScrollTo(x, y);
+  } else {
+    RefreshHover();
+    FollowView();
+  }
+  fZoomAt = at;
+  fZoomOffset = QPoint(x, y);
+}
+
+void TViewport::ZoomToFit() {
+  double left, top, right, bottom;
+  if (!WorldExtent(left, top, right, bottom)) return;
+  QSlider* bar = fForm->TrackBar1;
+  // A small border keeps the outermost strokes off the view's edge.
+  const double border = 16;
+  const double w = std::max(right - left, 1e-6), h = std::max(bottom - top, 1e-6);
+  const double fit = std::min((width() - 2 * border) / w, (height() - 2 * border) / h);
+  const int percent = std::clamp(static_cast<int>(std::floor(fit * 100)), bar->minimum(), bar->maximum());
+  const double zoom = percent / 100.0;
+  const int x = RoundToInt((left + right) / 2 * zoom - width() / 2.0);
+  const int y = RoundToInt((top + bottom) / 2 * zoom - height() / 2.0);
+  TVectorEngine& e = fForm->Engine();
+  e.SetOffset(RoundToInt(-x / zoom), RoundToInt(-y / zoom));
+  bar->setValue(percent);
+  ScrollTo(x, y);
+}
+
+bool TViewport::WorldExtent(double& left, double& top, double& right, double& bottom) {
+  TVectorEngine& e = fForm->Engine();
+  const std::int32_t count = e.GetObjectCount();
+  // Measuring walks every vertex; the result holds until the drawing changes.
+  if (!fExtentValid || fExtentState != e.GetState() || fExtentCount != count) {
+    fExtentValid = true;
+    fExtentState = e.GetState();
+    fExtentCount = count;
+    fExtentAny = false;
+    if (count > 0 && e.GetZoom() > 0) {
+      // The bounds are in view pixels at the engine's zoom and offset; their width and height
+      // hold the largest x and y.
+      const TRectF b = e.GetBounds();
+      const double z = e.GetZoom();
+      const double l = b.Left / z - e.GetOffsetX(), t = b.Top / z - e.GetOffsetY();
+      const double r = b.Width() / z - e.GetOffsetX(), bt = b.Height() / z - e.GetOffsetY();
+      if (std::isfinite(l) && std::isfinite(t) && std::isfinite(r) && std::isfinite(bt) && l <= r && t <= bt) {
+        fExtent[0] = l;
+        fExtent[1] = t;
+        fExtent[2] = r;
+        fExtent[3] = bt;
+        fExtentAny = true;
+      }
+    }
+  }
+  left = fExtent[0];
+  top = fExtent[1];
+  right = fExtent[2];
+  bottom = fExtent[3];
+  return fExtentAny;
+}
+
+void TViewport::FollowView() {
+  const TVectorEngine& e = fForm->Engine();
+  const double zoom = fForm->ViewZoom();
+  double left = 0, top = 0, right = 0, bottom = 0;
+  if (!WorldExtent(left, top, right, bottom)) left = top = right = bottom = 0;
+  // The bars span the drawing and one view beyond it on each side; a view panned further out
+  // widens them to where it is.
+  const auto span = [](QScrollBar* bar, double lo, double hi, int view, int value) {
+    const double from = std::clamp(std::floor(lo) - view, -1e9, 1e9), to = std::clamp(std::ceil(hi), -1e9, 1e9);
+    const QSignalBlocker quiet(bar);
+    bar->setPageStep(std::max(view, 1));
+    bar->setRange(std::min(static_cast<int>(from), value), std::max(static_cast<int>(to), value));
+    bar->setValue(value);
+  };
+  span(fHBar, left * zoom, right * zoom, width(), e.ViewOffsetX);
+  span(fVBar, top * zoom, bottom * zoom, height(), e.ViewOffsetY);
+}
+
+void TViewport::BarMoved() {
+  ScrollTo(fHBar->value(), fVBar->value(), !fHBar->isSliderDown() && !fVBar->isSliderDown());
+}
+
+void TViewport::RefreshHover() {
+  TVectorEngine& e = fForm->Engine();
+  const std::int32_t before = e.GetLayerID();
+  if (fPointerInside && e.RenderEffectsAllowed())
+    e.RenderEffects(RoundToInt(fPointer.x()), RoundToInt(fPointer.y()));
+  else
+    e.RenderEffects(kNowhere, kNowhere);
+  if (e.GetLayerID() != before) update();
+}
+
+void TViewport::DrawingChanged() {
+  fExtentValid = false;
+  RefreshHover();
+}
+
+void TViewport::DrawingReplaced() {
+  fExtentValid = false;
+  TVectorEngine& e = fForm->Engine();
+  const std::int32_t before = e.GetLayerID();
+  e.RenderEffects(kNowhere, kNowhere);
+  if (before != -1) update();
 }

@@ -7,7 +7,9 @@
 
 #include "AppState.h"
 #include "MainUnit.h"
+#include "QPainterCanvas.h"
 #include "Viewport.h"
+#include "ViewportCache.h"
 
 namespace {
 bool IsSelectingTool() { return ToolMode == MoveTool || ToolMode == RotateTool || ToolMode == ScaleTool; }
@@ -38,6 +40,7 @@ void TMainform::ViewportMouseDown(Qt::MouseButton button, float x, float y, cons
     if (IsSelectingTool() && worldID != -1 && left) {
       e.UpdateUndoList();
       e.Grab(x, y);
+      if (ToolMode == MoveTool) TDragCache::Of(Viewport).Begin();
       if (e.GetMarkedWorldsCount() == 1)
         TrackBar2->setValue(std::clamp(RoundToInt(e.GetObjectLineWidth(groupID) * 10), 1, 100));
       RotationCentre = e.GetRotationCenter();
@@ -115,7 +118,12 @@ void TMainform::PaintBox1MouseMove(Qt::MouseButtons buttons, float x, float y) {
   CalculateCoordinates(RoundToInt(x), RoundToInt(y));
   Label1->setText(QStringLiteral("X: %1").arg(MouseX));
   Label2->setText(QStringLiteral("Y: %1").arg(MouseY));
-  if (e.RenderEffectsAllowed()) e.RenderEffects(RoundToInt(x), RoundToInt(y));
+  if (e.RenderEffectsAllowed()) {
+    // The engine repaints when the pointer comes onto a group; leaving one must repaint too.
+    const std::int32_t hovered = e.GetLayerID();
+    e.RenderEffects(RoundToInt(x), RoundToInt(y));
+    if (e.GetLayerID() != hovered) RepaintViewport();
+  }
   std::int32_t worldID = -1, groupID = -1, objectID = -1, vertexID = -1;
   e.IsOn2DObject(RoundToInt(x), RoundToInt(y), worldID, groupID, objectID, vertexID);
   Viewport->setCursor(worldID != -1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
@@ -170,6 +178,8 @@ void TMainform::PaintBox1MouseMove(Qt::MouseButtons buttons, float x, float y) {
 
 void TMainform::ViewportMouseUp(Qt::MouseButton, float, float) {
   TVectorEngine& e = *fEngine;
+  // The release repaints the exact picture the plain way.
+  TDragCache::Of(Viewport).End();
   if (IsSelectingTool()) {
     // Only a band the pointer has spread selects: a click without a drag would otherwise mark
     // what touches the empty rectangle at the view's origin.
@@ -184,14 +194,20 @@ void TMainform::ViewportMouseUp(Qt::MouseButton, float, float) {
   e.SetMarkRect(TRectF{0, 0, 0, 0});
 }
 
-void TMainform::ViewportPaint(TCanvas&) {
+void TMainform::ViewportPaint(TCanvas& canvas) {
   TVectorEngine& e = *fEngine;
   e.SetZoom(ViewZoom());
   e.SetOffset(e.GetOffsetX(), e.GetOffsetY());
-  if (ToolMode != InsertTool)
-    e.Render();
-  else
+  if (ToolMode == InsertTool) {
     e.RenderInsertions(MouseX, MouseY);
+    return;
+  }
+  // During a Move drag the parts that stay are drawn from the drag's layers.
+  if (auto* painted = dynamic_cast<TQPainterCanvas*>(&canvas))
+    if (ToolMode == MoveTool &&
+        TDragCache::Of(Viewport).Paint(e, painted->Painter(), canvas, Viewport->size(), Viewport->devicePixelRatioF()))
+      return;
+  e.Render();
 }
 
 void TMainform::Edit1Change() {
