@@ -9,6 +9,7 @@
 #include "Autosave.h"
 #include "MainUnit.h"
 #include "OptionUnit.h"
+#include "Viewport.h"
 
 void TMainform::EnableAutosave() {
   fAutosave = std::make_unique<TAutosave>(*fEngine);
@@ -22,6 +23,7 @@ void TMainform::EnableAutosave() {
 
 void TMainform::DocumentReplaced(const QString& path) {
   fDocumentPath = path;
+  Viewport->DrawingReplaced();
   if (!fAutosave) return;
   fAutosave->RemoveCopy();
   fAutosave->SetOriginalPath(path);

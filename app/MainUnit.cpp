@@ -86,7 +86,7 @@ TMainform::TMainform(const QString& libraryFolder) {
 
   Splitter1 = new QSplitter(Qt::Horizontal);
   Splitter1->setHandleWidth(9);
-  Splitter1->addWidget(Viewport);
+  Splitter1->addWidget(Viewport->Area());
   Splitter1->addWidget(Panel1);
   Splitter1->setStretchFactor(0, 1);
   Splitter1->setStretchFactor(1, 0);
@@ -104,6 +104,7 @@ TMainform::TMainform(const QString& libraryFolder) {
   statusBar()->addWidget(Label3, 1);
 
   CreateToolBars();
+  CreateNavigation();
   CreateMenus();
   for (QWidget* w : FontControls) w->hide();
 
@@ -252,4 +253,5 @@ void TMainform::SetCaption(const QString& fileName) {
 void TMainform::AfterGeometryChange() {
   RepaintViewport();
   fEngine->CreateRegions();
+  Viewport->DrawingChanged();
 }

@@ -47,6 +47,7 @@ class TMainform : public QMainWindow, public TEngineHost {
   QAction *EditModeAction, *CreateGroupAction, *LineWizardAction, *BackgroundAction, *BackgroundClearAction,
       *SetBoldAction, *SetItalicAction, *SetUnderlineAction, *ExportEMFAction, *ExportSelectionAction;
   QAction *LoadLibraryAction, *SaveLibraryAction, *NewLibraryAction, *AddAction, *DelAction;
+  QAction *ZoomFitAction, *Zoom100Action;  // Ctrl+0 and Ctrl+1, beside the zoom bar
   QActionGroup* ToolGroup;
   QList<QAction*> AllActions;
 
@@ -168,6 +169,7 @@ class TMainform : public QMainWindow, public TEngineHost {
  private:
   void CreateActions();
   void CreateToolBars();
+  void CreateNavigation();
   QWidget* CreateFormatTab();
   void CreateMenus();
   void StartIdleUpdates();

@@ -205,8 +205,8 @@ class WindowTest : public QObject {
     QWheelEvent ctrl(at, w->Viewport->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::ControlModifier,
                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(w->Viewport, &ctrl);
-    QCOMPARE(w->TrackBar1->value(), 12);
-    QCOMPARE(e->GetZoom(), 0.12);
+    QCOMPARE(w->TrackBar1->value(), 15);  // two notches of a quarter each: 10, 12, 15
+    QCOMPARE(e->GetZoom(), 0.15);
   }
 
   void ZoomKeepsTheWorldPointAtTheTopLeft() {
