@@ -10,6 +10,7 @@ class TQPainterCanvas : public TCanvas {
  public:
   // The painter must outlive the canvas; antialiasing is switched on here.
   explicit TQPainterCanvas(QPainter& Painter);
+  QPainter& Painter() const { return fPainter; }
 
   void StrokePolyline(std::span<const TPointF> Points) override;
   void FillPolygon(std::span<const TPointF> Points) override;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "RenderParts.h"
 #include "VCore.h"
 #include "ViewBox.h"
 
@@ -111,37 +112,49 @@ void TVectorEngine::Render() {
   if (TCanvas* c = Host().ViewportCanvas()) Render(*c);
 }
 
-void TVectorEngine::Render(TCanvas& aCanvas) {
-  aCanvas.BeginScene();
-  if (!Background.isNull() && Background.width() > 0 && Background.height() > 0) {
-    // Anchored at the viewport's corner and scaled with the zoom; panning does not move it.
-    const auto w = static_cast<float>(Background.width()), h = static_cast<float>(Background.height());
-    aCanvas.DrawImage(Background, TRectF{0, 0, w, h},
-                      TRectF{0, 0, static_cast<float>(w * Zoom), static_cast<float>(h * Zoom)});
+void RenderBackground(const TVectorEngine& engine, TCanvas& aCanvas) {
+  const QImage& background = engine.Background;
+  if (background.isNull() || background.width() <= 0 || background.height() <= 0) return;
+  // Anchored at the viewport's corner and scaled with the zoom; panning does not move it.
+  const auto w = static_cast<float>(background.width()), h = static_cast<float>(background.height());
+  const double zoom = engine.Zoom;
+  aCanvas.DrawImage(background, TRectF{0, 0, w, h},
+                    TRectF{0, 0, static_cast<float>(w * zoom), static_cast<float>(h * zoom)});
+}
+
+void RenderGroup(TLayers& group, TCanvas& aCanvas) {
+  TViewBox box;
+  for (auto& o : group.Objects) {
+    o->DrawMarker = o->Editable;
+    o->Render(aCanvas);
+    if (group.Marked) box.AddViewPoints();
   }
-  for (auto& group : Objects) {
-    TViewBox box;
-    for (auto& o : group->Objects) {
-      o->DrawMarker = o->Editable;
-      o->Render(aCanvas);
-      if (group->Marked) box.AddViewPoints();
-    }
-    if (group->Marked && box.any) {
-      aCanvas.SetStrokeColor(GroupGreen);
-      aCanvas.SetStrokeThickness(0.5);
-      aCanvas.StrokeRect(box.Rect());
-    }
+  if (group.Marked && box.any) {
+    aCanvas.SetStrokeColor(GroupGreen);
+    aCanvas.SetStrokeThickness(0.5);
+    aCanvas.StrokeRect(box.Rect());
   }
+}
+
+void RenderOverlays(const TVectorEngine& engine, TCanvas& aCanvas) {
   // A hover index left over from a document that has since shrunk names no group.
-  if (AllowRenderEffects && LayerID >= 0 && LayerID < GetObjectCount()) {
-    const TViewBox box = GroupViewBox(*Objects[static_cast<std::size_t>(LayerID)]);
+  const std::int32_t hover = engine.LayerID;
+  if (engine.AllowRenderEffects && hover >= 0 && hover < engine.GetObjectCount()) {
+    const TViewBox box = GroupViewBox(*engine.Objects[static_cast<std::size_t>(hover)]);
     if (box.any) {
       aCanvas.SetStrokeColor(HoverBlue);
       aCanvas.SetStrokeThickness(0.5);
       aCanvas.StrokeRect(box.Rect());
     }
   }
-  if (!MarkRect.IsEmpty()) aCanvas.StrokeDashedRect(MarkRect, MarqueeGrey);
+  if (!engine.MarkRect.IsEmpty()) aCanvas.StrokeDashedRect(engine.MarkRect, MarqueeGrey);
+}
+
+void TVectorEngine::Render(TCanvas& aCanvas) {
+  aCanvas.BeginScene();
+  RenderBackground(*this, aCanvas);
+  for (auto& group : Objects) RenderGroup(*group, aCanvas);
+  RenderOverlays(*this, aCanvas);
   aCanvas.EndScene();
 }
 

@@ -1,0 +1,13 @@
+// The document's picture in its parts, in the order the whole is drawn: background, each group,
+// then the overlays. A viewport may keep some parts as images while others change.
+#pragma once
+
+#include "Canvas.h"
+#include "VCore.h"
+
+// The background picture, anchored at the view's corner.
+void RenderBackground(const TVectorEngine& engine, TCanvas& canvas);
+// One group's objects with their markers, and its selection frame when it is marked.
+void RenderGroup(TLayers& group, TCanvas& canvas);
+// The hover frame and the marquee, drawn above every group.
+void RenderOverlays(const TVectorEngine& engine, TCanvas& canvas);
