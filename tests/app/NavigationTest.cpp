@@ -123,7 +123,7 @@ class NavigationTest : public QObject {
         QCOMPARE(e->ViewOffsetX, x0);
         break;
       case TNav::ShiftWheel:
-        Wheel(v, mid, {0, -120}, Qt::ShiftModifier);
+        Wheel(v, mid, {0, -240}, Qt::ShiftModifier);
         QVERIFY(e->ViewOffsetX > x0);
         QCOMPARE(e->ViewOffsetY, y0);
         break;
