@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "EngineHost.h"
+#include "MainUnit.h"
 #include "SignUnit.h"
 #include "VCore.h"
 
@@ -47,6 +48,7 @@ QToolButton* BarButton(QWidget* bar, QAction* action, int x, QSize size) {
   button->setDefaultAction(action);
   button->setGeometry(QRect(QPoint(x, 0), size));
   button->setIconSize(QSize(32, 32));
+  button->setToolButtonStyle(Qt::ToolButtonIconOnly);
   button->setAutoRaise(true);
   return button;
 }
@@ -92,9 +94,9 @@ TLibraryPanel::TLibraryPanel(TVectorEngine& engine, QWidget* parent) : QWidget(p
     a->setStatusTip(QString::fromLatin1(hint));
     return a;
   };
-  NewLibraryAction = action("New library", "Create a new library", "document-new");
-  LoadLibraryAction = action("Load library", "Load a Tessaro library", "document-open");
-  SaveLibraryAction = action("Save library", "Save a Tessaro library", "document-save");
+  NewLibraryAction = action("New library", "Create a new library", "tessaro-library-new");
+  LoadLibraryAction = action("Load library", "Load a Tessaro library", "tessaro-library-open");
+  SaveLibraryAction = action("Save library", "Save a Tessaro library", "tessaro-library-save");
   AddAction = action("Add", "Add a sign to the library", "list-add");
   DelAction = action("Del", "Delete the sign in the preview window from library", "list-remove");
   DelAction->setEnabled(false);
@@ -110,8 +112,6 @@ TLibraryPanel::TLibraryPanel(TVectorEngine& engine, QWidget* parent) : QWidget(p
   SpeedButton32 = BarButton(Rectangle20, SaveLibraryAction, 96, {49, 49});
   SpeedButton34 = BarButton(Rectangle20, AddAction, 143, {34, 48});
   SpeedButton35 = BarButton(Rectangle20, DelAction, 175, {34, 48});
-  SpeedButton34->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  SpeedButton35->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
   Rectangle21 = Bar(72);
   cb_Cats = new QComboBox(Rectangle21);
@@ -162,11 +162,19 @@ void TLibraryPanel::UseActions(QAction* newLibrary, QAction* loadLibrary, QActio
   SaveLibraryAction = saveLibrary;
   AddAction = add;
   DelAction = del;
-  SpeedButton31->setDefaultAction(newLibrary);
-  SpeedButton24->setDefaultAction(loadLibrary);
-  SpeedButton32->setDefaultAction(saveLibrary);
-  SpeedButton34->setDefaultAction(add);
-  SpeedButton35->setDefaultAction(del);
+  const std::pair<QToolButton*, QAction*> bindings[] = {
+      {SpeedButton31, newLibrary}, {SpeedButton24, loadLibrary}, {SpeedButton32, saveLibrary},
+      {SpeedButton34, add},        {SpeedButton35, del}};
+  for (const auto& [button, action] : bindings) {
+    // A button holding a second action counts as one with a menu and draws a drop-down arrow.
+    for (QAction* old : button->actions()) button->removeAction(old);
+    button->setDefaultAction(action);
+    // The window shows the hint in its status bar while the pointer is on the button.
+    if (TMainform* window = Mainform()) {
+      button->setProperty("hintAction", QVariant::fromValue(static_cast<QObject*>(action)));
+      button->installEventFilter(window);
+    }
+  }
 }
 
 std::vector<QPoint> TLibraryPanel::GridPlacement(int count, int boxWidth, int boxX, int boxY) {

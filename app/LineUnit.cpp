@@ -52,7 +52,9 @@ TLineWizard::TLineWizard(QWidget* parent) : QDialog(parent) {
                                [this] { return NumberBox2->value(); });
 
   auto* left = new QWidget;
-  left->setFixedWidth(153);
+  // As wide as its longest caption needs, which depends on the desktop's font.
+  left->setMinimumWidth(153);
+  left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* ll = new QVBoxLayout(left);
   auto* alignment = new QGroupBox(QStringLiteral("Alignment"));
   auto* al = new QVBoxLayout(alignment);

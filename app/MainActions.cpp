@@ -27,12 +27,26 @@ struct TActionSpec {
   const char* category;
   const char* hint;
   const char* text;
-  const char* icon;  // freedesktop name; the text is shown where the theme has none
+  const char* icon;  // a name of the editor's icon theme
 };
 
-QIcon ThemeIcon(const char* name) {
-  if (!name || !QIcon::hasThemeIcon(QString::fromLatin1(name))) return {};
-  return QIcon::fromTheme(QString::fromLatin1(name));
+// The editor draws its own icons in one style, whatever the desktop's theme is: a desktop theme
+// has none for most of its tools, and its others would not match them.
+void UseOwnIcons() {
+  const QString resources = QStringLiteral(":/icons");
+  QStringList paths = QIcon::themeSearchPaths();
+  if (!paths.contains(resources)) QIcon::setThemeSearchPaths(paths << resources);
+  QIcon::setThemeName(QStringLiteral("tessaro"));
+}
+
+// A tool button shows only its icon, so its tooltip names it, says what it does and gives its key.
+QString ToolTipFor(const QAction* action) {
+  QString tip = action->iconText();
+  const QString hint = action->property("hint").toString();
+  if (!hint.isEmpty() && hint != tip) tip += QStringLiteral(" \u2014 ") + hint;
+  if (!action->shortcut().isEmpty())
+    tip += QStringLiteral(" (%1)").arg(action->shortcut().toString(QKeySequence::NativeText));
+  return tip;
 }
 }  // namespace
 
@@ -48,13 +62,13 @@ void TMainform::CreateActions() {
       {&SaveAction, "File", "Save the document", "Save", "document-save"},
       {&PrintAction, "File", "Print the document", "Print", "document-print"},
       {&OptionAction, "File", "Open the Option-box", "Options", "preferences-system"},
-      {&InfoAction, "File", "Open the Info-box", "?", nullptr},
+      {&InfoAction, "File", "Open the Info-box", "?", "help-about"},
       {&CloseAction, "File", "Close Tessaro", "Close", "application-exit"},
       {&UndoAction, "Edit", "Undo the last action", "Undo", "edit-undo"},
       {&RedoAction, "Edit", "Redo the last action", "Redo", "edit-redo"},
       {&SelectAction, "Edit", "Select all", "Select all", "edit-select-all"},
-      {&UnselectAction, "Edit", "Deselect all", "Deselect", nullptr},
-      {&InverseAction, "Edit", "Inverse the selection", "Inverse", nullptr},
+      {&UnselectAction, "Edit", "Deselect all", "Deselect", "tessaro-deselect"},
+      {&InverseAction, "Edit", "Inverse the selection", "Inverse", "tessaro-inverse"},
       {&MirrorAction, "Edit", "Mirror selected objects horizontally", "Mirror", "object-flip-vertical"},
       {&MirrorVAction, "Edit", "Mirror selected objects vertically", "Mirror vertically", "object-flip-horizontal"},
       {&DeleteAction, "Edit", "Delete selected objects", "Delete", "edit-delete"},
@@ -65,35 +79,36 @@ void TMainform::CreateActions() {
       {&SetLastAction, "Edit", "Move the selected object to the bottom", "To bottom", "go-bottom"},
       {&OneUpAction, "Edit", "Move the selected object one layer up", "One up", "go-up"},
       {&OneDownAction, "Edit", "Move the selected object one layer down", "One down", "go-down"},
-      {&MoveAction, "Edit", "Select and move hieroglyphs", "Move", nullptr},
+      {&MoveAction, "Edit", "Select and move hieroglyphs", "Move", "tessaro-move"},
       {&RotateAction, "Edit", "Rotate selected hieroglyphs", "Rotate", "object-rotate-right"},
-      {&ScaleAction, "Edit", "Scale the selected hieroglyphs", "Scale", nullptr},
-      {&PanAction, "Edit", "Pan the document", "Pan", nullptr},
-      {&PolylineAction, "Edit", "Create a polyline", "Polyline", nullptr},
-      {&PolygonAction, "Edit", "Create a polygon", "Polygon", nullptr},
+      {&ScaleAction, "Edit", "Scale the selected hieroglyphs", "Scale", "tessaro-scale"},
+      {&PanAction, "Edit", "Pan the document", "Pan", "tessaro-pan"},
+      {&PolylineAction, "Edit", "Create a polyline", "Polyline", "tessaro-polyline"},
+      {&PolygonAction, "Edit", "Create a polygon", "Polygon", "tessaro-polygon"},
       {&TextAction, "Edit", "Create a text", "Text", "insert-text"},
-      {&HatchAction, "Edit", "Create a damaged area", "Damaged area", nullptr},
+      {&HatchAction, "Edit", "Create a damaged area", "Damaged area", "tessaro-damaged-area"},
       {&EditModeAction, "EditPopup", "Open the edit mode for selected object", "Activates edit mode", nullptr},
       {&CreateGroupAction, "EditPopup", "", "Creates a hieroglyphic group", nullptr},
-      {&LineWizardAction, "Edit", "Open the line wizard", "Lines", nullptr},
+      {&LineWizardAction, "Edit", "Open the line wizard", "Lines", "tessaro-lines"},
       {&BackgroundAction, "Edit", "", "Load background picture", nullptr},
       {&BackgroundClearAction, "Edit", "", "Clear background", nullptr},
       {&SetBoldAction, "Edit", "Set selected text bold", "B", "format-text-bold"},
       {&SetItalicAction, "Edit", "Set selected text italic", "I", "format-text-italic"},
       {&SetUnderlineAction, "Edit", "Underline selected text", "U", "format-text-underline"},
-      {&ExportEMFAction, "Edit", "Export to clipboard", "Export", "edit-copy"},
+      {&ExportEMFAction, "Edit", "Export to clipboard", "Export", "tessaro-export"},
       {&ExportSelectionAction, "Edit", "", "Export selected items only", nullptr},
-      {&LoadLibraryAction, "Library", "Load a Tessaro library", "Load library", "document-open"},
-      {&SaveLibraryAction, "Library", "Save a Tessaro library", "Save library", "document-save"},
-      {&NewLibraryAction, "Library", "Create a new library", "New library", "document-new"},
+      {&LoadLibraryAction, "Library", "Load a Tessaro library", "Load library", "tessaro-library-open"},
+      {&SaveLibraryAction, "Library", "Save a Tessaro library", "Save library", "tessaro-library-save"},
+      {&NewLibraryAction, "Library", "Create a new library", "New library", "tessaro-library-new"},
       {&AddAction, "Edit", "Add a sign to the library", "Add", "list-add"},
       {&DelAction, "Edit", "Delete the sign in the preview window from library", "Delete", "list-remove"},
   };
+  UseOwnIcons();
   for (const TActionSpec& s : specs) {
-    auto* a = new QAction(ThemeIcon(s.icon), QString::fromUtf8(s.text), this);
+    auto* a = new QAction(s.icon ? QIcon::fromTheme(QString::fromLatin1(s.icon)) : QIcon(), QString::fromUtf8(s.text),
+                          this);
     a->setProperty("category", QString::fromLatin1(s.category));
     a->setProperty("hint", QString::fromUtf8(s.hint));
-    a->setToolTip(*s.hint ? QString::fromUtf8(s.hint) : a->text());
     a->setShortcutContext(Qt::WindowShortcut);
     addAction(a);
     *s.target = a;
@@ -115,6 +130,12 @@ void TMainform::CreateActions() {
   CopyToClipboardAction->setIconText(QStringLiteral("Copy"));
   CutToClipboardAction->setIconText(QStringLiteral("Cut"));
   PasteFromClipboardAction->setIconText(QStringLiteral("Paste"));
+  // Tooltips name the buttons whose captions are single letters.
+  InfoAction->setIconText(QStringLiteral("Info"));
+  SetBoldAction->setIconText(QStringLiteral("Bold"));
+  SetItalicAction->setIconText(QStringLiteral("Italic"));
+  SetUnderlineAction->setIconText(QStringLiteral("Underline"));
+  for (QAction* a : AllActions) a->setToolTip(ToolTipFor(a));
 
   ToolGroup = new QActionGroup(this);
   ToolGroup->setExclusive(true);
@@ -292,8 +313,12 @@ void TMainform::CreateToolBars() {
     add(file, a);
   SpeedButton10 = new QToolButton;
   SpeedButton10->setText(QStringLiteral("-"));
+  SpeedButton10->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
+  SpeedButton10->setToolTip(QStringLiteral("Zoom out by one percent"));
   SpeedButton11 = new QToolButton;
   SpeedButton11->setText(QStringLiteral("+"));
+  SpeedButton11->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
+  SpeedButton11->setToolTip(QStringLiteral("Zoom in by one percent"));
   file->addWidget(new QLabel(QStringLiteral("Zoom")));
   file->addWidget(SpeedButton10);
   file->addWidget(TrackBar1);
@@ -315,7 +340,9 @@ void TMainform::CreateToolBars() {
     add(edit, a);
   auto* more = new QToolButton;
   more->setText(QStringLiteral(">"));
-  more->setFixedWidth(14);
+  more->setIcon(QIcon::fromTheme(QStringLiteral("tessaro-export-menu")));
+  more->setToolTip(QStringLiteral("Export the whole document or only the selected objects"));
+  more->setFixedWidth(16);
   edit->addWidget(more);
   connect(more, &QToolButton::clicked, this, [this] { ShowPopup(ExportPopupMenu, QCursor::pos()); });
 

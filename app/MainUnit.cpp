@@ -167,10 +167,12 @@ void TMainform::FillFontList() {
   QStringList unique;
   for (const QString& f : families)
     if (unique.isEmpty() || unique.last().compare(f, Qt::CaseInsensitive) != 0) unique.append(f);
+  // The box names the font new texts get, which need not be an installed family.
+  const QString current = fEngine->InsertObject->Font.Name;
+  if (!unique.contains(current)) unique.prepend(current);
   PrinterBox->blockSignals(true);
   PrinterBox->addItems(unique);
-  const int tnr = unique.indexOf(QStringLiteral("Times New Roman"));
-  PrinterBox->setCurrentIndex(tnr >= 0 ? tnr : 0);
+  PrinterBox->setCurrentIndex(unique.indexOf(current));
   PrinterBox->blockSignals(false);
 }
 

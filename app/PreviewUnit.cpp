@@ -65,7 +65,9 @@ TPrintPreview::TPrintPreview(TVectorEngine& engine, QWidget* parent) : QDialog(p
   NumberBox1 = NumberBox(0, 400, 25);
   NumberBox2 = NumberBox(0, 400, 25);
   auto* left = new QWidget;
-  left->setFixedWidth(137);
+  // As wide as its longest caption needs, which depends on the desktop's font.
+  left->setMinimumWidth(137);
+  left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* form = new QVBoxLayout(left);
   form->addWidget(new QLabel(QStringLiteral("Format:")));
   form->addWidget(ComboBox1);

@@ -3,6 +3,7 @@
 
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -63,6 +64,10 @@ class TPrintPlacement {
 void DrawPlacedObject(const TObject2D& Obj, TCanvas& aCanvas, double ScaleX, double ScaleY, double ShiftX,
                       double ShiftY, double StrokeThickness) {
   MapForExport(Obj);
+  // The font is not scaled, so a text box shrunk with the drawing would cut its text into
+  // fragments: the box keeps at least the size it has in the view, from its placed corner.
+  const TPointF box = ViewPoints.size() >= 2 ? TPointF{ViewPoints[1].x - ViewPoints[0].x, ViewPoints[1].y - ViewPoints[0].y}
+                                             : TPointF{0, 0};
   for (TPointF& p : ViewPoints) {
     p.x = static_cast<float>(p.x * ScaleX + ShiftX);
     p.y = static_cast<float>(p.y * ScaleY + ShiftY);
@@ -81,9 +86,12 @@ void DrawPlacedObject(const TObject2D& Obj, TCanvas& aCanvas, double ScaleX, dou
       aCanvas.FillPolygon(ViewPoints);
       break;
     case TKind::Tx:
-      if (ViewPoints.size() >= 2)
-        aCanvas.FillText(TRectF{ViewPoints[0].x, ViewPoints[0].y, ViewPoints[1].x, ViewPoints[1].y}, Obj.Text, true,
-                         TTextAlign::Leading, TTextAlign::Leading);
+      if (ViewPoints.size() >= 2) {
+        const float right = std::max(ViewPoints[1].x, ViewPoints[0].x + box.x);
+        const float bottom = std::max(ViewPoints[1].y, ViewPoints[0].y + box.y);
+        aCanvas.FillText(TRectF{ViewPoints[0].x, ViewPoints[0].y, right, bottom}, Obj.Text, true, TTextAlign::Leading,
+                         TTextAlign::Leading);
+      }
       break;
     case TKind::nl:
       break;

@@ -51,7 +51,9 @@ TTracingForm::TTracingForm(TVectorEngine& engine, QWidget* parent) : QDialog(par
   setWindowTitle(QStringLiteral("Bitmap tracing"));
   resize(663, 480);
   auto* left = new QWidget;
-  left->setFixedWidth(161);
+  // As wide as its longest caption needs, which depends on the desktop's font.
+  left->setMinimumWidth(161);
+  left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* controls = new QVBoxLayout(left);
   cb_Threshold = AddChoice(controls, QStringLiteral("Black and white threshold"), Numbers(1, 24), 7);
   cb_Reduction = AddChoice(controls, QStringLiteral("Reduction"), Numbers(0, 20), 2);

@@ -1,0 +1,48 @@
+// Prints where the editor's tabs, tool buttons, library buttons and first thumbnail lie in a
+// window of the given size, for the screenshot run to click them.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextStream>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "DialogWiring.h"
+#include "LibraryPanel.h"
+#include "MainUnit.h"
+#include "OptionUnit.h"
+#include "Viewport.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  if (argc != 3) return 2;
+  TMainform w(QStringLiteral(TESSARO_APP_DIR));
+  const TDialogs dialogs = InstallDialogs(w);
+  w.show();
+  w.resize(QString::fromLatin1(argv[1]).toInt(), QString::fromLatin1(argv[2]).toInt());
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  QTextStream out(stdout);
+  const auto print = [&](const QString& name, const QWidget* widget, QPoint at) {
+    const QPoint c = widget->mapTo(&w, at);
+    out << name << ' ' << c.x() << ' ' << c.y() << '\n';
+  };
+  for (QToolBar* bar : w.findChildren<QToolBar*>())
+    for (QAction* a : bar->actions())
+      if (QWidget* b = bar->widgetForAction(a); b && !a->text().isEmpty())
+        print(a->iconText().toLower().replace(QLatin1Char(' '), QLatin1Char('-')), b, b->rect().center());
+  QTabBar* tabs = w.TabControl1->tabBar();
+  for (int i = 0; i < tabs->count(); ++i) print(QStringLiteral("tab-") + tabs->tabText(i), tabs, tabs->tabRect(i).center());
+  TLibraryPanel& panel = *dialogs.LibraryPanel;
+  print(QStringLiteral("library-add"), panel.SpeedButton34, panel.SpeedButton34->rect().center());
+  if (!panel.Thumbnails.empty())
+    print(QStringLiteral("thumbnail"), panel.Thumbnails[0], panel.Thumbnails[0]->rect().center());
+  print(QStringLiteral("viewport"), w.Viewport, QPoint(0, 0));
+  // Inside the options dialog, from its corner.
+  w.OptionForm->show();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  const QPoint fonts = w.OptionForm->cb_IgnoreFonts->mapTo(w.OptionForm, QPoint(8, w.OptionForm->cb_IgnoreFonts->height() / 2));
+  out << "options-fonts " << fonts.x() << ' ' << fonts.y() << '\n';
+  return 0;
+}
