@@ -56,10 +56,17 @@ bool PickRegionContains(TRectF r, float x, float y) {
 namespace {
 // Refreshes the object's region from its points that have a place in the view; false when
 // there is none (no vertices, or none finite), and the region is then empty and widens nothing.
+// The mapping is WorldSpaceToViewSpace's, term for term, but the points go straight into the box:
+// regions are remade for the whole document after every change, and the buffer is not needed.
 bool RefreshRegion(TObject2D& o) {
-  o.WorldSpaceToViewSpace();
+  const TVectorEngine* e = VectorEngine();
+  const double P = e->PerspectiveOffset, Z = e->Zoom, ox = e->OffsetX, oy = e->OffsetY;
   TViewBox box;
-  box.AddViewPoints();
+  for (const TVertex& v : o.Vertices) {
+    const TPointF p{static_cast<float>(((v.x + ox) * Z * P) / (P + v.z)),
+                    static_cast<float>(((v.y + oy) * Z * P) / (P + v.z))};
+    box.Add(p);
+  }
   o.Region = box.Rect();
   return box.any;
 }

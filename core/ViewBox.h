@@ -18,15 +18,16 @@ struct TViewBox {
   float maxX = std::numeric_limits<float>::lowest(), maxY = std::numeric_limits<float>::lowest();
   bool any = false;
 
+  void Add(const TPointF& p) {
+    if (!IsFiniteView(p)) return;
+    any = true;
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+  }
   void AddViewPoints() {
-    for (const TPointF& p : ViewPoints) {
-      if (!IsFiniteView(p)) continue;
-      any = true;
-      minX = std::min(minX, p.x);
-      minY = std::min(minY, p.y);
-      maxX = std::max(maxX, p.x);
-      maxY = std::max(maxY, p.y);
-    }
+    for (const TPointF& p : ViewPoints) Add(p);
   }
   TRectF Rect() const { return any ? TRectF{minX, minY, maxX, maxY} : TRectF{}; }
 };
