@@ -17,9 +17,7 @@ namespace {
 // A running hash of everything a cached layer shows besides the moving selection's place.
 struct THash {
   std::uint64_t h = 1469598103934665603ull;
-  void Add(std::uint64_t v) {
-    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-  }
+  void Add(std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
   void Add(double v) { Add(std::bit_cast<std::uint64_t>(v)); }
 };
 

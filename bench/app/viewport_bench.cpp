@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
   form.resize(1900, 1100);
   form.show();
   QApplication::processEvents();
-  benchmark::AddCustomContext("viewport", QStringLiteral("%1 x %2").arg(form.Viewport->width()).arg(form.Viewport->height()).toStdString());
+  benchmark::AddCustomContext(
+      "viewport", QStringLiteral("%1 x %2").arg(form.Viewport->width()).arg(form.Viewport->height()).toStdString());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -137,9 +137,8 @@ class DragCacheTest : public QObject {
       w.resize(700, 560);
       QApplication::processEvents();
     });
-    QTest::newRow("selection turned") << F([](TTestMainform&, TVectorEngine& e) {
-      e.Rotate(0.3, e.GetRotationCenter());
-    });
+    QTest::newRow("selection turned") << F(
+        [](TTestMainform&, TVectorEngine& e) { e.Rotate(0.3, e.GetRotationCenter()); });
   }
   void NothingStaleDuringDrag() {
     QFETCH(std::function<void(TTestMainform&, TVectorEngine&)>, change);
