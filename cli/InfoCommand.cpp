@@ -18,20 +18,13 @@ int InfoCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     err << "usage: tessaro-cli info FILE.tsd\n";
     return 2;
   }
-  QFile f(args[0]);
-  if (!f.open(QIODevice::ReadOnly)) {
-    err << "error: cannot open \"" << args[0] << "\": " << f.errorString() << "\n";
-    return 1;
-  }
-  // Read straight into the stream: a second copy of the file would double the memory it costs.
   TMemoryStream s;
-  s.Resize(static_cast<std::size_t>(std::max<qint64>(f.size(), 0)));
-  const qint64 got = f.read(reinterpret_cast<char*>(s.Data()), static_cast<qint64>(s.Size()));
-  if (got < 0) {
-    err << "error: cannot read \"" << args[0] << "\": " << f.errorString() << "\n";
+  bool opened = false;
+  QString reason;
+  if (!ReadFileToStream(args[0], s, opened, reason)) {
+    err << "error: cannot " << (opened ? "read" : "open") << " \"" << args[0] << "\": " << reason << "\n";
     return 1;
   }
-  s.Resize(static_cast<std::size_t>(got));
   TVectorEngine engine;
   const TLoadReport report = engine.LoadFromStream(s);
   const bool headerRead = s.Size() >= sizeof(TFileHeader);

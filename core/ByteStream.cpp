@@ -1,6 +1,7 @@
 #include "ByteStream.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 void TMemoryStream::Reserve(std::size_t n) {
   if (n <= fCapacity) return;
@@ -17,4 +18,14 @@ void TMemoryStream::Reserve(std::size_t n) {
   if (fSize) std::memcpy(bigger.get(), fData.get(), fSize);
   fData = std::move(bigger);
   fCapacity = n;
+}
+
+void TMemoryStream::ReleaseReadBytes() {
+  // Only whole pages inside the buffer: the allocator's own bytes around it stay untouched.
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto base = reinterpret_cast<std::uintptr_t>(fData.get());
+  const std::uintptr_t begin = (base + fReleased + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (base + fPos) & ~(page - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
+  fReleased = fPos;
 }

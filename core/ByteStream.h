@@ -70,6 +70,14 @@ class TMemoryStream {
     if (n) std::memcpy(dst, fData.get() + fPos, n);
     fPos += n;
   }
+  // For a stream read once from start to end (a file being loaded): the memory of the bytes
+  // behind the position may go back to the system as reading goes on, so a large file costs
+  // little more than what is built from it. Those bytes must not be read again.
+  void SetReadOnce() { fReadOnce = true; }
+  void ReleaseRead() {
+    if (fReadOnce && fPos >= fReleased + kReleaseStep) ReleaseReadBytes();
+  }
+
   template <typename T>
   T ReadValue() {
     static_assert(std::is_trivially_copyable_v<T>);
@@ -79,7 +87,12 @@ class TMemoryStream {
   }
 
  private:
+  static constexpr std::size_t kReleaseStep = 4u << 20;
+  void ReleaseReadBytes();
+
   std::unique_ptr<std::uint8_t[]> fData;
+  bool fReadOnce = false;
+  std::size_t fReleased = 0;
   std::size_t fSize = 0;
   std::size_t fCapacity = 0;
   std::size_t fPos = 0;

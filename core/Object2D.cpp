@@ -10,13 +10,13 @@ std::vector<TPoint> RoundViewPoints;
 TObject2D::TObject2D(const TObject2D& Chunk)
     : Vertices(Chunk.Vertices),
       Kind(Chunk.Kind),
+      Marked(Chunk.Marked),
       Pen(Chunk.Pen),
       Brush(Chunk.Brush),
       Font(Chunk.Font),
-      Text(Chunk.Text),
-      Marked(Chunk.Marked),
       ObjCount(Chunk.ObjCount),
       Region(Chunk.Region),
+      Text(Chunk.Text),
       PDFFont(Chunk.PDFFont) {}
 
 void TObject2D::UnMark() {

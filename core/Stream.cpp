@@ -42,6 +42,14 @@ QString ReadUtf16(TMemoryStream& s, std::int32_t length) {
   if (have < want) throw TReadError("text runs past the end of the stream");
   return text;
 }
+
+// Nearly every object of a document names the same font: keep one shared copy of the name
+// instead of one per object.
+QString SharedFontName(const QString& name) {
+  thread_local QString last;
+  if (name != last) last = name;
+  return last;
+}
 }  // namespace
 
 bool IsDocumentHeader(const TFileHeader& h) {
@@ -94,7 +102,7 @@ void TObject2D::LoadFromStream(TMemoryStream& s, std::int32_t, std::int32_t) {
   Font.Color = s.ReadValue<std::uint32_t>();
   Font.Size = s.ReadValue<std::int32_t>();
   Font.Style = s.ReadValue<std::int32_t>();
-  Font.Name = ReadUtf16(s, s.ReadValue<std::int32_t>());
+  Font.Name = SharedFontName(ReadUtf16(s, s.ReadValue<std::int32_t>()));
 }
 
 // Group -----------------------------------------------------------------------------------
@@ -146,6 +154,7 @@ void TLayers::LoadFromStream(TMemoryStream& s, std::int32_t OffsetX, std::int32_
       Objects.push_back(std::move(object));
       throw;
     }
+    s.ReleaseRead();
     if (!overclaimed || !object->Vertices.empty()) Objects.push_back(std::move(object));
   }
   Modified = false;
@@ -273,18 +282,36 @@ void TVectorEngine::SaveToFile(const QString& aFileName) {
   for (auto& g : Objects) g->Modified = false;
 }
 
-TLoadReport TVectorEngine::LoadFromFile(const QString& aFileName) {
-  // Open the file before dropping the document, so a missing file costs the user nothing.
+bool ReadFileToStream(const QString& aFileName, TMemoryStream& s, bool& opened, QString& reason) {
   QFile f(aFileName);
-  if (!f.open(QIODevice::ReadOnly))
-    throw TFileError(QStringLiteral("Cannot open file \"%1\": %2").arg(aFileName, f.errorString()).toStdString());
-  TMemoryStream s;
+  opened = f.open(QIODevice::ReadOnly);
+  if (!opened) {
+    reason = f.errorString();
+    return false;
+  }
+  // Read straight into the stream: a second copy of the file would double what it costs.
+  s.Clear();
   s.Resize(static_cast<std::size_t>(std::max<qint64>(f.size(), 0)));
   const qint64 got = f.read(reinterpret_cast<char*>(s.Data()), static_cast<qint64>(s.Size()));
-  if (got < 0)
-    throw TFileError(QStringLiteral("Cannot read file \"%1\": %2").arg(aFileName, f.errorString()).toStdString());
+  if (got < 0) {
+    reason = f.errorString();
+    return false;
+  }
   s.Resize(static_cast<std::size_t>(got));
-  f.close();
+  // Documents are read once, front to back.
+  s.SetReadOnce();
+  return true;
+}
+
+TLoadReport TVectorEngine::LoadFromFile(const QString& aFileName) {
+  // Open the file before dropping the document, so a missing file costs the user nothing.
+  TMemoryStream s;
+  bool opened = false;
+  QString reason;
+  if (!ReadFileToStream(aFileName, s, opened, reason))
+    throw TFileError(QStringLiteral("Cannot %1 file \"%2\": %3")
+                         .arg(opened ? QStringLiteral("read") : QStringLiteral("open"), aFileName, reason)
+                         .toStdString());
 
   // Bytes that are not a document never replace the open one.
   if (s.Size() < sizeof(TFileHeader)) return TLoadReport{};

@@ -65,6 +65,10 @@ static_assert(sizeof(TFileHeader) == 192 && offsetof(TFileHeader, FileVersion) =
               offsetof(TFileHeader, ObjCount) == 168 && offsetof(TFileHeader, Zoom) == 176 &&
               offsetof(TFileHeader, OffsetX) == 184 && offsetof(TFileHeader, OffsetY) == 188);
 
+// Reads a whole file into a stream to be read once from its start; false, with the system's
+// reason, when the file cannot be opened (opened is then false) or read.
+bool ReadFileToStream(const QString& aFileName, TMemoryStream& s, bool& opened, QString& reason);
+
 // Whether a header read from a stream is a document's: the magic text and version 1.
 bool IsDocumentHeader(const TFileHeader& header);
 
@@ -82,20 +86,21 @@ class TObject2D {
   TObject2D& operator=(const TObject2D&) = delete;
   ~TObject2D() = default;
 
+  // Ordered to leave no padding: a document of many small objects is mostly these.
   std::vector<TVertex> Vertices;
   TKind Kind = TKind::nl;
+  bool Marked = false;
+  bool Editable = false;
+  bool DrawMarker = true;
+  std::int32_t TextLength = 0;
   TPen Pen;
   TBrush Brush;
   TFont Font;
-  std::int32_t TextLength = 0;
-  QString Text;
-  bool Marked = false;
-  bool Editable = false;
   std::int32_t ObjCount = 0;
-  bool DrawMarker = true;
-  TRectF Region;
   std::int32_t Status = 0;
+  TRectF Region;
   std::int64_t ChunkSize = 0;
+  QString Text;
   QString PDFFont;
 
   std::int32_t GetVertexCount() const { return static_cast<std::int32_t>(Vertices.size()); }

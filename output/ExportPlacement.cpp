@@ -79,10 +79,12 @@ TGeometrySnapshot::TGeometrySnapshot(const TVectorEngine& engine) : fRegion(engi
     TGroupState& s = fGroups.emplace_back();
     s.Modified = g->Modified;
     s.Region = g->Region;
-    s.Vertices.reserve(g->Objects.size());
+    std::size_t vertices = 0;
+    for (const auto& o : g->Objects) vertices += o->Vertices.size();
+    s.Vertices.reserve(vertices);
     s.Regions.reserve(g->Objects.size());
     for (const auto& o : g->Objects) {
-      s.Vertices.push_back(o->Vertices);
+      s.Vertices.insert(s.Vertices.end(), o->Vertices.begin(), o->Vertices.end());
       s.Regions.push_back(o->Region);
     }
   }
@@ -96,9 +98,13 @@ void TGeometrySnapshot::Restore(TVectorEngine& engine) noexcept {
     TGroupState& s = fGroups[i];
     g.Modified = s.Modified;
     g.Region = s.Region;
-    const std::size_t objects = std::min(s.Vertices.size(), g.Objects.size());
+    const std::size_t objects = std::min(s.Regions.size(), g.Objects.size());
+    std::size_t at = 0;
     for (std::size_t j = 0; j < objects; ++j) {
-      g.Objects[j]->Vertices = std::move(s.Vertices[j]);
+      std::vector<TVertex>& v = g.Objects[j]->Vertices;
+      const std::size_t n = std::min(v.size(), s.Vertices.size() - at);
+      std::copy_n(s.Vertices.begin() + static_cast<std::ptrdiff_t>(at), n, v.begin());
+      at += n;
       g.Objects[j]->Region = s.Regions[j];
     }
   }

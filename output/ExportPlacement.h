@@ -38,7 +38,9 @@ class TGeometrySnapshot {
   struct TGroupState {
     bool Modified = false;
     TRectF Region;
-    std::vector<std::vector<TVertex>> Vertices;
+    // Every object's vertices end to end: an export changes no vertex count, and one array
+    // costs nothing per object, which matters for documents of many small objects.
+    std::vector<TVertex> Vertices;
     std::vector<TRectF> Regions;
   };
   std::vector<TGroupState> fGroups;

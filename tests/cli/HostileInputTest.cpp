@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
@@ -314,6 +315,39 @@ TEST_F(HostileInput, JunkStaysWithinThreeTimesItsSizeAndMemoryRunsOutCleanly) {
     EXPECT_EQ(Lines(starved.Err).size(), 1) << starved.Err.toStdString();
     EXPECT_TRUE(starved.Err.startsWith("error: out of memory")) << starved.Err.toStdString();
     ExpectNoNoise(starved);
+  }
+}
+
+// The peak resident memory of one run of the tool, in KiB, or -1 when it did not exit 0.
+qint64 PeakKiB(const QStringList& args) {
+  QProcess p;
+  p.start(TESSARO_PEAK_MEMORY, QStringList{TESSARO_CLI} + args);
+  if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return -1;
+  return p.readAllStandardOutput().trimmed().toLongLong();
+}
+
+// A sound document of nothing but empty objects is the costliest per byte to hold: each record
+// of 65 bytes becomes an object. Reading and exporting it stays within about three times its
+// size above what the tool needs to start.
+TEST_F(HostileInput, ManyEmptyObjectsCostAboutThreeTimesTheirSize) {
+  TVectorEngine e;
+  e.Objects.push_back(std::make_unique<TLayers>());
+  for (int i = 0; i < 400000; ++i) {
+    e.Objects.back()->Objects.push_back(std::make_unique<TObject2D>());
+    e.Objects.back()->Objects.back()->Font.Name.clear();  // the smallest record
+  }
+  e.SaveToFile(Path("empty.tsd"));
+  e.DeleteAllObjects();
+  const qint64 size = QFileInfo(Path("empty.tsd")).size() / 1024;
+  ASSERT_GT(size, 24000);
+  const qint64 base = PeakKiB({"info", Path("doc.tsd")});
+  ASSERT_GT(base, 0);
+  for (const QStringList& args : {QStringList{"info", Path("empty.tsd")},
+                                  QStringList{"convert", Path("empty.tsd"), Path("empty.svg")}}) {
+    const qint64 peak = PeakKiB(args);
+    ASSERT_GT(peak, 0) << args.join(' ').toStdString();
+    EXPECT_LE(peak - base, size * 7 / 2) << args.join(' ').toStdString() << ": " << peak - base << " KiB for "
+                                         << size << " KiB";
   }
 }
 
