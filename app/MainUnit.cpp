@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -43,9 +42,6 @@ QString TMainform::RestingStatusText() {
 TMainform::TMainform(const QString& libraryFolder) {
   gMainform = this;
   ResetAppState();
-  // Outside a desktop session Qt knows no icon theme; the toolbar's icons come from Adwaita.
-  if (QIcon::themeName().isEmpty() || QIcon::themeName() == QLatin1String("hicolor"))
-    QIcon::setThemeName(QStringLiteral("Adwaita"));
   fEngine = std::make_unique<TVectorEngine>(this);
   setWindowTitle(QStringLiteral("Tessaro"));
 
