@@ -29,9 +29,10 @@ void ApplyPenAndBrush(TCanvas& c, const TObject2D& o) {
 // The points just mapped that have a place in the view; the shared buffer itself when all do,
 // so that ordinary drawing copies nothing.
 const std::vector<TPointF>& FiniteViewPoints(std::vector<TPointF>& scratch) {
-  if (std::all_of(ViewPoints.begin(), ViewPoints.end(), IsFiniteView)) return ViewPoints;
+  const auto finite = [](const TPointF& p) { return IsFiniteView(p); };  // inlined, unlike a function pointer
+  if (std::all_of(ViewPoints.begin(), ViewPoints.end(), finite)) return ViewPoints;
   scratch.clear();
-  std::copy_if(ViewPoints.begin(), ViewPoints.end(), std::back_inserter(scratch), IsFiniteView);
+  std::copy_if(ViewPoints.begin(), ViewPoints.end(), std::back_inserter(scratch), finite);
   return scratch;
 }
 
