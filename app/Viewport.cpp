@@ -119,6 +119,9 @@ void TViewport::mouseReleaseEvent(QMouseEvent* event) {
       fPointer = p;
       fPointerInside = rect().contains(p.toPoint());
       ScrollBy(0, 0);  // the regions and the hover, made once at the end of the drag
+      // The pointer moved during the pan without the tool seeing it: the status bar's position
+      // and the cursor catch up, as after any move.
+      fForm->PaintBox1MouseMove(event->buttons(), static_cast<float>(p.x()), static_cast<float>(p.y()));
     }
     return;
   }
