@@ -20,8 +20,8 @@
 
 namespace {
 const char* const Usage =
-    "PICTURE OUT.(tsd|svg|...) [--threshold N] [--reduction N] [--minimum N] [--denoise N] [--scale S] "
-    "[--window X,Y,R,B]";
+    "PICTURE OUT.(tsd|svg|...) [--method classic|precise] [--threshold N|auto] [--reduction N] [--minimum N] "
+    "[--denoise N] [--scale S] [--window X,Y,R,B]";
 
 std::optional<int> ToInt(const QString& s) {
   bool ok = false;
@@ -69,20 +69,21 @@ void AddPolygon(TLayers& group, TAlphaColor color, const std::vector<TVertex>& v
   group.Add(o);
 }
 
-// The group that the tracing dialog inserts: the background rectangle in the first polygon's
-// colour, then the polygons in the order they were traced. Picture pixels are world units.
+// The group that the tracing dialog inserts: the background rectangle, then the polygons in the
+// order they were traced. Picture pixels are world units.
 void BuildTracedGroup(TVectorEngine& engine, const TULTRA& tracer) {
   auto group = std::make_unique<TLayers>();
   const double w = tracer.GetImageWidth(), h = tracer.GetImageHeight();
   AddPolygon(
-      *group, tracer.GetObjectColor(0),
+      *group, tracer.GetBackgroundColor(),
       {{0, 0, 0, false, {}}, {w, 0, 0, false, {}}, {w, h, 0, false, {}}, {0, h, 0, false, {}}, {0, 0, 0, false, {}}});
   for (std::int32_t i = 0; i < tracer.GetObjectCount(); ++i) {
     std::vector<TVertex> v;
     v.reserve(static_cast<std::size_t>(tracer.GetVertexCount(i)));
-    for (std::int32_t k = 0; k < tracer.GetVertexCount(i); ++k)
-      v.push_back(
-          {static_cast<double>(tracer.GetVertex_X(i, k)), static_cast<double>(tracer.GetVertex_Y(i, k)), 0, false, {}});
+    for (std::int32_t k = 0; k < tracer.GetVertexCount(i); ++k) {
+      const QPointF p = tracer.GetVertex(i, k);
+      v.push_back({p.x(), p.y(), 0, false, {}});
+    }
     AddPolygon(*group, tracer.GetObjectColor(i), v);
   }
   engine.Objects.push_back(std::move(group));
@@ -115,8 +116,20 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     };
     const std::optional<int> whole = ToInt(value);
     const std::optional<double> number = ToDouble(value);
-    if (name == "--threshold") {
-      if (!whole || *whole < 1 || *whole > 23) return refuse("a whole number from 1 to 23");
+    if (name == "--method") {
+      if (value == "classic")
+        tracer.SetMethod(TTraceMethod::Classic);
+      else if (value == "precise")
+        tracer.SetMethod(TTraceMethod::Precise);
+      else
+        return refuse("classic or precise");
+    } else if (name == "--threshold") {
+      if (value == "auto") {
+        tracer.SetAutomaticThreshold(true);
+        continue;
+      }
+      if (!whole || *whole < 1 || *whole > 23) return refuse("a whole number from 1 to 23, or auto");
+      tracer.SetAutomaticThreshold(false);
       tracer.SetThreshold(*whole);
     } else if (name == "--reduction") {
       if (!number || !std::isfinite(*number) || *number < 0) return refuse("a number of 0 or more");
@@ -173,6 +186,10 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   std::int64_t points = 0;
   for (std::int32_t i = 0; i < tracer.GetObjectCount(); ++i) points += tracer.GetVertexCount(i);
   out << tracer.GetObjectCount() << " polygons and " << points << " points\n";
+  // The threshold counts tens of intensity, so the chosen cut is told in the same unit.
+  if (tracer.IsAutomaticThreshold())
+    out << "automatic threshold " << QString::number(tracer.GetCut() / 10.0, 'f', 1) << " (intensity cut "
+        << tracer.GetCut() << ")\n";
   out.flush();
   if (tracer.GetObjectCount() == 0) {
     err << "error: nothing was traced, so \"" << target << "\" was not written\n";

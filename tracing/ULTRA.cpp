@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <new>
 
+#include "AutomaticThreshold.h"
 #include "DouglasPeucker.h"
 #include "PictureLoader.h"
 
@@ -90,8 +91,14 @@ void TULTRA::SetBitmap(const QImage& image) {
   fIntensities = false;
 }
 
+QRect TULTRA::WindowRect() const { return QRect(QPoint(wx, wy), QPoint(ww - 1, wh - 1)); }
+
 void TULTRA::BlackAndWhite() {
-  const std::int32_t cut = 10 * fThreshold;
+  if (fAutomaticThreshold && (!Bmp.isNull() || fIntensities))
+    fCut = OtsuCut(!Bmp.isNull() ? IntensityHistogram(Bmp, WindowRect()) : IntensityHistogram(fPicture, WindowRect()));
+  else if (!fAutomaticThreshold)
+    fCut = 10 * fThreshold;
+  const std::int32_t cut = fCut;
   if (!Bmp.isNull()) {
     fPicture = Binarise(Bmp, cut);
     Bmp = QImage();
@@ -107,7 +114,7 @@ void TULTRA::Rescale() {
     fPicture = CropBitmap(fPicture, wx, wy, ww, wh);
   if (fScale != 1.0 && fScale > 0.1 && fScale <= 10) {
     const std::int32_t w = RoundToInt(fPicture.Width * fScale), h = RoundToInt(fPicture.Height * fScale);
-    fPicture = ScaleBitmap(fPicture, w, h, 10 * fThreshold);
+    fPicture = ScaleBitmap(fPicture, w, h, fCut);
   }
 }
 
@@ -173,66 +180,102 @@ void TULTRA::FreeCheckData() {
 void TULTRA::FreeVectorData() {
   TracedObjects = {};
   ColorList = {};
+  PreciseObjects = {};
+}
+
+std::int32_t TULTRA::GetObjectCount() const {
+  return static_cast<std::int32_t>(fMethod == TTraceMethod::Precise ? PreciseObjects.size() : TracedObjects.size());
 }
 
 std::int32_t TULTRA::GetVertexCount(std::int32_t Obj) const {
   if (Obj < 0 || Obj >= GetObjectCount()) return 0;
-  return static_cast<std::int32_t>(TracedObjects[static_cast<std::size_t>(Obj)].Points.size());
+  const std::size_t o = static_cast<std::size_t>(Obj);
+  return static_cast<std::int32_t>(fMethod == TTraceMethod::Precise ? PreciseObjects[o].Points.size()
+                                                                     : TracedObjects[o].Points.size());
 }
 
 TAlphaColor TULTRA::GetObjectColor(std::int32_t Obj) const {
   if (Obj < 0 || Obj >= GetObjectCount()) return TraceBlack;
-  return TracedObjects[static_cast<std::size_t>(Obj)].Color;
+  const std::size_t o = static_cast<std::size_t>(Obj);
+  return fMethod == TTraceMethod::Precise ? PreciseObjects[o].Color : TracedObjects[o].Color;
+}
+
+TAlphaColor TULTRA::GetBackgroundColor() const {
+  return fMethod == TTraceMethod::Precise ? TraceWhite : GetObjectColor(0);
+}
+
+QPointF TULTRA::GetVertex(std::int32_t Obj, std::int32_t VertexID) const {
+  if (VertexID < 0 || VertexID >= GetVertexCount(Obj)) return {};
+  const std::size_t o = static_cast<std::size_t>(Obj), v = static_cast<std::size_t>(VertexID);
+  if (fMethod == TTraceMethod::Precise) return PreciseObjects[o].Points[v];
+  return QPointF(TracedObjects[o].Points[v].x, TracedObjects[o].Points[v].y);
 }
 
 std::int32_t TULTRA::GetVertex_X(std::int32_t Obj, std::int32_t VertexID) const {
-  if (VertexID < 0 || VertexID >= GetVertexCount(Obj)) return 0;
-  return TracedObjects[static_cast<std::size_t>(Obj)].Points[static_cast<std::size_t>(VertexID)].x;
+  return RoundToInt(GetVertex(Obj, VertexID).x());
 }
 
 std::int32_t TULTRA::GetVertex_Y(std::int32_t Obj, std::int32_t VertexID) const {
-  if (VertexID < 0 || VertexID >= GetVertexCount(Obj)) return 0;
-  return TracedObjects[static_cast<std::size_t>(Obj)].Points[static_cast<std::size_t>(VertexID)].y;
+  return RoundToInt(GetVertex(Obj, VertexID).y());
+}
+
+void TULTRA::RunPrecise() {
+  BlackAndWhite();
+  Rescale();
+  emit Stage(1);
+  fPreciseSize = QSize(fPicture.Width, fPicture.Height);
+  PreciseObjects = TracePreciseOutlines(std::move(fPicture), PreciseSettings(fMinimumSize, fReduction),
+                                        [this](int stage) { emit Stage(stage); });
+  Ready.store(true, std::memory_order_release);
+  emit Stage(5);
 }
 
 void TULTRA::run() {
   QMutexLocker one(&gConversion);
   try {
-    BlackAndWhite();
-    Rescale();
-    switch (fDenoise) {
-      case 1: Denoise(); break;
-      case 2: DenoiseMiddle(); break;
-      case 3: DenoiseHard(); break;
-      case 4: DenoiseVeryHard(); break;
-      default: break;
-    }
-    if (fDenoise >= 1 && fDenoise <= 4) {
-      MinimumFilter2();
-      MinimumFilter3();
-    }
-    emit Stage(1);
-    DrawBorder();
-    CreateCheckData();
-    emit Stage(2);
-    ReleaseBitmap();
-    DetectEdgePoints();
-    emit Stage(3);
-    // Each outline is judged as soon as it is traced, so the outlines never pile up; the
-    // order of the result is that of the scan either way.
-    const double reduction = fReduction;
-    Data.TraceOutlines([this, reduction](TPointList&& outline, std::uint8_t color) {
-      AddOutline(outline, TraceColor(color), reduction);
-    });
-    emit Stage(4);
-    FinishResult();
-    emit Stage(5);
+    if (fMethod == TTraceMethod::Precise)
+      RunPrecise();
+    else
+      RunClassic();
   } catch (const std::bad_alloc&) {
     TracedObjects = {};
+    PreciseObjects = {};
     fError = QStringLiteral("There is not enough memory to trace this picture.");
     Ready.store(true, std::memory_order_release);
   }
   FreeCheckData();
   ReleaseBitmap();
   emit Stage(0);
+}
+
+void TULTRA::RunClassic() {
+  BlackAndWhite();
+  Rescale();
+  switch (fDenoise) {
+    case 1: Denoise(); break;
+    case 2: DenoiseMiddle(); break;
+    case 3: DenoiseHard(); break;
+    case 4: DenoiseVeryHard(); break;
+    default: break;
+  }
+  if (fDenoise >= 1 && fDenoise <= 4) {
+    MinimumFilter2();
+    MinimumFilter3();
+  }
+  emit Stage(1);
+  DrawBorder();
+  CreateCheckData();
+  emit Stage(2);
+  ReleaseBitmap();
+  DetectEdgePoints();
+  emit Stage(3);
+  // Each outline is judged as soon as it is traced, so the outlines never pile up; the
+  // order of the result is that of the scan either way.
+  const double reduction = fReduction;
+  Data.TraceOutlines([this, reduction](TPointList&& outline, std::uint8_t color) {
+    AddOutline(outline, TraceColor(color), reduction);
+  });
+  emit Stage(4);
+  FinishResult();
+  emit Stage(5);
 }

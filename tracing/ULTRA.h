@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include <QPointF>
+
 #include "CheckGrid.h"
+#include "PreciseOutlines.h"
 #include "TraceBitmap.h"
 #include "TraceFilters.h"
 #include "Types.h"
@@ -21,6 +24,9 @@ struct TVertexObject {
   friend bool operator==(const TVertexObject&, const TVertexObject&) = default;
 };
 using TVectorObjects = std::vector<TVertexObject>;
+
+// How the outlines are found: the check grid, or precise outlines along pixel edges by libpotrace.
+enum class TTraceMethod { Classic, Precise };
 
 class TULTRA : public QThread {
   Q_OBJECT
@@ -39,6 +45,11 @@ class TULTRA : public QThread {
   void SetScale(double Scale);
   // x, y, w, h: left, top, right and bottom edges of the window, in picture pixels.
   void SetWindow(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
+  // Precise outlines take the threshold, window, scale, minimum size and reduction; they leave
+  // out the noise filters, which erase thin lines.
+  void SetMethod(TTraceMethod method) { fMethod = method; }
+  // Chooses the cut by Otsu's method on the window's intensities instead of from the threshold.
+  void SetAutomaticThreshold(bool automatic) { fAutomaticThreshold = automatic; }
   // Reads the picture; throws TTraceError when it cannot be decoded or would not fit in memory.
   void LoadBitmap(const QString& FileName);
   // Takes a picture that is already in memory.
@@ -49,20 +60,35 @@ class TULTRA : public QThread {
   std::int32_t GetMinimumSize() const { return fMinimumSize; }
   std::int32_t GetDenoise() const { return fDenoise; }
   double GetScale() const { return fScale; }
+  TTraceMethod GetMethod() const { return fMethod; }
+  bool IsAutomaticThreshold() const { return fAutomaticThreshold; }
+  // The intensity cut of the last binarisation: pixels brighter than it became white.
+  std::int32_t GetCut() const { return fCut; }
 
   bool IsReady() const { return Ready.load(std::memory_order_acquire); }
   // Empty unless the conversion failed (for example, out of memory); the result is then empty.
   QString GetError() const { return fError; }
 
   // The result, valid once IsReady is true.
-  std::int32_t GetObjectCount() const { return static_cast<std::int32_t>(TracedObjects.size()); }
+  std::int32_t GetObjectCount() const;
   std::int32_t GetVertexCount(std::int32_t Obj) const;
   TAlphaColor GetObjectColor(std::int32_t Obj) const;
   std::int32_t GetVertex_X(std::int32_t Obj, std::int32_t VertexID) const;
   std::int32_t GetVertex_Y(std::int32_t Obj, std::int32_t VertexID) const;
-  std::int32_t GetImageWidth() const { return GridWidth - 2; }
-  std::int32_t GetImageHeight() const { return GridHeight - 2; }
+  // One point exactly: whole pixels from the classic method, fractions from precise outlines.
+  QPointF GetVertex(std::int32_t Obj, std::int32_t VertexID) const;
+  // Precise outlines run along pixel edges and span the whole processed picture.
+  std::int32_t GetImageWidth() const {
+    return fMethod == TTraceMethod::Precise ? fPreciseSize.width() : GridWidth - 2;
+  }
+  std::int32_t GetImageHeight() const {
+    return fMethod == TTraceMethod::Precise ? fPreciseSize.height() : GridHeight - 2;
+  }
+  // The colour of the rectangle under the outlines: the first outline's for the classic method,
+  // whose first outline runs along the white frame; the paper's white for precise outlines.
+  TAlphaColor GetBackgroundColor() const;
   const TVectorObjects& GetTracedObjects() const { return TracedObjects; }
+  const TPreciseOutlines& GetPreciseOutlines() const { return PreciseObjects; }
   void FreeVectorData();
 
   // The stages of the conversion, each also usable on its own.
@@ -107,6 +133,9 @@ class TULTRA : public QThread {
   QSize ProcessedSize(QSize pictureSize) const;
   // The grid's size becomes the picture's, and the result is published.
   void FinishResult();
+  void RunClassic();
+  void RunPrecise();
+  QRect WindowRect() const;
 
   QImage Bmp;             // the picture as loaded, until it is binarised
   TTraceBitmap fPicture;  // black and white, or intensities of a picture read as such
@@ -124,4 +153,9 @@ class TULTRA : public QThread {
   std::int32_t GridWidth = 0, GridHeight = 0;
   TVectorObjects TracedObjects;
   QString fError;
+  TTraceMethod fMethod = TTraceMethod::Classic;
+  bool fAutomaticThreshold = false;
+  std::int32_t fCut = 80;
+  TPreciseOutlines PreciseObjects;
+  QSize fPreciseSize;
 };

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPointF>
+#include <cmath>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -84,6 +86,72 @@ TEST(TraceCommand, ExportsByExtension) {
   EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
 }
 
+TEST(TraceCommand, EachMethodWritesDocumentsAndExports) {
+  QTemporaryDir dir;
+  const QString pic = dir.filePath("p.png");
+  QImage img = Picture();
+  for (int y = 14; y < 22; ++y)  // a hole, whose white outline must come after the ink around it
+    for (int x = 16; x < 24; ++x) img.setPixel(x, y, 0xffffffffu);
+  ASSERT_TRUE(img.save(pic));
+  const struct {
+    const char* method;
+    TTraceMethod value;
+    const char* threshold;
+  } methods[] = {{"classic", TTraceMethod::Classic, "8"}, {"precise", TTraceMethod::Precise, "auto"}};
+  for (const auto& m : methods) {
+    TULTRA t;
+    t.SetMethod(m.value);
+    t.SetAutomaticThreshold(QString(m.threshold) == "auto");
+    t.SetDenoise(1);
+    t.SetMinimumSize(1);
+    Trace(t, img);
+    ASSERT_GT(t.GetObjectCount(), 2) << m.method;
+    int points = 0;
+    for (int i = 0; i < t.GetObjectCount(); ++i) points += t.GetVertexCount(i);
+
+    const QString tsd = dir.filePath(QStringLiteral("%1.tsd").arg(m.method));
+    const TCliRun run = RunCli({pic, tsd, "--method", m.method, "--threshold", m.threshold});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    QString expected = QStringLiteral("%1 polygons and %2 points").arg(t.GetObjectCount()).arg(points);
+    if (t.IsAutomaticThreshold())
+      expected += QStringLiteral("\nautomatic threshold %1 (intensity cut %2)")
+                      .arg(QString::number(t.GetCut() / 10.0, 'f', 1))
+                      .arg(t.GetCut());
+    EXPECT_EQ(run.out.trimmed(), expected) << m.method;
+
+    TVectorEngine engine;
+    engine.LoadFromFile(tsd);
+    ASSERT_EQ(engine.GetObjectCount(), 1) << m.method;
+    const TLayers& group = *engine.Objects[0];
+    ASSERT_EQ(group.GetChunksCount(), t.GetObjectCount() + 1) << m.method;
+    EXPECT_EQ(group.Objects[0]->Brush.Color, t.GetBackgroundColor());
+    EXPECT_EQ(group.Objects[0]->Vertices[2].x, t.GetImageWidth());
+    EXPECT_EQ(group.Objects[0]->Vertices[2].y, t.GetImageHeight());
+    bool fractions = false;
+    for (int i = 0; i < t.GetObjectCount(); ++i) {
+      const TObject2D& o = *group.Objects[static_cast<std::size_t>(i) + 1];
+      EXPECT_EQ(o.Brush.Color, t.GetObjectColor(i));
+      ASSERT_EQ(o.GetVertexCount(), t.GetVertexCount(i));
+      for (int v = 0; v < o.GetVertexCount(); ++v) {
+        EXPECT_EQ(QPointF(o.Vertices[v].x, o.Vertices[v].y), t.GetVertex(i, v));
+        fractions = fractions || o.Vertices[v].x != std::floor(o.Vertices[v].x);
+      }
+    }
+    // Precise outlines keep their curves' fractions; the classic method has whole pixels only.
+    EXPECT_EQ(fractions, m.value == TTraceMethod::Precise);
+
+    const QString svg = dir.filePath(QStringLiteral("%1.svg").arg(m.method));
+    ASSERT_EQ(RunCli({pic, svg, "--method", m.method, "--threshold", m.threshold}).code, 0);
+    QFile f(svg);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).count(QStringLiteral("<polygon ")), t.GetObjectCount() + 1) << m.method;
+    QProcess xmllint;
+    xmllint.start("xmllint", {"--noout", svg});
+    ASSERT_TRUE(xmllint.waitForFinished(60000)) << "xmllint is missing (Debian libxml2-utils)";
+    EXPECT_EQ(xmllint.exitCode(), 0) << xmllint.readAllStandardError().toStdString();
+  }
+}
+
 TEST(TraceCommand, RefusesBadInputWithoutWritingAFile) {
   QTemporaryDir dir;
   const QString junk = dir.filePath("junk.png"), out = dir.filePath("out.tsd");
@@ -101,6 +169,8 @@ TEST(TraceCommand, RefusesBadInputWithoutWritingAFile) {
       {pic, out, "--window", "1,2,3"},
       {pic, out, "--scale", "x"},
       {pic, dir.filePath("out.xyz")},
+      {pic, out, "--method", "fast"},
+      {pic, out, "--threshold", "automatic"},
   };
   for (const QStringList& args : cases) {
     const TCliRun run = RunCli(args);

@@ -1,0 +1,187 @@
+// Precise outlines: flattening within the tolerance, outlines along pixel edges in painting
+// order, the dialog's settings, and a line drawing redrawn from its trace.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <cmath>
+
+#include "TracingFixtures.h"
+
+namespace {
+double DistanceToSegment(QPointF p, QPointF a, QPointF b) {
+  const QPointF ab = b - a;
+  const double len2 = QPointF::dotProduct(ab, ab);
+  const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / len2, 0.0, 1.0) : 0.0;
+  const QPointF d = p - (a + t * ab);
+  return std::hypot(d.x(), d.y());
+}
+
+TEST(PreciseOutlines, FlatteningStaysWithinAQuarterPixel) {
+  const struct {
+    QPointF p0, p1, p2, p3;
+  } curves[] = {
+      {{0, 0}, {0, 0}, {10, 10}, {10, 10}},      // a straight piece
+      {{0, 0}, {0, 40}, {40, 40}, {40, 0}},      // a wide arch
+      {{0, 0}, {100, 0}, {-100, 3}, {0, 3}},     // a hairpin
+      {{5, 5}, {5.2, 5.1}, {5.3, 5.4}, {5, 6}},  // smaller than a pixel
+  };
+  for (const auto& c : curves) {
+    std::vector<QPointF> line{c.p0};
+    AppendFlattenedCubic(c.p0, c.p1, c.p2, c.p3, Flatness, line);
+    ASSERT_GE(line.size(), 2u);
+    EXPECT_EQ(line.back(), c.p3);
+    double worst = 0;
+    for (int i = 0; i <= 2000; ++i) {
+      const double t = i / 2000.0, u = 1 - t;
+      const QPointF p = u * u * u * c.p0 + 3 * u * u * t * c.p1 + 3 * u * t * t * c.p2 + t * t * t * c.p3;
+      double nearest = 1e9;
+      for (std::size_t k = 1; k < line.size(); ++k) nearest = std::min(nearest, DistanceToSegment(p, line[k - 1], line[k]));
+      worst = std::max(worst, nearest);
+    }
+    EXPECT_LE(worst, Flatness) << c.p1.x() << " " << c.p2.x();
+  }
+  // A straight piece needs no point between its ends.
+  std::vector<QPointF> straight;
+  AppendFlattenedCubic({0, 0}, {1, 1}, {2, 2}, {3, 3}, Flatness, straight);
+  EXPECT_EQ(straight.size(), 1u);
+}
+
+TEST(PreciseOutlines, SettingsFollowTheDialogsBoxes) {
+  const struct {
+    int minimum;
+    double reduction;
+    int speckle;
+    double corner;
+    bool join;
+  } cases[] = {
+      {1, 2, 0, 1.0, true},            // the dialog's defaults: libpotrace's own curve settings
+      {2, 0, 3, 0.0, false},           // reduction 0: the bare polygon
+      {3, 20, 8, 4.0 / 3.0, true},     // beyond 4/3 no corner would stay anyway
+  };
+  for (const auto& c : cases) {
+    const TPreciseSettings s = PreciseSettings(c.minimum, c.reduction);
+    EXPECT_EQ(s.SpeckleArea, c.speckle) << c.minimum;
+    EXPECT_DOUBLE_EQ(s.CornerThreshold, c.corner) << c.reduction;
+    EXPECT_EQ(s.JoinCurves, c.join) << c.reduction;
+    EXPECT_DOUBLE_EQ(s.JoinTolerance, c.reduction / 10);
+  }
+}
+
+TULTRA& Precise(TULTRA& t, double reduction = 2, int minimum = 1) {
+  t.SetMethod(TTraceMethod::Precise);
+  t.SetReduction(reduction);
+  t.SetMinimumSize(minimum);
+  return t;
+}
+
+QRectF BoundsOf(const TULTRA& t, int obj) {
+  QPolygonF p;
+  for (int v = 0; v < t.GetVertexCount(obj); ++v) p << t.GetVertex(obj, v);
+  return p.boundingRect();
+}
+
+TEST(PreciseOutlines, NestedShapesComeParentFirstAlongPixelEdges) {
+  // A black square with a white hole holding a black island, and a second square beside it.
+  QImage img = WhitePicture(40, 30);
+  FillBlack(img, 3, 3, 22, 22);
+  for (int y = 7; y <= 18; ++y)
+    for (int x = 7; x <= 18; ++x) img.setPixel(x, y, 0xffffffffu);
+  FillBlack(img, 11, 11, 14, 14);
+  FillBlack(img, 28, 5, 35, 12);
+  TULTRA t;
+  Trace(Precise(t, 0), img);
+  ASSERT_TRUE(t.IsReady());
+  EXPECT_EQ(t.GetImageWidth(), 40);  // the whole picture, not the classic method's width less 2
+  EXPECT_EQ(t.GetImageHeight(), 30);
+  EXPECT_EQ(t.GetBackgroundColor(), TraceWhite);
+  ASSERT_EQ(t.GetObjectCount(), 4);
+  std::vector<std::pair<QRectF, TAlphaColor>> got;
+  for (int i = 0; i < 4; ++i) got.push_back({BoundsOf(t, i), t.GetObjectColor(i)});
+  const QRectF outer(3, 3, 20, 20), hole(7, 7, 12, 12), island(11, 11, 4, 4), beside(28, 5, 8, 8);
+  // The painting order: the square before its hole, the hole before its island.
+  const auto index = [&](const QRectF& r) {
+    for (int i = 0; i < 4; ++i)
+      if (got[static_cast<std::size_t>(i)].first == r) return i;
+    return -1;
+  };
+  ASSERT_NE(index(outer), -1);
+  ASSERT_NE(index(hole), -1);
+  ASSERT_NE(index(island), -1);
+  ASSERT_NE(index(beside), -1);
+  EXPECT_LT(index(outer), index(hole));
+  EXPECT_LT(index(hole), index(island));
+  EXPECT_EQ(got[static_cast<std::size_t>(index(outer))].second, TraceBlack);
+  EXPECT_EQ(got[static_cast<std::size_t>(index(hole))].second, TraceWhite);
+  EXPECT_EQ(got[static_cast<std::size_t>(index(island))].second, TraceBlack);
+  EXPECT_EQ(got[static_cast<std::size_t>(index(beside))].second, TraceBlack);
+  // Closed: each polygon ends where it starts.
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(t.GetVertex(i, 0), t.GetVertex(i, t.GetVertexCount(i) - 1));
+}
+
+TEST(PreciseOutlines, SmallestPolygonDropsSpecklesBySize) {
+  QImage img = WhitePicture(30, 20);
+  FillBlack(img, 3, 3, 3, 3);      // one pixel
+  FillBlack(img, 10, 3, 11, 4);    // 2 x 2
+  FillBlack(img, 18, 3, 20, 5);    // 3 x 3
+  const struct {
+    int minimum, objects;
+  } cases[] = {{1, 3}, {2, 2}, {3, 1}, {4, 0}};
+  for (const auto& c : cases) {
+    TULTRA t;
+    Trace(Precise(t, 2, c.minimum), img);
+    EXPECT_EQ(t.GetObjectCount(), c.objects) << c.minimum;
+  }
+}
+
+TEST(PreciseOutlines, WindowAndScaleAreHonoured) {
+  QImage img = WhitePicture(60, 60);
+  FillBlack(img, 20, 20, 29, 29);
+  const struct {
+    double scale;
+    QRectF square;
+    int size;
+    double slack;  // the smooth scaling blurs edges, which binarising again may move a pixel
+  } cases[] = {{1.0, {10, 10, 10, 10}, 40, 0}, {2.0, {20, 20, 20, 20}, 80, 1}};
+  for (const auto& c : cases) {
+    TULTRA t;
+    Precise(t, 0);
+    t.SetScale(c.scale);
+    t.SetBitmap(img);
+    t.SetWindow(10, 10, 50, 50);
+    t.start();
+    t.wait();
+    ASSERT_EQ(t.GetObjectCount(), 1) << c.scale;
+    const QRectF b = BoundsOf(t, 0);
+    for (const auto& [got, want] : {std::pair{b.left(), c.square.left()}, {b.top(), c.square.top()},
+                                    {b.right(), c.square.right()}, {b.bottom(), c.square.bottom()}})
+      EXPECT_NEAR(got, want, c.slack + 1e-9) << c.scale;
+    EXPECT_EQ(t.GetImageWidth(), c.size);
+  }
+}
+
+TEST(PreciseOutlines, StagesArriveInOrderOnTheGuiThread) {
+  int argc = 1;
+  char name[] = "tracing_tests";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  QImage img = WhitePicture(300, 200);
+  FillBlack(img, 40, 40, 200, 120);
+  std::vector<int> stages;
+  QEventLoop loop;
+  TULTRA t;
+  QObject::connect(&t, &TULTRA::Stage, &loop, [&](int s) {
+    stages.push_back(s);
+    if (s == 0) loop.quit();
+  }, Qt::QueuedConnection);
+  t.SetMethod(TTraceMethod::Precise);
+  t.SetBitmap(img);
+  t.SetWindow(0, 0, 300, 200);
+  t.start();
+  QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+  loop.exec();
+  EXPECT_EQ(stages, (std::vector<int>{1, 2, 3, 4, 5, 0}));
+  EXPECT_EQ(t.GetObjectCount(), 1);
+}
+}  // namespace
