@@ -1,4 +1,4 @@
-// `library list|add|extract|remove|sheet LIB.tsl ...`: inspect and change a sign library.
+// `library list|add|extract|remove|sheet|find LIB.tsl ...`: inspect, search and change a sign library.
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -7,13 +7,14 @@
 #include "Commands.h"
 #include "ControlCharacters.h"
 #include "FileWrite.h"
+#include "SignValues.h"
 #include "VCore.h"
 #include "Win1252.h"
 
 namespace {
 const char* const kUsage =
     "list LIB.tsl [CATEGORY] | add LIB.tsl DOC.tsd NAME CATEGORY | extract LIB.tsl NAME OUT.tsd | "
-    "remove LIB.tsl NAME | sheet LIB.tsl CATEGORY OUT.png";
+    "remove LIB.tsl NAME | sheet LIB.tsl CATEGORY OUT.png | find LIB.tsl QUERY [--limit N]";
 
 // Loads a library; says so when the file is no library, and warns when it is damaged.
 bool LoadLibrary(TVectorEngine& e, const QString& path, QTextStream& err) {
@@ -199,10 +200,38 @@ int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
   return 0;
 }
 
+// Signs by name, sound or meaning, best first: one line each, the name and its values.
+int Find(const QStringList& a, QTextStream& out, QTextStream& err) {
+  QStringList rest;
+  int limit = -1;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    if (a[i] != QLatin1String("--limit")) {
+      rest << a[i];
+      continue;
+    }
+    bool ok = false;
+    limit = i + 1 < a.size() ? a[++i].toInt(&ok) : 0;
+    if (!ok || limit < 1) {
+      err << "error: --limit needs a whole number above zero\n";
+      return 2;
+    }
+  }
+  if (rest.size() != 2) return 2;
+  TVectorEngine e;
+  if (!LoadLibrary(e, rest[0], err)) return 1;
+  const std::vector<TFoundSign> found = TSignFinder(BuiltInSignValues(), e.Signs.Items()).Find(rest[1], limit);
+  if (found.empty()) {
+    err << "error: no sign matches \"" << rest[1] << "\"\n";
+    return 1;
+  }
+  for (const TFoundSign& f : found) out << PrintableText(f.Name) << "\t" << f.Values << "\n";
+  return 0;
+}
+
 int LibraryCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   using TSub = std::function<int(const QStringList&, QTextStream&, QTextStream&)>;
   const std::pair<const char*, TSub> subs[] = {
-      {"list", List}, {"add", Add}, {"extract", Extract}, {"remove", Remove}, {"sheet", Sheet}};
+      {"list", List}, {"add", Add}, {"extract", Extract}, {"remove", Remove}, {"sheet", Sheet}, {"find", Find}};
   if (!args.isEmpty())
     for (const auto& [name, run] : subs)
       if (args[0] == QLatin1String(name)) {

@@ -1,0 +1,76 @@
+// `write TEXT OUT [--rtl] [--columns] [--library LIB.tsl]`: hieroglyphic text, in MdC or Unicode
+// hieroglyphs, laid out with the default library's signs and written as a document or an export.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include "Commands.h"
+#include "Exports.h"
+#include "HieroglyphicText.h"
+#include "VCore.h"
+
+namespace {
+
+const char* const kUsage = "TEXT OUT.(tsd|svg|eps|pdf|emf|wmf|png|bmp|tif|jpg|gif) [--rtl] [--columns] [--library LIB.tsl]";
+
+int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+  QStringList rest;
+  TLayoutOptions options;
+  QString library = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Devozirozir.tsl"));
+  for (qsizetype i = 0; i < args.size(); ++i) {
+    if (args[i] == QLatin1String("--rtl")) {
+      options.RightToLeft = true;
+    } else if (args[i] == QLatin1String("--columns")) {
+      options.Columns = true;
+    } else if (args[i] == QLatin1String("--library") && i + 1 < args.size()) {
+      library = args[++i];
+    } else if (args[i].startsWith(QLatin1String("--"))) {
+      err << "error: unknown option \"" << args[i] << "\"\n";
+      return 2;
+    } else {
+      rest << args[i];
+    }
+  }
+  if (rest.size() != 2) {
+    err << "usage: tessaro-cli write " << kUsage << "\n";
+    return 2;
+  }
+  const QString& target = rest[1];
+  const bool document = QFileInfo(target).suffix().compare(QLatin1String("tsd"), Qt::CaseInsensitive) == 0;
+  if (!document && !IsExportExtension(target)) {
+    err << "error: cannot write \"" << target << "\": unknown file type; use tsd, svg, eps, pdf, emf, wmf, png, bmp, "
+        << "tif, jpg or gif\n";
+    return 2;
+  }
+  if (OutputIsAnInput({library}, target, err)) return 1;
+  TVectorEngine engine;
+  const TLibraryLoadReport report = engine.LoadLibraryFromFile(library);
+  if (report.Status == TLibraryLoadReport::NotALibrary || engine.Signs.Count() == 0) {
+    err << "error: \"" << library << "\" is no sign library with signs\n";
+    return 1;
+  }
+  THieroglyphWriter writer(engine);
+  TTextLayout layout;
+  TMdcError error;
+  if (!writer.LayOut(rest[0], options, layout, error)) {
+    err << "error: " << error.Message << "\n";
+    return 1;
+  }
+  TLayersList groups = writer.Groups(layout);
+  if (layout.Signs.empty()) {
+    err << "error: the text holds no sign, so \"" << target << "\" was not written\n";
+    return 1;
+  }
+  for (auto& g : groups) engine.Objects.push_back(std::move(g));
+  engine.SetZoom(1);
+  engine.SetOffset(0, 0);
+  if (document)
+    engine.SaveToFile(target);
+  else
+    ExportByExtension(engine, target);
+  out << "wrote " << layout.Signs.size() << " signs to " << target << "\n";
+  return 0;
+}
+
+const TCliCommandRegistration registration({"write", kUsage, WriteCommand});
+}  // namespace

@@ -1,0 +1,175 @@
+// Hieroglyphic text made into drawing: codes resolved to the library's signs, each laid-out sign
+// made its own group, with the cartouches and damaged stretches as groups of their own.
+#include "HieroglyphicText.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include "DocumentStream.h"
+
+namespace {
+
+bool HasDigit(const QString& s) {
+  return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
+}
+
+bool ResolveGroup(TMdcGroup& g, const TSignFinder& finder, const QString& text, TMdcError& error) {
+  if (g.Kind != TMdcGroup::Sign) {
+    for (TMdcGroup& p : g.Parts)
+      if (!ResolveGroup(p, finder, text, error)) return false;
+    return true;
+  }
+  // Gardiner names hold a number; phonetic codes are letters only.
+  if (HasDigit(g.Code)) {
+    g.Name = finder.Has(g.Code) ? g.Code : finder.NameIgnoringCase(g.Code);
+  } else {
+    const QStringList candidates = finder.Candidates(g.Code);
+    g.Name = candidates.isEmpty() ? (finder.Has(g.Code) ? g.Code : QString()) : candidates.first();
+  }
+  if (!g.Name.isEmpty()) return true;
+  error.Position = g.Position;
+  const QString at = QString::number(CharacterNumber(text, g.Position));
+  const bool pasted = g.Position < text.size() && text[g.Position].isHighSurrogate();
+  error.Message = pasted
+                      ? QStringLiteral("the hieroglyph %1 at %2 is no sign of the library").arg(g.Code, at)
+                  : HasDigit(g.Code) ? QStringLiteral("unknown sign \"%1\" at %2").arg(g.Code, at)
+                                     : QStringLiteral("unknown sign code \"%1\" at %2").arg(g.Code, at);
+  return false;
+}
+
+}  // namespace
+
+bool ResolveSigns(TMdcText& text, const QString& source, const TSignFinder& finder, TMdcError& error) {
+  for (TMdcItem& item : text.Items)
+    if (item.Kind == TMdcItem::Quadrat && !ResolveGroup(item.Group, finder, source, error)) return false;
+  return true;
+}
+
+THieroglyphWriter::THieroglyphWriter(TVectorEngine& library, const TSignValues& data)
+    : fLibrary(library), fFinder(data, library.Signs.Items()) {}
+
+const THieroglyphWriter::TSignShape& THieroglyphWriter::Shape(const QString& name) {
+  auto& shape = fShapes[name];
+  if (shape) return *shape;
+  shape = std::make_shared<TSignShape>();
+  const std::int32_t index = fLibrary.GetLibraryItemIndex(name);
+  TMemoryStream* stream = index < 0 ? nullptr : fLibrary.GetLibraryItembyID(index);
+  if (!stream) return *shape;
+  // A sign may hold several groups; in the text it becomes one. Damage keeps what was read.
+  TFileHeader header;
+  TLayersList groups;
+  ReadDocumentStream(*stream, header, groups);
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  for (auto& g : groups)
+    for (auto& o : g->Objects) {
+      for (const TVertex& v : o->Vertices) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
+        left = std::min(left, v.x);
+        right = std::max(right, v.x);
+        top = std::min(top, v.y);
+        bottom = std::max(bottom, v.y);
+      }
+      shape->Objects.push_back(std::move(o));
+    }
+  if (left <= right && top <= bottom) shape->Bounds = QRectF(QPointF(left, top), QPointF(right, bottom));
+  return *shape;
+}
+
+double THieroglyphWriter::QuadratHeight() {
+  const double h = Shape(QStringLiteral("A1")).Bounds.height();
+  return h > 0 ? h : 450;
+}
+
+bool THieroglyphWriter::LayOut(const QString& text, const TLayoutOptions& options, TTextLayout& layout,
+                               TMdcError& error) {
+  TMdcText parsed = ParseMdc(text, error);
+  if (error.IsError() || !ResolveSigns(parsed, text, fFinder, error)) return false;
+  layout = LayOutText(parsed, [this](const QString& name) { return Shape(name).Bounds.size(); }, QuadratHeight(),
+                      options);
+  return true;
+}
+
+namespace {
+std::unique_ptr<TObject2D> FilledRect(const QRectF& r, TAlphaColor brush) {
+  auto o = std::make_unique<TObject2D>();
+  o->Kind = TKind::Pg;
+  o->Brush.Color = brush;
+  for (const QPointF& p : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()})
+    o->Vertices.push_back(TVertex{p.x(), p.y(), 0, false, {}});
+  o->ObjCount = o->GetVertexCount();
+  return o;
+}
+}  // namespace
+
+TLayersList THieroglyphWriter::Groups(const TTextLayout& layout, double dx, double dy) {
+  TLayersList out;
+  for (const QRectF& d : layout.Damaged) {
+    out.push_back(std::make_unique<TLayers>());
+    out.back()->Objects.push_back(FilledRect(d.translated(dx, dy), kDamagedAreaColor));
+  }
+  for (const TPlacedSign& placed : layout.Signs) {
+    const TSignShape& shape = Shape(placed.Name);
+    if (shape.Objects.empty() || shape.Bounds.width() <= 0 || shape.Bounds.height() <= 0) continue;
+    const double sx = placed.Box.width() / shape.Bounds.width(), sy = placed.Box.height() / shape.Bounds.height();
+    auto group = std::make_unique<TLayers>();
+    for (const auto& source : shape.Objects) {
+      auto o = std::make_unique<TObject2D>(*source);
+      for (TVertex& v : o->Vertices) {
+        v.x = placed.Mirrored ? placed.Box.left() + dx + (shape.Bounds.right() - v.x) * sx
+                              : placed.Box.left() + dx + (v.x - shape.Bounds.left()) * sx;
+        v.y = placed.Box.top() + dy + (v.y - shape.Bounds.top()) * sy;
+        v.Marked = false;
+      }
+      o->Marked = false;
+      group->Objects.push_back(std::move(o));
+    }
+    out.push_back(std::move(group));
+  }
+  for (const TPlacedCartouche& c : layout.Cartouches) {
+    auto group = std::make_unique<TLayers>();
+    auto ring = std::make_unique<TObject2D>();
+    ring->Kind = TKind::Pg;
+    for (const QPointF& p : c.Ring) ring->Vertices.push_back(TVertex{p.x() + dx, p.y() + dy, 0, false, {}});
+    ring->ObjCount = ring->GetVertexCount();
+    group->Objects.push_back(std::move(ring));
+    group->Objects.push_back(FilledRect(c.Bar.translated(dx, dy), OpaqueBlack));
+    out.push_back(std::move(group));
+  }
+  return out;
+}
+
+QImage DrawGroupsPreview(const TLayersList& groups, QSize size) {
+  QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::white);
+  QRectF bounds;
+  for (const auto& g : groups)
+    for (const auto& o : g->Objects)
+      for (const TVertex& v : o->Vertices) bounds |= QRectF(v.x, v.y, 0.001, 0.001);
+  if (bounds.isEmpty()) return image;
+  const double margin = 4;
+  const double s = std::min((image.width() - 2 * margin) / bounds.width(), (image.height() - 2 * margin) / bounds.height());
+  if (!(s > 0) || !std::isfinite(s)) return image;
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.translate(margin + (image.width() - 2 * margin - bounds.width() * s) / 2,
+              margin + (image.height() - 2 * margin - bounds.height() * s) / 2);
+  p.scale(s, s);
+  p.translate(-bounds.topLeft());
+  for (const auto& g : groups)
+    for (const auto& o : g->Objects) {
+      QPolygonF poly;
+      for (const TVertex& v : o->Vertices) poly << QPointF(v.x, v.y);
+      const QRgb argb = o->Kind == TKind::Pl ? o->Pen.Color : o->Brush.Color;
+      if (o->Kind == TKind::Pg) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(argb));
+        p.drawPolygon(poly, Qt::OddEvenFill);
+      } else if (o->Kind == TKind::Pl) {
+        p.setPen(QPen(QColor::fromRgba(argb), 0));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolyline(poly);
+      }
+    }
+  return image;
+}

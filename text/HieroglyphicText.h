@@ -1,0 +1,51 @@
+// Hieroglyphic text made into drawing: codes resolved to the library's signs, each laid-out sign
+// made its own group, with the cartouches and damaged stretches as groups of their own.
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <memory>
+
+#include "MdcParser.h"
+#include "QuadratLayout.h"
+#include "SignValues.h"
+#include "VCore.h"
+
+// The brush of damaged stretches: the colour the damaged-area tool fills with.
+constexpr TAlphaColor kDamagedAreaColor = 0xFFD3D3D3u;
+
+// Gives every sign of the text its library name: a Gardiner name as it stands (or in another
+// case), a phonetic code by the best-ranked sign with that value. False, with the position of the
+// first code that names no sign.
+bool ResolveSigns(TMdcText& text, const QString& source, const TSignFinder& finder, TMdcError& error);
+
+// Writes text with the signs of a loaded library.
+class THieroglyphWriter {
+ public:
+  // The engine whose library is used; it must outlive the writer. Its document is not touched.
+  explicit THieroglyphWriter(TVectorEngine& library, const TSignValues& data = BuiltInSignValues());
+
+  // The height of a quadrat: that of A1, the standard full-height sign.
+  double QuadratHeight();
+  const TSignFinder& Finder() const { return fFinder; }
+
+  // Parses, resolves and lays out the text; false with the error.
+  bool LayOut(const QString& text, const TLayoutOptions& options, TTextLayout& layout, TMdcError& error);
+  // The laid-out text as groups, in drawing order: the damaged stretches under the signs, one
+  // group per sign, then the cartouches. Moved by (dx, dy) in world units.
+  TLayersList Groups(const TTextLayout& layout, double dx = 0, double dy = 0);
+
+ private:
+  struct TSignShape {
+    std::vector<std::unique_ptr<TObject2D>> Objects;
+    QRectF Bounds;
+  };
+  const TSignShape& Shape(const QString& name);
+
+  TVectorEngine& fLibrary;
+  TSignFinder fFinder;
+  QHash<QString, std::shared_ptr<TSignShape>> fShapes;
+};
+
+// A picture of groups, fitted into an image of the given size with a margin: the live preview.
+QImage DrawGroupsPreview(const TLayersList& groups, QSize size);
