@@ -38,6 +38,9 @@ QStringList Numbers(int from, int to) {
   return items;
 }
 
+// The threshold box's last item, after "1" to "24": Otsu's cut, chosen from the picture.
+constexpr int AutoThresholdIndex = 24;
+
 QScrollArea* ScrollBoxFor(QWidget* box) {
   auto* area = new QScrollArea;
   area->setWidget(box);
@@ -55,7 +58,11 @@ TTracingForm::TTracingForm(TVectorEngine& engine, QWidget* parent) : QDialog(par
   left->setMinimumWidth(161);
   left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* controls = new QVBoxLayout(left);
-  cb_Threshold = AddChoice(controls, QStringLiteral("Black and white threshold"), Numbers(1, 24), 7);
+  cb_Method = AddChoice(controls, QStringLiteral("Method"),
+                        {QStringLiteral("Classic"), QStringLiteral("Precise outlines")}, 0);
+  cb_Method->setToolTip(QStringLiteral("Precise outlines follow pixel edges and keep thin lines"));
+  cb_Threshold = AddChoice(controls, QStringLiteral("Black and white threshold"),
+                           Numbers(1, 24) << QStringLiteral("Auto"), 7);
   cb_Reduction = AddChoice(controls, QStringLiteral("Reduction"), Numbers(0, 20), 2);
   cb_Minimum = AddChoice(controls, QStringLiteral("Smallest polygon"), Numbers(0, 10), 1);
   cb_Denoise = AddChoice(controls, QStringLiteral("Denoising"),
@@ -98,6 +105,9 @@ TTracingForm::TTracingForm(TVectorEngine& engine, QWidget* parent) : QDialog(par
   Timer1->setInterval(100);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  // Precise outlines run no noise filter: the filters erase the thin lines they are for.
+  connect(cb_Method, &QComboBox::currentIndexChanged, this,
+          [this](int method) { cb_Denoise->setEnabled(method == 0); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
 }
 
@@ -160,7 +170,9 @@ void TTracingForm::Button2Click() {
   Tracer = std::make_unique<TULTRA>();
   connect(Tracer.get(), &TULTRA::Stage, ProgressBar1, &QProgressBar::setValue, Qt::QueuedConnection);
   Tracer->SetReduction(cb_Reduction->currentIndex());
-  Tracer->SetThreshold(cb_Threshold->currentIndex() + 1);
+  Tracer->SetMethod(cb_Method->currentIndex() == 1 ? TTraceMethod::Precise : TTraceMethod::Classic);
+  Tracer->SetAutomaticThreshold(cb_Threshold->currentIndex() == AutoThresholdIndex);
+  if (cb_Threshold->currentIndex() != AutoThresholdIndex) Tracer->SetThreshold(cb_Threshold->currentIndex() + 1);
   Tracer->SetScale(ScalingValue());
   Tracer->SetDenoise(cb_Denoise->currentIndex());
   Tracer->SetMinimumSize(cb_Minimum->currentIndex());
@@ -211,14 +223,18 @@ void TTracingForm::BuildPreview() {
     const QColor color = QColor::fromRgb(Tracer->GetObjectColor(i) | 0xff000000u);
     polygon.clear();
     const std::int32_t n = Tracer->GetVertexCount(i);
-    for (std::int32_t k = 0; k < n; ++k) polygon << QPointF(Tracer->GetVertex_X(i, k), Tracer->GetVertex_Y(i, k));
+    for (std::int32_t k = 0; k < n; ++k) polygon << Tracer->GetVertex(i, k);
     points += n;
     painter.setPen(QPen(color, 1));
     painter.setBrush(color);
     painter.drawPolygon(polygon);
   }
-  Label1->setText(QString::number(Tracer->GetObjectCount()) + QStringLiteral(" polygons and ") +
-                  QString::number(points) + QStringLiteral(" points"));
+  QString status = QString::number(Tracer->GetObjectCount()) + QStringLiteral(" polygons and ") +
+                   QString::number(points) + QStringLiteral(" points");
+  // In the threshold box's unit, tens of intensity, so that the user can pick it by hand.
+  if (Tracer->IsAutomaticThreshold())
+    status += QStringLiteral(", automatic threshold ") + QLocale().toString(Tracer->GetCut() / 10.0, 'f', 1);
+  Label1->setText(status);
   Button2->setEnabled(true);
 }
 
@@ -231,7 +247,7 @@ void TTracingForm::Button3Click() {
   fEngine.SetAllUneditable();
   if (SetZoomPercent) SetZoomPercent(100);
   const double w = Tracer->GetImageWidth(), h = Tracer->GetImageHeight();
-  fEngine.SetBrushColor(Tracer->GetObjectColor(0));
+  fEngine.SetBrushColor(Tracer->GetBackgroundColor());
   for (const auto& [x, y] : {std::pair{0.0, 0.0}, {w, 0.0}, {w, h}, {0.0, h}, {0.0, 0.0}})
     fEngine.AddInsertObjectVertex(x, y, 0);
   fEngine.AddInsertObject();
@@ -241,8 +257,10 @@ void TTracingForm::Button3Click() {
   fEngine.SetEditable(group);
   for (std::int32_t i = 0; i < Tracer->GetObjectCount(); ++i) {
     fEngine.SetBrushColor(Tracer->GetObjectColor(i));
-    for (std::int32_t k = 0; k < Tracer->GetVertexCount(i); ++k)
-      fEngine.AddInsertObjectVertex(Tracer->GetVertex_X(i, k), Tracer->GetVertex_Y(i, k), 0);
+    for (std::int32_t k = 0; k < Tracer->GetVertexCount(i); ++k) {
+      const QPointF p = Tracer->GetVertex(i, k);
+      fEngine.AddInsertObjectVertex(p.x(), p.y(), 0);
+    }
     fEngine.AddInsertObject();
     fEngine.ClearInsertObject();
   }

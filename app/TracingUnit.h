@@ -25,6 +25,7 @@ class TTracingForm : public QDialog {
   ~TTracingForm() override;
 
   QComboBox *cb_Threshold, *cb_Reduction, *cb_Minimum, *cb_Denoise, *cb_Scaling;
+  QComboBox* cb_Method;  // "Classic" (the default) or "Precise outlines"
   QPushButton *Button2, *Button3;  // "Convert", "Insert"
   QProgressBar* ProgressBar1;
   QLabel* Label1;

@@ -1,0 +1,122 @@
+// The tracing dialog's method and automatic threshold: the switch, Convert, and Insert as one
+// undo step, for precise outlines.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+
+#include "DialogTestApp.h"
+#include "TracingUnit.h"
+#include "ULTRA.h"
+
+namespace {
+class TQuietTracingForm : public TTracingForm {
+ public:
+  using TTracingForm::TTracingForm;
+  QStringList Messages;
+  void ShowMessage(const QString& text) override { Messages << text; }
+};
+
+class TracingMethodDialogTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    ASSERT_TRUE(Dir.isValid());
+    // A grey ring on light grey: intensities 60 and 190, which the fixed threshold 8 (cut 80)
+    // and Otsu's cut both separate; the ring's hole needs a white outline after the ink.
+    QImage picture(50, 40, QImage::Format_RGB32);
+    picture.fill(QColor(190, 190, 190));
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 50; ++x) {
+        const double r = std::hypot(x + 0.5 - 25, y + 0.5 - 20);
+        if (r >= 8 && r <= 14) picture.setPixel(x, y, qRgb(60, 60, 60));
+      }
+    Picture = Dir.filePath(QStringLiteral("ring.png"));
+    ASSERT_TRUE(picture.save(Picture));
+    Form = std::make_unique<TQuietTracingForm>(*Engine);
+    Form->FileName = Picture;
+    Form->FormActivate();
+  }
+  void Convert() {
+    Form->Button2Click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->IsConverting(); }, 60000));
+  }
+  QTemporaryDir Dir;
+  QString Picture;
+  std::unique_ptr<TQuietTracingForm> Form;
+};
+
+TEST_F(TracingMethodDialogTest, ClassicStaysTheDefaultAndPreciseIsAChoice) {
+  EXPECT_EQ(Form->cb_Method->currentIndex(), 0);
+  EXPECT_EQ(Form->cb_Method->currentText(), QStringLiteral("Classic"));
+  EXPECT_EQ(Form->cb_Threshold->currentText(), QStringLiteral("8"));
+  EXPECT_EQ(Form->cb_Threshold->itemText(23), QStringLiteral("24"));
+  EXPECT_EQ(Form->cb_Threshold->itemText(24), QStringLiteral("Auto"));
+  Convert();
+  ASSERT_TRUE(Form->Tracer);
+  EXPECT_EQ(Form->Tracer->GetMethod(), TTraceMethod::Classic);
+  EXPECT_EQ(Form->Tracer->GetCut(), 80);
+
+  Form->cb_Method->setCurrentIndex(1);
+  EXPECT_FALSE(Form->cb_Denoise->isEnabled());  // precise outlines run no noise filter
+  Convert();
+  EXPECT_EQ(Form->Tracer->GetMethod(), TTraceMethod::Precise);
+  EXPECT_EQ(Form->Tracer->GetImageWidth(), 50);
+  EXPECT_TRUE(Form->Messages.isEmpty());
+  Form->cb_Method->setCurrentIndex(0);
+  EXPECT_TRUE(Form->cb_Denoise->isEnabled());
+}
+
+TEST_F(TracingMethodDialogTest, PreciseWithAutoConvertsAndInsertsOneUndoStep) {
+  Form->cb_Method->setCurrentIndex(1);
+  Form->cb_Threshold->setCurrentIndex(24);
+  Convert();
+  const TULTRA& t = *Form->Tracer;
+  ASSERT_TRUE(t.IsAutomaticThreshold());
+  // Otsu's cut lies between the two intensities, and the status shows it in the box's unit.
+  EXPECT_GE(t.GetCut(), 60);
+  EXPECT_LT(t.GetCut(), 190);
+  ASSERT_EQ(t.GetObjectCount(), 2);  // the ring and its hole
+  int points = 0;
+  for (int i = 0; i < t.GetObjectCount(); ++i) points += t.GetVertexCount(i);
+  EXPECT_EQ(Form->Label1->text(), QStringLiteral("2 polygons and %1 points, automatic threshold %2")
+                                      .arg(points)
+                                      .arg(QLocale().toString(t.GetCut() / 10.0, 'f', 1)));
+  // The preview: ink on the ring, paper in its hole and around it.
+  EXPECT_EQ(Form->PreviewPicture.size(), QSize(50, 40));
+  EXPECT_EQ(Form->PreviewPicture.pixel(25, 9), 0xff000000u);
+  EXPECT_EQ(Form->PreviewPicture.pixel(25, 20), 0xffffffffu);
+  EXPECT_EQ(Form->PreviewPicture.pixel(2, 2), 0xffffffffu);
+
+  std::vector<std::vector<QPointF>> traced;
+  for (int i = 0; i < t.GetObjectCount(); ++i) {
+    traced.emplace_back();
+    for (int v = 0; v < t.GetVertexCount(i); ++v) traced.back().push_back(t.GetVertex(i, v));
+  }
+  const std::vector<TAlphaColor> colors{t.GetObjectColor(0), t.GetObjectColor(1)};
+  EXPECT_EQ(colors, (std::vector<TAlphaColor>{0xff000000u, 0xffffffffu}));
+
+  Form->Button3Click();
+  ASSERT_EQ(Engine->GetObjectCount(), 1);
+  EXPECT_EQ(Engine->UndoList.size(), 1u);
+  const TLayers& group = *Engine->Objects[0];
+  ASSERT_EQ(group.GetChunksCount(), 3);
+  const TObject2D& background = *group.Objects[0];
+  EXPECT_EQ(background.Brush.Color, 0xffffffffu);  // the paper, not the first outline's ink
+  EXPECT_EQ(std::pair(background.Vertices[2].x, background.Vertices[2].y), std::pair(50.0, 40.0));
+  for (std::size_t i = 0; i < traced.size(); ++i) {
+    const TObject2D& o = *group.Objects[i + 1];
+    EXPECT_EQ(o.Brush.Color, colors[i]);
+    ASSERT_EQ(o.Vertices.size(), traced[i].size());
+    for (std::size_t v = 0; v < traced[i].size(); ++v)
+      EXPECT_EQ(QPointF(o.Vertices[v].x, o.Vertices[v].y), traced[i][v]);  // fractions kept
+  }
+  Engine->Undo();
+  EXPECT_EQ(Engine->GetObjectCount(), 0);
+}
+}  // namespace
