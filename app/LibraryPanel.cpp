@@ -1,4 +1,5 @@
-// The "Libraries" tab: categories, sign search with preview, thumbnail grid, library commands.
+// The "Libraries" tab: categories, sign search with preview and results, thumbnail grid, library
+// commands, and the hieroglyphic text line.
 #include "LibraryPanel.h"
 
 #include <QAction>
@@ -7,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,8 +18,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "EngineHost.h"
+#include "HieroglyphicText.h"
 #include "MainUnit.h"
 #include "SignUnit.h"
 #include "VCore.h"
@@ -25,6 +29,9 @@
 namespace {
 
 constexpr char kTagProperty[] = "Tag";
+constexpr char kResultProperty[] = "ResultIndex";
+
+bool IsAsciiAlnum(QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); }
 
 // The hourglass for the length of one piece of work.
 class THourglass {
@@ -139,16 +146,58 @@ TLibraryPanel::TLibraryPanel(TVectorEngine& engine, QWidget* parent) : QWidget(p
   fGrid = new QWidget;
   ScrollBox1->setWidget(fGrid);
 
+  SearchResults = new QScrollArea;
+  SearchResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fResultGrid = new QWidget;
+  SearchResults->setWidget(fResultGrid);
+  SearchResults->hide();
+
+  auto* textBar = new QWidget;
+  textBar->setAutoFillBackground(true);
+  textBar->setPalette(QPalette(QColor(0xe6, 0xe5, 0xe5)));
+  auto* textLayout = new QVBoxLayout(textBar);
+  textLayout->setContentsMargins(6, 4, 6, 4);
+  textLayout->setSpacing(3);
+  textLayout->addWidget(new QLabel(QStringLiteral("Hieroglyphic text")));
+  auto* lineRow = new QHBoxLayout;
+  MdcEdit = new QLineEdit;
+  MdcEdit->setPlaceholderText(QStringLiteral("i-mn:n-ra"));
+  MdcEdit->setToolTip(QStringLiteral("Manuel de Codage or Unicode hieroglyphs; Enter inserts the signs"));
+  MdcEdit->installEventFilter(this);
+  NextSignButton = new QToolButton;
+  NextSignButton->setText(QStringLiteral("Next sign"));
+  NextSignButton->setToolTip(QStringLiteral("Another sign for the phonetic code at the cursor (Down arrow)"));
+  lineRow->addWidget(MdcEdit, 1);
+  lineRow->addWidget(NextSignButton);
+  textLayout->addLayout(lineRow);
+  MdcPreview = new QLabel;
+  MdcPreview->setFixedHeight(64);
+  MdcPreview->setMinimumWidth(1);
+  MdcPreview->setAutoFillBackground(true);
+  MdcPreview->setPalette(QPalette(Qt::white, Qt::white, Qt::white, Qt::darkGray, Qt::gray, Qt::black, Qt::white));
+  textLayout->addWidget(MdcPreview);
+  MdcStatus = new QLabel;
+  MdcStatus->setWordWrap(true);
+  textLayout->addWidget(MdcStatus);
+
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
   layout->addWidget(Rectangle20);
   layout->addWidget(Rectangle21);
   layout->addWidget(Rectangle22);
+  layout->addWidget(SearchResults);
   layout->addWidget(ScrollBox1, 1);
+  layout->addWidget(textBar);
 
   connect(cb_Cats, &QComboBox::currentIndexChanged, this, [this] { cb_CatsChange(); });
-  connect(SearchEdit, &QLineEdit::textChanged, this, [this] { SearchEditChangeTracking(); });
+  connect(SearchEdit, &QLineEdit::textChanged, this, [this] {
+    SearchEditChangeTracking();
+    UpdateSearchResults();
+  });
+  connect(MdcEdit, &QLineEdit::textChanged, this, [this] { MdcEditChange(); });
+  connect(MdcEdit, &QLineEdit::returnPressed, this, [this] { InsertMdcText(); });
+  connect(NextSignButton, &QToolButton::clicked, this, [this] { NextSign(); });
   FillCategories();
 }
 
@@ -262,6 +311,7 @@ void TLibraryPanel::resizeEvent(QResizeEvent* event) {
   // The box takes its new width once the layout has run.
   if (layout()) layout()->activate();
   ReAlignGrid();
+  PlaceResults();
 }
 
 void TLibraryPanel::SearchEditChangeTracking() {
@@ -328,6 +378,148 @@ void TLibraryPanel::InsertSign(const QString& name) {
   fEngine.SetOffset(RoundToInt(-fEngine.ViewOffsetX / z), RoundToInt(-fEngine.ViewOffsetY / z));
   fEngine.Host().RepaintViewport();
   fEngine.CreateRegions();
+}
+
+void TLibraryPanel::UpdateSearchResults() {
+  fResultGrid->setUpdatesEnabled(false);
+  for (QWidget* cell : ResultCells) delete cell;
+  ResultCells.clear();
+  ResultNames.clear();
+  if (!SearchEdit->text().trimmed().isEmpty()) {
+    const TSignFinder finder(BuiltInSignValues(), fEngine.Signs.Items());
+    for (const TFoundSign& found : finder.Find(SearchEdit->text(), MaxResults)) {
+      auto* cell = new QWidget(fResultGrid);
+      cell->setFixedSize(ThumbSize, ResultHeight);
+      cell->setProperty(kResultProperty, static_cast<int>(ResultNames.size()));
+      cell->setToolTip(found.Values.isEmpty() ? found.Name : found.Name + QStringLiteral(": ") + found.Values);
+      cell->installEventFilter(this);
+      auto* thumb = new QLabel(cell);
+      thumb->setGeometry(0, 0, ThumbSize, ThumbSize);
+      thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
+      QImage bitmap;
+      fEngine.DrawLibPic(bitmap, found.Name);
+      thumb->setPixmap(QPixmap::fromImage(bitmap));
+      auto* values = new QLabel(cell);
+      values->setGeometry(2, ThumbSize, ThumbSize - 4, ResultHeight - ThumbSize);
+      values->setAttribute(Qt::WA_TransparentForMouseEvents);
+      values->setText(values->fontMetrics().elidedText(found.Values, Qt::ElideRight, ThumbSize - 4));
+      cell->show();
+      ResultCells.push_back(cell);
+      ResultNames << found.Name;
+    }
+  }
+  SearchResults->setVisible(!ResultCells.empty());
+  PlaceResults();
+  fResultGrid->setUpdatesEnabled(true);
+}
+
+void TLibraryPanel::PlaceResults() {
+  const int columns = std::max(1, SearchResults->viewport()->width() / ThumbSize);
+  const int count = static_cast<int>(ResultCells.size()), rows = (count + columns - 1) / columns;
+  for (int i = 0; i < count; ++i) ResultCells[static_cast<std::size_t>(i)]->move((i % columns) * ThumbSize, (i / columns) * ResultHeight);
+  fResultGrid->resize(std::max(SearchResults->viewport()->width(), ThumbSize), rows * ResultHeight);
+  // Two rows at most; the rest scroll.
+  SearchResults->setFixedHeight(std::min(rows, 2) * ResultHeight + 2 * SearchResults->frameWidth());
+}
+
+void TLibraryPanel::InsertFirstResult() {
+  if (Rectangle22->isVisibleTo(this)) {
+    Image35DblClick();
+    return;
+  }
+  if (ResultNames.isEmpty()) return;
+  if (MoveActionExecute) MoveActionExecute();
+  InsertSign(ResultNames.first());
+}
+
+void TLibraryPanel::MdcEditChange() {
+  const QString text = MdcEdit->text();
+  MdcStatus->setStyleSheet(QString());
+  if (text.trimmed().isEmpty()) {
+    MdcStatus->clear();
+    MdcPreview->setPixmap(QPixmap());
+    return;
+  }
+  THieroglyphWriter writer(fEngine);
+  TTextLayout layout;
+  TMdcError error;
+  if (!writer.LayOut(text, {RightToLeft && RightToLeft(), false}, layout, error)) {
+    MdcStatus->setStyleSheet(QStringLiteral("color: #b00000"));
+    MdcStatus->setText(error.Message);
+    MdcPreview->setPixmap(QPixmap());
+    return;
+  }
+  MdcPreview->setPixmap(QPixmap::fromImage(DrawGroupsPreview(writer.Groups(layout), MdcPreview->size())));
+  MdcStatus->setText(layout.Signs.empty() ? QStringLiteral("No sign yet")
+                                          : QStringLiteral("%1 signs: Enter inserts them").arg(layout.Signs.size()));
+}
+
+bool TLibraryPanel::InsertMdcText() {
+  THieroglyphWriter writer(fEngine);
+  TTextLayout layout;
+  TMdcError error;
+  const bool rightToLeft = RightToLeft && RightToLeft();
+  // A text with a fault changes nothing; the line already shows the fault.
+  if (!writer.LayOut(MdcEdit->text(), {rightToLeft, false}, layout, error) || layout.Signs.empty()) return false;
+  const double z = (ZoomPercent ? ZoomPercent() : RoundToInt(fEngine.GetZoom() * 100)) / 100.0;
+  // The view's upper left corner in world units, or beside the last group in the reading direction.
+  double x = fEngine.ViewOffsetX / z, y = fEngine.ViewOffsetY / z;
+  if (!(InsertUpperLeft ? InsertUpperLeft() : true) && fEngine.GetObjectCount() > 0) {
+    double left = INFINITY, right = -INFINITY, top = INFINITY;
+    for (const auto& o : fEngine.Objects.back()->Objects)
+      for (const TVertex& v : o->Vertices) {
+        left = std::min(left, v.x);
+        right = std::max(right, v.x);
+        top = std::min(top, v.y);
+      }
+    if (left <= right) {
+      x = rightToLeft ? left - 10 - layout.Bounds.width() : right + 10;
+      y = top;
+    }
+  }
+  TLayersList groups = writer.Groups(layout, x - layout.Bounds.left(), y - layout.Bounds.top());
+  fEngine.UpdateUndoList();
+  fEngine.UnMarkAllObjects();
+  for (auto& g : groups) {
+    g->Mark();
+    fEngine.Objects.push_back(std::move(g));
+  }
+  fEngine.SetPenWidth(PenWidth ? PenWidth() : 1.0);
+  fEngine.Host().RepaintViewport();
+  fEngine.CreateRegions();
+  fSwitch = TSwitch{};
+  MdcEdit->clear();
+  return true;
+}
+
+void TLibraryPanel::NextSign() {
+  const QString text = MdcEdit->text();
+  qsizetype start = MdcEdit->cursorPosition(), end = start;
+  while (start > 0 && IsAsciiAlnum(text[start - 1])) --start;
+  while (end < text.size() && IsAsciiAlnum(text[end])) ++end;
+  const QString token = text.mid(start, end - start);
+  const bool switching = fSwitch.Position == start && !fSwitch.Candidates.isEmpty() &&
+                         token == (fSwitch.Index == 0 ? fSwitch.Code : fSwitch.Candidates[fSwitch.Index]);
+  if (!switching) {
+    const THieroglyphWriter writer(fEngine);
+    const bool code = !token.isEmpty() && std::none_of(token.begin(), token.end(), [](QChar c) { return c.isDigit(); });
+    const QStringList candidates = code ? writer.Finder().Candidates(token) : QStringList();
+    if (candidates.size() < 2) {
+      MdcStatus->setText(token.isEmpty() ? QStringLiteral("Put the cursor on a phonetic code")
+                                         : QStringLiteral("\"%1\" has no other sign").arg(token));
+      return;
+    }
+    fSwitch = TSwitch{start, token, candidates, 0};
+  }
+  fSwitch.Index = (fSwitch.Index + 1) % static_cast<int>(fSwitch.Candidates.size());
+  const QString replacement = fSwitch.Index == 0 ? fSwitch.Code : fSwitch.Candidates[fSwitch.Index];
+  MdcEdit->setText(QString(text).replace(start, end - start, replacement));
+  MdcEdit->setCursorPosition(static_cast<int>(start + replacement.size()));
+  if (!MdcStatus->styleSheet().isEmpty()) return;  // the fault elsewhere stays in view
+  MdcStatus->setText(QStringLiteral("%1: %2 (%3 of %4)")
+                         .arg(fSwitch.Code, fSwitch.Candidates[fSwitch.Index])
+                         .arg(fSwitch.Index + 1)
+                         .arg(fSwitch.Candidates.size()));
 }
 
 void TLibraryPanel::NewLibraryActionExecute() {
@@ -408,14 +600,24 @@ bool TLibraryPanel::eventFilter(QObject* watched, QEvent* event) {
       InsertLibSign(tag.toInt());
       return true;
     }
+    const QVariant result = watched->property(kResultProperty);
+    if (result.isValid()) {
+      InsertSign(ResultNames.value(result.toInt()));
+      return true;
+    }
   }
   if (watched == SearchEdit && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
-    // Enter inserts the previewed sign, as a double click on the preview does.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && Rectangle22->isVisibleTo(this)) {
-      Image35DblClick();
+    // Enter inserts the previewed sign, as a double click on the preview does, or else the best
+    // of the signs found.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (Rectangle22->isVisibleTo(this) || !ResultNames.isEmpty())) {
+      InsertFirstResult();
       return true;
     }
+  }
+  if (watched == MdcEdit && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+    NextSign();
+    return true;
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -1,4 +1,5 @@
-// The "Libraries" tab: categories, sign search with preview, thumbnail grid, library commands.
+// The "Libraries" tab: categories, sign search with preview and results, thumbnail grid, library
+// commands, and the hieroglyphic text line.
 #pragma once
 
 #include <QMessageBox>
@@ -14,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QToolButton;
+class THieroglyphWriter;
 class TSignForm;
 class TVectorEngine;
 
@@ -36,6 +38,19 @@ class TLibraryPanel : public QWidget {
   QLabel* Image35;
   QScrollArea* ScrollBox1;
   std::vector<QLabel*> Thumbnails;  // in the box's order; each one's Tag is its position
+
+  // Signs found by name, sound or meaning, best first, shown while the search text finds any.
+  static constexpr int MaxResults = 24;
+  static constexpr int ResultHeight = 108;  // a thumbnail and a line of values
+  QScrollArea* SearchResults;
+  QStringList ResultNames;
+  std::vector<QWidget*> ResultCells;
+
+  // The "Hieroglyphic text" line: MdC or Unicode hieroglyphs, previewed and checked as typed.
+  QLineEdit* MdcEdit;
+  QToolButton* NextSignButton;
+  QLabel* MdcStatus;
+  QLabel* MdcPreview;
 
   // The main window's settings that insertion reads, and its move tool.
   std::function<int()> ZoomPercent;         // TrackBar1
@@ -63,6 +78,18 @@ class TLibraryPanel : public QWidget {
   // Inserts the named sign as the options place it, as one undo step.
   void InsertSign(const QString& name);
 
+  void UpdateSearchResults();
+  // Enter in the search field: the previewed sign, else the best result.
+  void InsertFirstResult();
+  // Shows the laid-out text of the line, or its fault.
+  void MdcEditChange();
+  // Inserts the line's text as laid-out signs, one group each, as one undo step; a text with a
+  // fault inserts nothing. Returns whether something was inserted.
+  bool InsertMdcText();
+  // Switches the phonetic code at the cursor to the next sign of that value, and back to the
+  // code after the last.
+  void NextSign();
+
   void NewLibraryActionExecute();
   void LoadLibraryActionExecute();
   void SaveLibraryActionExecute();
@@ -85,8 +112,17 @@ class TLibraryPanel : public QWidget {
  private:
   void FreeThumbnails();
   void PlaceThumbnails();
+  void PlaceResults();
   int BoxTop() const;
 
   TVectorEngine& fEngine;
   QWidget* fGrid;  // the scrolled content holding the thumbnails
+  QWidget* fResultGrid;
+  // The code being switched through its signs: where it stands, as typed, its signs, which one.
+  struct TSwitch {
+    qsizetype Position = -1;
+    QString Code;
+    QStringList Candidates;
+    int Index = 0;
+  } fSwitch;
 };
