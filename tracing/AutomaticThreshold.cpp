@@ -14,8 +14,7 @@ TIntensityHistogram IntensityHistogram(const QImage& image, QRect window) {
   for (int top = window.top(); top <= window.bottom(); top += Band) {
     const int rows = std::min(Band, window.bottom() + 1 - top);
     QImage band;
-    if (!direct)
-      band = image.copy(window.left(), top, window.width(), rows).convertToFormat(QImage::Format_ARGB32);
+    if (!direct) band = image.copy(window.left(), top, window.width(), rows).convertToFormat(QImage::Format_ARGB32);
     for (int r = 0; r < rows; ++r) {
       const auto* line = direct ? reinterpret_cast<const TAlphaColor*>(image.constScanLine(top + r)) + window.left()
                                 : reinterpret_cast<const TAlphaColor*>(band.constScanLine(r));

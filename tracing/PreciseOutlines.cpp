@@ -8,6 +8,8 @@
 #include <memory>
 #include <new>
 
+#include "PictureLoader.h"
+
 namespace {
 double Length(QPointF v) { return std::hypot(v.x(), v.y()); }
 
@@ -54,6 +56,23 @@ void Flatten(const potrace_curve_t& curve, std::vector<QPointF>& out) {
 }
 }  // namespace
 
+std::int64_t BoundaryEdges(const TTraceBitmap& picture) {
+  std::int64_t edges = 0;
+  if (picture.IsEmpty()) return edges;
+  for (int y = 0; y < picture.Height; ++y) {
+    const std::uint8_t* row = picture.Row(y);
+    const std::uint8_t* above = y > 0 ? picture.Row(y - 1) : nullptr;
+    for (int x = 0; x < picture.Width; ++x) {
+      const bool ink = row[x] == 0;
+      const bool left = x > 0 && row[x - 1] == 0, up = above && above[x] == 0;
+      edges += (ink != left) + (ink != up);
+    }
+    edges += row[picture.Width - 1] == 0;  // the right border
+  }
+  for (int x = 0; x < picture.Width; ++x) edges += picture.Row(picture.Height - 1)[x] == 0;  // the bottom border
+  return edges;
+}
+
 TPreciseSettings PreciseSettings(std::int32_t minimumSize, double reduction) {
   TPreciseSettings s;
   const std::int64_t m = std::clamp<std::int64_t>(minimumSize, 1, 46340);
@@ -66,8 +85,7 @@ TPreciseSettings PreciseSettings(std::int32_t minimumSize, double reduction) {
   return s;
 }
 
-void AppendFlattenedCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double tolerance,
-                          std::vector<QPointF>& out) {
+void AppendFlattenedCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double tolerance, std::vector<QPointF>& out) {
   // Between n evenly spaced points the curve strays from the chord by at most |B''| / (8 n²),
   // and |B''| is at most six times the larger second difference of the control points.
   const double bend = std::max(Length(p0 - 2 * p1 + p2), Length(p1 - 2 * p2 + p3));
@@ -90,6 +108,9 @@ TPreciseOutlines TracePreciseOutlines(TTraceBitmap&& picture, const TPreciseSett
     stage(4);
     return outlines;
   }
+  // Measured with potrace 1.16: 60 to 160 bytes per boundary edge on noise and checkerboards.
+  constexpr std::int64_t BytesPerEdge = 200;
+  if (BoundaryEdges(picture) > AvailableMemory() / BytesPerEdge) throw std::bad_alloc();
   // One bit a pixel, the leftmost pixel in the word's top bit; ink is a set bit.
   constexpr int Bits = 8 * sizeof(potrace_word);
   const int words = (picture.Width + Bits - 1) / Bits;

@@ -17,10 +17,10 @@ using TPreciseOutlines = std::vector<TPreciseOutline>;
 
 // libpotrace's settings, drawn from the tracing dialog's.
 struct TPreciseSettings {
-  std::int32_t SpeckleArea = 0;   // outlines enclosing at most this many pixels are dropped
-  double CornerThreshold = 1.0;   // how sharp a bend must be to stay a corner (potrace's alphamax)
-  bool JoinCurves = true;         // whether neighbouring curve pieces are joined
-  double JoinTolerance = 0.2;     // how far a joined curve may stray, in pixels
+  std::int32_t SpeckleArea = 0;  // outlines enclosing at most this many pixels are dropped
+  double CornerThreshold = 1.0;  // how sharp a bend must be to stay a corner (potrace's alphamax)
+  bool JoinCurves = true;        // whether neighbouring curve pieces are joined
+  double JoinTolerance = 0.2;    // how far a joined curve may stray, in pixels
 };
 
 // "Smallest polygon" m drops speckles smaller than an m × m square; "Reduction" r rounds
@@ -33,14 +33,19 @@ constexpr double Flatness = 0.25;
 
 // Appends to out the points that follow p0 on a polygon within tolerance of the cubic Bézier
 // curve p0 p1 p2 p3, ending with p3.
-void AppendFlattenedCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double tolerance,
-                          std::vector<QPointF>& out);
+void AppendFlattenedCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double tolerance, std::vector<QPointF>& out);
+
+// The unit pixel edges between ink and paper, the picture's border counting as paper. libpotrace
+// keeps every outline point with its sums while it works, so its memory grows with this count
+// (a picture of noise has one per pixel or more), not with the picture's size.
+std::int64_t BoundaryEdges(const TTraceBitmap& picture);
 
 // Traces picture (0 black, 1 white), releasing it once libpotrace has its own copy. The
 // outlines come in painting order: each one before the outlines inside it, ink black and holes
 // white, so that filling them one after another redraws the picture. Pixel (x, y) covers
 // [x, x + 1] × [y, y + 1]. stage(n) is told 2 when the picture is handed over, 3 once the
 // outlines are found and 4 once their curves are fitted. Throws std::bad_alloc when libpotrace
-// runs out of memory.
+// runs out of memory, or would: a picture whose outlines need more than the memory available is
+// refused before tracing starts.
 TPreciseOutlines TracePreciseOutlines(TTraceBitmap&& picture, const TPreciseSettings& settings,
                                       const std::function<void(int)>& stage);

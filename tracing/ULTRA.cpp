@@ -191,7 +191,7 @@ std::int32_t TULTRA::GetVertexCount(std::int32_t Obj) const {
   if (Obj < 0 || Obj >= GetObjectCount()) return 0;
   const std::size_t o = static_cast<std::size_t>(Obj);
   return static_cast<std::int32_t>(fMethod == TTraceMethod::Precise ? PreciseObjects[o].Points.size()
-                                                                     : TracedObjects[o].Points.size());
+                                                                    : TracedObjects[o].Points.size());
 }
 
 TAlphaColor TULTRA::GetObjectColor(std::int32_t Obj) const {

@@ -2,13 +2,12 @@
 #pragma once
 
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QThread>
 #include <atomic>
 #include <cstdint>
 #include <vector>
-
-#include <QPointF>
 
 #include "CheckGrid.h"
 #include "PreciseOutlines.h"

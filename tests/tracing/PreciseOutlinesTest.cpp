@@ -37,7 +37,8 @@ TEST(PreciseOutlines, FlatteningStaysWithinAQuarterPixel) {
       const double t = i / 2000.0, u = 1 - t;
       const QPointF p = u * u * u * c.p0 + 3 * u * u * t * c.p1 + 3 * u * t * t * c.p2 + t * t * t * c.p3;
       double nearest = 1e9;
-      for (std::size_t k = 1; k < line.size(); ++k) nearest = std::min(nearest, DistanceToSegment(p, line[k - 1], line[k]));
+      for (std::size_t k = 1; k < line.size(); ++k)
+        nearest = std::min(nearest, DistanceToSegment(p, line[k - 1], line[k]));
       worst = std::max(worst, nearest);
     }
     EXPECT_LE(worst, Flatness) << c.p1.x() << " " << c.p2.x();
@@ -48,6 +49,40 @@ TEST(PreciseOutlines, FlatteningStaysWithinAQuarterPixel) {
   EXPECT_EQ(straight.size(), 1u);
 }
 
+TEST(PreciseOutlines, BoundaryEdgesCountInkAgainstPaperAndBorder) {
+  const auto picture = [](int w, int h, std::initializer_list<std::pair<int, int>> ink) {
+    TTraceBitmap b;
+    b.Resize(w, h);
+    for (const auto& [x, y] : ink) b.At(x, y) = 0;
+    return b;
+  };
+  TTraceBitmap checkerboard;
+  checkerboard.Resize(4, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 4; ++x) checkerboard.At(x, y) = static_cast<std::uint8_t>((x + y) % 2);
+  const struct {
+    const char* what;
+    TTraceBitmap b;
+    std::int64_t edges;
+  } cases[] = {
+      {"paper only", picture(5, 4, {}), 0},
+      {"one pixel inside", picture(5, 4, {{2, 1}}), 4},
+      {"two pixels side by side", picture(5, 4, {{1, 1}, {2, 1}}), 6},
+      {"a corner pixel, two sides on the border", picture(5, 4, {{0, 0}}), 4},
+      {"the far corner", picture(5, 4, {{4, 3}}), 4},
+      {"every pixel ink: only the border",
+       [] {
+         TTraceBitmap b;
+         b.Resize(3, 2, 0);
+         return b;
+       }(),
+       10},
+      // Every one of the 24 inner edges, and the 8 border edges of the 8 ink pixels.
+      {"a checkerboard", checkerboard, 32},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BoundaryEdges(c.b), c.edges) << c.what;
+}
+
 TEST(PreciseOutlines, SettingsFollowTheDialogsBoxes) {
   const struct {
     int minimum;
@@ -56,9 +91,9 @@ TEST(PreciseOutlines, SettingsFollowTheDialogsBoxes) {
     double corner;
     bool join;
   } cases[] = {
-      {1, 2, 0, 1.0, true},            // the dialog's defaults: libpotrace's own curve settings
-      {2, 0, 3, 0.0, false},           // reduction 0: the bare polygon
-      {3, 20, 8, 4.0 / 3.0, true},     // beyond 4/3 no corner would stay anyway
+      {1, 2, 0, 1.0, true},         // the dialog's defaults: libpotrace's own curve settings
+      {2, 0, 3, 0.0, false},        // reduction 0: the bare polygon
+      {3, 20, 8, 4.0 / 3.0, true},  // beyond 4/3 no corner would stay anyway
   };
   for (const auto& c : cases) {
     const TPreciseSettings s = PreciseSettings(c.minimum, c.reduction);
@@ -122,12 +157,10 @@ TEST(PreciseOutlines, NestedShapesComeParentFirstAlongPixelEdges) {
 
 TEST(PreciseOutlines, SmallestPolygonDropsSpecklesBySize) {
   QImage img = WhitePicture(30, 20);
-  FillBlack(img, 3, 3, 3, 3);      // one pixel
-  FillBlack(img, 10, 3, 11, 4);    // 2 x 2
-  FillBlack(img, 18, 3, 20, 5);    // 3 x 3
-  const struct {
-    int minimum, objects;
-  } cases[] = {{1, 3}, {2, 2}, {3, 1}, {4, 0}};
+  FillBlack(img, 3, 3, 3, 3);    // one pixel
+  FillBlack(img, 10, 3, 11, 4);  // 2 x 2
+  FillBlack(img, 18, 3, 20, 5);  // 3 x 3
+  const struct { int minimum, objects; } cases[] = {{1, 3}, {2, 2}, {3, 1}, {4, 0}};
   for (const auto& c : cases) {
     TULTRA t;
     Trace(Precise(t, 2, c.minimum), img);
@@ -154,8 +187,10 @@ TEST(PreciseOutlines, WindowAndScaleAreHonoured) {
     t.wait();
     ASSERT_EQ(t.GetObjectCount(), 1) << c.scale;
     const QRectF b = BoundsOf(t, 0);
-    for (const auto& [got, want] : {std::pair{b.left(), c.square.left()}, {b.top(), c.square.top()},
-                                    {b.right(), c.square.right()}, {b.bottom(), c.square.bottom()}})
+    for (const auto& [got, want] : {std::pair{b.left(), c.square.left()},
+                                    {b.top(), c.square.top()},
+                                    {b.right(), c.square.right()},
+                                    {b.bottom(), c.square.bottom()}})
       EXPECT_NEAR(got, want, c.slack + 1e-9) << c.scale;
     EXPECT_EQ(t.GetImageWidth(), c.size);
   }
@@ -171,10 +206,13 @@ TEST(PreciseOutlines, StagesArriveInOrderOnTheGuiThread) {
   std::vector<int> stages;
   QEventLoop loop;
   TULTRA t;
-  QObject::connect(&t, &TULTRA::Stage, &loop, [&](int s) {
-    stages.push_back(s);
-    if (s == 0) loop.quit();
-  }, Qt::QueuedConnection);
+  QObject::connect(
+      &t, &TULTRA::Stage, &loop,
+      [&](int s) {
+        stages.push_back(s);
+        if (s == 0) loop.quit();
+      },
+      Qt::QueuedConnection);
   t.SetMethod(TTraceMethod::Precise);
   t.SetBitmap(img);
   t.SetWindow(0, 0, 300, 200);

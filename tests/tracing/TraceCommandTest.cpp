@@ -3,10 +3,10 @@
 
 #include <QFile>
 #include <QPointF>
-#include <cmath>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
 
 #include "TracingFixtures.h"
 #include "VCore.h"
