@@ -416,7 +416,8 @@ void TLibraryPanel::UpdateSearchResults() {
 void TLibraryPanel::PlaceResults() {
   const int columns = std::max(1, SearchResults->viewport()->width() / ThumbSize);
   const int count = static_cast<int>(ResultCells.size()), rows = (count + columns - 1) / columns;
-  for (int i = 0; i < count; ++i) ResultCells[static_cast<std::size_t>(i)]->move((i % columns) * ThumbSize, (i / columns) * ResultHeight);
+  for (int i = 0; i < count; ++i)
+    ResultCells[static_cast<std::size_t>(i)]->move((i % columns) * ThumbSize, (i / columns) * ResultHeight);
   fResultGrid->resize(std::max(SearchResults->viewport()->width(), ThumbSize), rows * ResultHeight);
   // Two rows at most; the rest scroll.
   SearchResults->setFixedHeight(std::min(rows, 2) * ResultHeight + 2 * SearchResults->frameWidth());
@@ -615,7 +616,8 @@ bool TLibraryPanel::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  if (watched == MdcEdit && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
+  if (watched == MdcEdit && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
     NextSign();
     return true;
   }

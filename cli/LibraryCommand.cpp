@@ -230,8 +230,8 @@ int Find(const QStringList& a, QTextStream& out, QTextStream& err) {
 
 int LibraryCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   using TSub = std::function<int(const QStringList&, QTextStream&, QTextStream&)>;
-  const std::pair<const char*, TSub> subs[] = {
-      {"list", List}, {"add", Add}, {"extract", Extract}, {"remove", Remove}, {"sheet", Sheet}, {"find", Find}};
+  const std::pair<const char*, TSub> subs[] = {{"list", List},     {"add", Add},     {"extract", Extract},
+                                               {"remove", Remove}, {"sheet", Sheet}, {"find", Find}};
   if (!args.isEmpty())
     for (const auto& [name, run] : subs)
       if (args[0] == QLatin1String(name)) {

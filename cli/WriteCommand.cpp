@@ -11,7 +11,8 @@
 
 namespace {
 
-const char* const kUsage = "TEXT OUT.(tsd|svg|eps|pdf|emf|wmf|png|bmp|tif|jpg|gif) [--rtl] [--columns] [--library LIB.tsl]";
+const char* const kUsage =
+    "TEXT OUT.(tsd|svg|eps|pdf|emf|wmf|png|bmp|tif|jpg|gif) [--rtl] [--columns] [--library LIB.tsl]";
 
 int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   QStringList rest;

@@ -31,8 +31,7 @@ bool ResolveGroup(TMdcGroup& g, const TSignFinder& finder, const QString& text, 
   error.Position = g.Position;
   const QString at = QString::number(CharacterNumber(text, g.Position));
   const bool pasted = g.Position < text.size() && text[g.Position].isHighSurrogate();
-  error.Message = pasted
-                      ? QStringLiteral("the hieroglyph %1 at %2 is no sign of the library").arg(g.Code, at)
+  error.Message = pasted ? QStringLiteral("the hieroglyph %1 at %2 is no sign of the library").arg(g.Code, at)
                   : HasDigit(g.Code) ? QStringLiteral("unknown sign \"%1\" at %2").arg(g.Code, at)
                                      : QStringLiteral("unknown sign code \"%1\" at %2").arg(g.Code, at);
   return false;
@@ -85,8 +84,8 @@ bool THieroglyphWriter::LayOut(const QString& text, const TLayoutOptions& option
                                TMdcError& error) {
   TMdcText parsed = ParseMdc(text, error);
   if (error.IsError() || !ResolveSigns(parsed, text, fFinder, error)) return false;
-  layout = LayOutText(parsed, [this](const QString& name) { return Shape(name).Bounds.size(); }, QuadratHeight(),
-                      options);
+  layout = LayOutText(
+      parsed, [this](const QString& name) { return Shape(name).Bounds.size(); }, QuadratHeight(), options);
   return true;
 }
 
@@ -148,7 +147,8 @@ QImage DrawGroupsPreview(const TLayersList& groups, QSize size) {
       for (const TVertex& v : o->Vertices) bounds |= QRectF(v.x, v.y, 0.001, 0.001);
   if (bounds.isEmpty()) return image;
   const double margin = 4;
-  const double s = std::min((image.width() - 2 * margin) / bounds.width(), (image.height() - 2 * margin) / bounds.height());
+  const double s =
+      std::min((image.width() - 2 * margin) / bounds.width(), (image.height() - 2 * margin) / bounds.height());
   if (!(s > 0) || !std::isfinite(s)) return image;
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);

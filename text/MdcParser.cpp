@@ -7,8 +7,22 @@ namespace {
 
 constexpr int kMaxBrackets = 32;  // deeper than any quadrat can be drawn
 
-enum class TTok { Sign, Colon, Star, Open, Close, Separator, LineEnd, Dots, CartoucheOpen, CartoucheClose,
-                  DamageBegin, DamageEnd, Bad, End };
+enum class TTok {
+  Sign,
+  Colon,
+  Star,
+  Open,
+  Close,
+  Separator,
+  LineEnd,
+  Dots,
+  CartoucheOpen,
+  CartoucheClose,
+  DamageBegin,
+  DamageEnd,
+  Bad,
+  End
+};
 
 struct TToken {
   TTok Kind;
@@ -57,7 +71,8 @@ std::vector<TToken> Tokens(const QString& s) {
     if (c >= 0x13000 && c <= 0x1342F) {
       // Each hieroglyph is its sign; its code is the sign's name.
       const QString name = BuiltInSignValues().NameOf(c);
-      out.push_back({TTok::Sign, at, n, name.isEmpty() ? QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper() : name});
+      out.push_back({TTok::Sign, at, n,
+                     name.isEmpty() ? QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper() : name});
     } else if (c == '.') {
       qsizetype end = i;
       while (end < s.size() && s[end] == QLatin1Char('.')) ++end;
@@ -121,7 +136,8 @@ class TParser {
         case TTok::Dots:
           for (qsizetype k = 0; k < t.Length / 2; ++k)
             out.Items.push_back({TMdcItem::Space, {}, 1.0, damaged, cartouche, t.Position + 2 * k});
-          if (t.Length % 2) out.Items.push_back({TMdcItem::Space, {}, 0.5, damaged, cartouche, t.Position + t.Length - 1});
+          if (t.Length % 2)
+            out.Items.push_back({TMdcItem::Space, {}, 0.5, damaged, cartouche, t.Position + t.Length - 1});
           ++fAt;
           break;
         case TTok::CartoucheOpen:

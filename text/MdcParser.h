@@ -8,10 +8,10 @@
 struct TMdcGroup {
   enum TKind { Sign, Stack, Row };
   TKind Kind = Sign;
-  QString Code;             // a sign: as typed (a Gardiner name or a phonetic code)
-  QString Name;             // a sign: the library's sign, once resolved
-  qsizetype Position = 0;   // a sign: where its code begins in the text (UTF-16 index)
-  qsizetype Length = 0;     // a sign: the code's length in the text
+  QString Code;            // a sign: as typed (a Gardiner name or a phonetic code)
+  QString Name;            // a sign: the library's sign, once resolved
+  qsizetype Position = 0;  // a sign: where its code begins in the text (UTF-16 index)
+  qsizetype Length = 0;    // a sign: the code's length in the text
   std::vector<TMdcGroup> Parts;
 };
 
@@ -20,9 +20,9 @@ struct TMdcItem {
   enum TKind { Quadrat, Space, LineEnd };
   TKind Kind = Quadrat;
   TMdcGroup Group;
-  double Width = 0;        // a space: 0.5 or 1 quadrat
-  bool Damaged = false;    // between #b and #e
-  int Cartouche = -1;      // the index of the cartouche holding it, or -1
+  double Width = 0;      // a space: 0.5 or 1 quadrat
+  bool Damaged = false;  // between #b and #e
+  int Cartouche = -1;    // the index of the cartouche holding it, or -1
   qsizetype Position = 0;
 };
 

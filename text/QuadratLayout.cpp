@@ -8,13 +8,13 @@
 namespace {
 
 // Proportions of the quadrat height.
-constexpr double kGap = 0.1;         // between quadrats
-constexpr double kInnerGap = 0.05;   // between the signs of a group
-constexpr double kLineGap = 0.25;    // between lines or columns
-constexpr double kRing = 0.035;      // thickness of the cartouche's ring
-constexpr double kRingMargin = 0.06; // between the ring and the signs
-constexpr double kInside = 0.7;      // the quadrat height inside a cartouche
-constexpr int kArcSteps = 16;        // segments of each rounded end
+constexpr double kGap = 0.1;          // between quadrats
+constexpr double kInnerGap = 0.05;    // between the signs of a group
+constexpr double kLineGap = 0.25;     // between lines or columns
+constexpr double kRing = 0.035;       // thickness of the cartouche's ring
+constexpr double kRingMargin = 0.06;  // between the ring and the signs
+constexpr double kInside = 0.7;       // the quadrat height inside a cartouche
+constexpr int kArcSteps = 16;         // segments of each rounded end
 
 QString NameOf(const TMdcGroup& g) { return g.Name.isEmpty() ? g.Code : g.Name; }
 
@@ -235,6 +235,7 @@ class TLayout {
 
 }  // namespace
 
-TTextLayout LayOutText(const TMdcText& text, const TSignSize& size, double quadratHeight, const TLayoutOptions& options) {
+TTextLayout LayOutText(const TMdcText& text, const TSignSize& size, double quadratHeight,
+                       const TLayoutOptions& options) {
   return TLayout(size, quadratHeight > 0 && std::isfinite(quadratHeight) ? quadratHeight : 450, options).Run(text);
 }

@@ -40,4 +40,5 @@ using TSignSize = std::function<QSizeF(const QString& name)>;
 // group are scaled down to fit it (never up) and centred in their cells; a sign alone keeps its
 // size, except in a cartouche, whose signs shrink to leave room for the ring. Signs are named by
 // their resolved name, or by their code where there is none.
-TTextLayout LayOutText(const TMdcText& text, const TSignSize& size, double quadratHeight, const TLayoutOptions& options);
+TTextLayout LayOutText(const TMdcText& text, const TSignSize& size, double quadratHeight,
+                       const TLayoutOptions& options);

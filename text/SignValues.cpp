@@ -72,7 +72,8 @@ void ReadValueForms(const QString& values, QStringList& forms, QStringList& stem
       add(forms, plain);
       add(forms, QString(plain).remove(QLatin1Char('-')));
       QStringList words = f.split(QLatin1Char('-'));
-      for (QString& word : words) word.truncate(word.indexOf(QLatin1Char('.')) < 0 ? word.size() : word.indexOf(QLatin1Char('.')));
+      for (QString& word : words)
+        word.truncate(word.indexOf(QLatin1Char('.')) < 0 ? word.size() : word.indexOf(QLatin1Char('.')));
       add(stems, words.join(QLatin1Char('-')));
       add(stems, words.join(QString()));
     }
@@ -147,7 +148,8 @@ TSignValues TSignValues::FromTables(const QByteArray& values, const QByteArray& 
     ReadValueForms(e.Values, e.ValueForms, e.ValueStems);
     ReadFunctions(e);
     t.fByName.insert(e.Name, static_cast<qsizetype>(t.fEntries.size()));
-    if (!t.fByCodePoint.contains(e.CodePoint)) t.fByCodePoint.insert(e.CodePoint, static_cast<qsizetype>(t.fEntries.size()));
+    if (!t.fByCodePoint.contains(e.CodePoint))
+      t.fByCodePoint.insert(e.CodePoint, static_cast<qsizetype>(t.fEntries.size()));
     t.fEntries.push_back(std::move(e));
   }
   // The codes table first: where both name a sign, the alphabet wins.
@@ -174,8 +176,9 @@ QString TSignValues::NameOf(char32_t codePoint) const {
 }
 
 const TSignValues& BuiltInSignValues() {
-  static const TSignValues values = TSignValues::FromTables(ReadResource(QStringLiteral(":/data/hieroglyph-values.tsv")),
-                                                            ReadResource(QStringLiteral(":/data/mdc-phonetic-codes.tsv")));
+  static const TSignValues values =
+      TSignValues::FromTables(ReadResource(QStringLiteral(":/data/hieroglyph-values.tsv")),
+                              ReadResource(QStringLiteral(":/data/mdc-phonetic-codes.tsv")));
   return values;
 }
 
@@ -185,20 +188,46 @@ QString TransliterationOf(const QString& text) {
   out.reserve(nfc.size());
   for (const QChar c : nfc) {
     switch (c.unicode()) {
-      case 'A': out += QChar(0xA723); break;
-      case 'i': out += QChar(0xA7BD); break;
-      case 'a': out += QChar(0xA725); break;
-      case 'H': out += QChar(0x1E25); break;
-      case 'x': out += QChar(0x1E2B); break;
-      case 'X': out += QChar(0x1E96); break;
-      case 'S': out += QChar(0x0161); break;
-      case 'q': out += QChar(0x1E33); break;
-      case 'T': out += QChar(0x1E6F); break;
-      case 'D': out += QChar(0x1E0F); break;
+      case 'A':
+        out += QChar(0xA723);
+        break;
+      case 'i':
+        out += QChar(0xA7BD);
+        break;
+      case 'a':
+        out += QChar(0xA725);
+        break;
+      case 'H':
+        out += QChar(0x1E25);
+        break;
+      case 'x':
+        out += QChar(0x1E2B);
+        break;
+      case 'X':
+        out += QChar(0x1E96);
+        break;
+      case 'S':
+        out += QChar(0x0161);
+        break;
+      case 'q':
+        out += QChar(0x1E33);
+        break;
+      case 'T':
+        out += QChar(0x1E6F);
+        break;
+      case 'D':
+        out += QChar(0x1E0F);
+        break;
       // i with the comma above is yod: the i became ꞽ already, the mark goes.
-      case 0x0357: if (!out.endsWith(QChar(0xA7BD))) out += c; break;
-      case 0x1EC9: case 0xA7BC: out += QChar(0xA7BD); break;
-      default: out += c;
+      case 0x0357:
+        if (!out.endsWith(QChar(0xA7BD))) out += c;
+        break;
+      case 0x1EC9:
+      case 0xA7BC:
+        out += QChar(0xA7BD);
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -208,8 +237,8 @@ namespace {
 // (class, number, suffix) of a Gardiner name; names outside the list get class 1000.
 std::tuple<int, int, QString> GardinerKey(const QString& name) {
   static const QRegularExpression re(QStringLiteral("^(Aa|NL|NU|[A-Z])([0-9]{1,6})([a-z]*)$"));
-  static const QStringList classes = QStringLiteral("A B C D E F G H I K L M N NL NU O P Q R S T U V W X Y Z Aa")
-                                         .split(QLatin1Char(' '));
+  static const QStringList classes =
+      QStringLiteral("A B C D E F G H I K L M N NL NU O P Q R S T U V W X Y Z Aa").split(QLatin1Char(' '));
   const QRegularExpressionMatch m = re.match(name);
   const qsizetype cls = m.hasMatch() ? classes.indexOf(m.captured(1)) : -1;
   if (cls < 0) return {1000, 0, QString()};
@@ -271,7 +300,8 @@ std::vector<TFoundSign> TSignFinder::Find(const QString& query, int limit) const
     } else if (e && (std::any_of(e->ValueForms.begin(), e->ValueForms.end(), begins) ||
                      std::any_of(e->ValueStems.begin(), e->ValueStems.end(), begins))) {
       r.Tier = ValuePrefix;
-    } else if (e && std::any_of(e->Words.begin(), e->Words.end(), [&](const QString& w) { return w.startsWith(lower); })) {
+    } else if (e &&
+               std::any_of(e->Words.begin(), e->Words.end(), [&](const QString& w) { return w.startsWith(lower); })) {
       r.Tier = WordPrefix;
     }
     if (r.Tier != NoMatch) ranked.push_back(std::move(r));

@@ -14,8 +14,8 @@ enum class TSignUse { Phonemogram = 0, Logogram = 1, Other = 2 };
 struct TSignEntry {
   char32_t CodePoint = 0;
   QString Name;
-  QString Values;     // as the table gives them, " | " between values
-  QString Functions;  // likewise
+  QString Values;          // as the table gives them, " | " between values
+  QString Functions;       // likewise
   QStringList ValueForms;  // every written form by which a value is matched exactly
   QStringList ValueStems;  // the values without their endings, matched as beginnings
   QStringList Words;       // the lower-case words of the functions

@@ -37,8 +37,9 @@ TEST_F(DefaultLibraryText, TheDataNamesTheLibrarysHieroglyphs) {
   EXPECT_LE(missing, 2);  // signs the font draws no glyph for
   // Every sign the alphabet and the codes table name is there.
   const TSignFinder finder(data, engine->Signs.Items());
-  for (const char* code : {"A", "i", "y", "a", "w", "b", "p", "f", "m", "n", "r", "h", "H", "x", "X", "z", "s", "S",
-                           "q", "k", "g", "t", "T", "d", "D", "mn", "ra", "anx", "nfr", "Htp", "nTr", "xpr", "mAa"}) {
+  for (const char* code :
+       {"A", "i", "y", "a", "w", "b", "p", "f", "m",  "n",  "r",   "h",   "H",   "x",   "X",   "z",  "s",
+        "S", "q", "k", "g", "t", "T", "d", "D", "mn", "ra", "anx", "nfr", "Htp", "nTr", "xpr", "mAa"}) {
     const QString preferred = data.PreferredFor(TransliterationOf(QString::fromLatin1(code)));
     EXPECT_GE(engine->GetLibraryItemIndex(preferred), 0) << code;
     EXPECT_EQ(finder.Candidates(QString::fromLatin1(code)).value(0), preferred) << code;
@@ -51,7 +52,8 @@ TEST_F(DefaultLibraryText, TypedAndPastedTextGiveTheSameSigns) {
   TTextLayout typed, pasted;
   TMdcError error;
   ASSERT_TRUE(writer.LayOut(QStringLiteral("i-mn:n-ra"), {}, typed, error)) << error.Message.toStdString();
-  ASSERT_TRUE(writer.LayOut(QString::fromUtf16(u"\U000131CB\U000133E0\U00013430\U00013216\U000131F3"), {}, pasted, error));
+  ASSERT_TRUE(
+      writer.LayOut(QString::fromUtf16(u"\U000131CB\U000133E0\U00013430\U00013216\U000131F3"), {}, pasted, error));
   ASSERT_EQ(typed.Signs.size(), 4u);
   ASSERT_EQ(pasted.Signs.size(), 4u);
   const char* names[] = {"M17", "Y5", "N35", "N5"};

@@ -12,8 +12,8 @@ constexpr double H = 450;  // the quadrat height
 
 // F a full quadrat, S small, W wide and flat, T tall and thin, B bigger than a quadrat.
 QSizeF FakeSize(const QString& name) {
-  static const QHash<QString, QSizeF> sizes{{"F", {450, 450}}, {"S", {100, 100}}, {"W", {400, 100}},
-                                            {"T", {100, 450}}, {"B", {600, 600}}};
+  static const QHash<QString, QSizeF> sizes{
+      {"F", {450, 450}}, {"S", {100, 100}}, {"W", {400, 100}}, {"T", {100, 450}}, {"B", {600, 600}}};
   return sizes.value(name);
 }
 
@@ -41,8 +41,10 @@ TEST(QuadratLayout, PlacesScalesAndCentresSigns) {
       {"W:S", false, false, {{0, 113.75, 400, 100}, {150, 236.25, 100, 100}}},
       // Too tall together: scaled down as one, proportions kept.
       {"F:F", false, false, {{0, 0, f2, f2}, {0, f2 + 22.5 * f2 / 450, f2, f2}}},
-      {"B*S", false, false, {{0, (450 - 600 * s6) / 2, 600 * s6, 600 * s6},
-                             {(600 + 22.5) * s6, 225 - 50 * s6, 100 * s6, 100 * s6}}},
+      {"B*S",
+       false,
+       false,
+       {{0, (450 - 600 * s6) / 2, 600 * s6, 600 * s6}, {(600 + 22.5) * s6, 225 - 50 * s6, 100 * s6, 100 * s6}}},
       // Never scaled up; a big sign alone keeps its size and makes the line thicker.
       {"B-S", false, false, {{0, 0, 600, 600}, {645, 250, 100, 100}}},
       {"(S*S):W", false, false, {{88.75, 113.75, 100, 100}, {211.25, 113.75, 100, 100}, {0, 236.25, 400, 100}}},
@@ -63,8 +65,8 @@ TEST(QuadratLayout, PlacesScalesAndCentresSigns) {
     ASSERT_EQ(layout.Signs.size(), c.boxes.size()) << c.text;
     for (std::size_t i = 0; i < c.boxes.size(); ++i) {
       const QRectF got = layout.Signs[i].Box, want = c.boxes[i];
-      const std::string label = std::string(c.text) + (c.rtl ? " rtl" : "") + (c.columns ? " columns" : "") +
-                                " sign " + std::to_string(i);
+      const std::string label =
+          std::string(c.text) + (c.rtl ? " rtl" : "") + (c.columns ? " columns" : "") + " sign " + std::to_string(i);
       EXPECT_NEAR(got.left(), want.left(), 1e-6) << label;
       EXPECT_NEAR(got.top(), want.top(), 1e-6) << label;
       EXPECT_NEAR(got.width(), want.width(), 1e-6) << label;

@@ -54,7 +54,8 @@ TEST(SignSearch, RanksNamesThenValuesThenWordsThenBeginnings) {
     const QString query = QString::fromUtf16(c.query);
     const std::vector<TFoundSign> found = finder.Find(query);
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < std::min(found.size(), c.first.size()); ++i) names.push_back(found[i].Name.toStdString());
+    for (std::size_t i = 0; i < std::min(found.size(), c.first.size()); ++i)
+      names.push_back(found[i].Name.toStdString());
     EXPECT_EQ(names, std::vector<std::string>(c.first.begin(), c.first.end())) << query.toStdString();
   }
 }
@@ -63,9 +64,8 @@ TEST(SignSearch, ResultsCarryTheValuesAndRespectTheLimitAndTheLibrary) {
   const TSignValues& data = BuiltInSignValues();
   // A library without G17: the next m is the first, and names outside the data are found by name.
   const TSignFinder finder(data, {QStringLiteral("D38"), QStringLiteral("Aa15"), QStringLiteral("tnr_m")});
-  EXPECT_EQ(finder.Find(QStringLiteral("m")),
-            (std::vector<TFoundSign>{{QStringLiteral("D38"), QStringLiteral("m")},
-                                     {QStringLiteral("Aa15"), QStringLiteral("m")}}));
+  EXPECT_EQ(finder.Find(QStringLiteral("m")), (std::vector<TFoundSign>{{QStringLiteral("D38"), QStringLiteral("m")},
+                                                                       {QStringLiteral("Aa15"), QStringLiteral("m")}}));
   EXPECT_EQ(finder.Find(QStringLiteral("TNR_M")).size(), 1u);
   EXPECT_EQ(finder.Find(QStringLiteral("m"), 1).size(), 1u);
   EXPECT_TRUE(finder.Find(QStringLiteral("   ")).empty());
@@ -76,10 +76,10 @@ TEST(SignSearch, PhoneticCodesFollowTheAlphabetAndTheCodesTable) {
   const TSignValues& data = BuiltInSignValues();
   const TSignFinder finder(data, AllNames(data));
   const std::pair<const char*, const char*> alphabet[] = {
-      {"A", "G1"},  {"i", "M17"}, {"y", "Z4"},  {"a", "D36"}, {"w", "G43"}, {"b", "D58"}, {"p", "Q3"},
-      {"f", "I9"},  {"m", "G17"}, {"n", "N35"}, {"r", "D21"}, {"h", "O4"},  {"H", "V28"}, {"x", "Aa1"},
-      {"X", "F32"}, {"z", "O34"}, {"s", "S29"}, {"S", "N37"}, {"q", "N29"}, {"k", "V31"}, {"g", "W11"},
-      {"t", "X1"},  {"T", "V13"}, {"d", "D46"}, {"D", "I10"}, {"mn", "Y5"}, {"ra", "N5"},  {"anx", "S34"},
+      {"A", "G1"},    {"i", "M17"},  {"y", "Z4"},   {"a", "D36"},   {"w", "G43"},   {"b", "D58"}, {"p", "Q3"},
+      {"f", "I9"},    {"m", "G17"},  {"n", "N35"},  {"r", "D21"},   {"h", "O4"},    {"H", "V28"}, {"x", "Aa1"},
+      {"X", "F32"},   {"z", "O34"},  {"s", "S29"},  {"S", "N37"},   {"q", "N29"},   {"k", "V31"}, {"g", "W11"},
+      {"t", "X1"},    {"T", "V13"},  {"d", "D46"},  {"D", "I10"},   {"mn", "Y5"},   {"ra", "N5"}, {"anx", "S34"},
       {"nfr", "F35"}, {"Htp", "R4"}, {"xpr", "L1"}, {"mw", "N35a"}, {"mAa", "Aa11"}};
   for (const auto& [code, sign] : alphabet) {
     const QStringList candidates = finder.Candidates(QString::fromLatin1(code));
@@ -95,7 +95,8 @@ TEST(SignSearch, TransliterationAndGardinerOrder) {
   EXPECT_EQ(TransliterationOf(QStringLiteral("AiaHxXSqTD bmn")),
             QString::fromUtf16(u"\uA723\uA7BD\uA725\u1E25\u1E2B\u1E96\u0161\u1E33\u1E6F\u1E0F bmn"));
   EXPECT_EQ(TransliterationOf(QString::fromUtf16(u"h\u0323tp")), QString::fromUtf16(u"\u1E25tp"));  // composed
-  const QStringList ordered{"A1", "A1a", "A2", "A10", "B1", "N35", "N35a", "NL1", "NU1", "O1", "Z1", "Aa1", "Aa10", "tnr_a"};
+  const QStringList ordered{"A1",  "A1a", "A2", "A10", "B1",  "N35",  "N35a",
+                            "NL1", "NU1", "O1", "Z1",  "Aa1", "Aa10", "tnr_a"};
   for (qsizetype i = 0; i + 1 < ordered.size(); ++i) {
     EXPECT_TRUE(GardinerLess(ordered[i], ordered[i + 1])) << ordered[i].toStdString();
     EXPECT_FALSE(GardinerLess(ordered[i + 1], ordered[i])) << ordered[i].toStdString();

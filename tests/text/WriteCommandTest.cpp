@@ -62,11 +62,11 @@ TEST_F(WriteCommand, WritesEachSignAsItsOwnGroupOfADocument) {
 TEST_F(WriteCommand, SvgIsReadByRealReadersAndRightToLeftIsItsMirrorImage) {
   ASSERT_EQ(Run({QStringLiteral("write"), QStringLiteral("<-ra-mn-xpr->-nfr"), Path("ltr.svg")}), 0)
       << output.toStdString();
-  ASSERT_EQ(Run({QStringLiteral("write"), QStringLiteral("<-ra-mn-xpr->-nfr"), Path("rtl.svg"), QStringLiteral("--rtl")}),
-            0);
-  ASSERT_EQ(Run({QStringLiteral("write"), QStringLiteral("<-ra-mn-xpr->-nfr"), Path("col.svg"),
-                 QStringLiteral("--columns")}),
-            0);
+  ASSERT_EQ(
+      Run({QStringLiteral("write"), QStringLiteral("<-ra-mn-xpr->-nfr"), Path("rtl.svg"), QStringLiteral("--rtl")}), 0);
+  ASSERT_EQ(
+      Run({QStringLiteral("write"), QStringLiteral("<-ra-mn-xpr->-nfr"), Path("col.svg"), QStringLiteral("--columns")}),
+      0);
   const QImage ltr = Rendered(Path("ltr.svg")), rtl = Rendered(Path("rtl.svg")), col = Rendered(Path("col.svg"));
   ASSERT_FALSE(ltr.isNull());
   ASSERT_FALSE(rtl.isNull());
