@@ -31,9 +31,11 @@ bool ResolveGroup(TMdcGroup& g, const TSignFinder& finder, const QString& text, 
   error.Position = g.Position;
   const QString at = QString::number(CharacterNumber(text, g.Position));
   const bool pasted = g.Position < text.size() && text[g.Position].isHighSurrogate();
-  error.Message = pasted ? QStringLiteral("the hieroglyph %1 at %2 is no sign of the library").arg(g.Code, at)
-                  : HasDigit(g.Code) ? QStringLiteral("unknown sign \"%1\" at %2").arg(g.Code, at)
-                                     : QStringLiteral("unknown sign code \"%1\" at %2").arg(g.Code, at);
+  // A message stays one readable line, however long the code.
+  const QString code = g.Code.size() > 24 ? g.Code.left(20) + QStringLiteral("...") : g.Code;
+  error.Message = pasted             ? QStringLiteral("the hieroglyph %1 at %2 is no sign of the library").arg(code, at)
+                  : HasDigit(g.Code) ? QStringLiteral("unknown sign \"%1\" at %2").arg(code, at)
+                                     : QStringLiteral("unknown sign code \"%1\" at %2").arg(code, at);
   return false;
 }
 

@@ -97,6 +97,10 @@ TEST_F(DefaultLibraryText, UnknownCodesAndHieroglyphsAreFaultsWithTheirPlace) {
   // A hieroglyph of the block that the font has no glyph for.
   EXPECT_FALSE(writer.LayOut(QString::fromUtf16(u"n\U0001342F"), {}, layout, error));
   EXPECT_EQ(error.Message, QStringLiteral("the hieroglyph V11d at 2 is no sign of the library"));
+  // A long code is cut in the message, which stays one short line.
+  EXPECT_FALSE(
+      writer.LayOut(QStringLiteral("<") + QString(50000, QLatin1Char('a')) + QStringLiteral(">"), {}, layout, error));
+  EXPECT_EQ(error.Message, QStringLiteral("unknown sign code \"aaaaaaaaaaaaaaaaaaaa...\" at 2"));
   // Gardiner names in another case are taken.
   EXPECT_TRUE(writer.LayOut(QStringLiteral("g17-aa1"), {}, layout, error)) << error.Message.toStdString();
 }
