@@ -101,7 +101,7 @@ void TMainform::CreateActions() {
       {&SaveLibraryAction, "Library", "Save a Tessaro library", "Save library", "tessaro-library-save"},
       {&NewLibraryAction, "Library", "Create a new library", "New library", "tessaro-library-new"},
       {&AddAction, "Edit", "Add a sign to the library", "Add", "list-add"},
-      {&DelAction, "Edit", "Delete the sign in the preview window from library", "Delete", "list-remove"},
+      {&DelAction, "Edit", "Delete the sign in the preview window from library", "Del", "list-remove"},
   };
   UseOwnIcons();
   for (const TActionSpec& s : specs) {
