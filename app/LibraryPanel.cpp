@@ -419,8 +419,10 @@ void TLibraryPanel::PlaceResults() {
   for (int i = 0; i < count; ++i)
     ResultCells[static_cast<std::size_t>(i)]->move((i % columns) * ThumbSize, (i / columns) * ResultHeight);
   fResultGrid->resize(std::max(SearchResults->viewport()->width(), ThumbSize), rows * ResultHeight);
-  // Two rows at most; the rest scroll.
-  SearchResults->setFixedHeight(std::min(rows, 2) * ResultHeight + 2 * SearchResults->frameWidth());
+  // Two rows when there is room, one at least; the rest scroll. The window need not grow for them.
+  const int frame = 2 * SearchResults->frameWidth();
+  SearchResults->setMinimumHeight(std::min(rows, 1) * ResultHeight + frame);
+  SearchResults->setMaximumHeight(std::min(rows, 2) * ResultHeight + frame);
 }
 
 void TLibraryPanel::InsertFirstResult() {
