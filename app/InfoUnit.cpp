@@ -28,7 +28,7 @@ TInfoForm::TInfoForm(QWidget* parent) : QDialog(parent) {
   big.setPointSize(28);
   big.setBold(true);
   name->setFont(big);
-  VersionLabel = new QLabel(QStringLiteral("Version 1.9.3"));
+  VersionLabel = new QLabel(QStringLiteral("Version " TESSARO_VERSION));
   VersionLabel->setText(VersionLabel->text() + PlatformSuffix());
   auto* close = new QPushButton(QStringLiteral("Close"));
   close->setDefault(true);
