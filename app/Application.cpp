@@ -1,10 +1,16 @@
-// The application object: the default error report of the command handlers.
+// The application object: the program's icon and the default error report of the command handlers.
 #include "Application.h"
 
 #include <QMessageBox>
 #include <exception>
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+QIcon ApplicationIcon() { return QIcon(QStringLiteral(":/icons/hicolor/scalable/apps/org.tessaro.Tessaro.svg")); }
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  setWindowIcon(ApplicationIcon());
+  // Ties the windows to the installed desktop entry, whose icon and name the desktop then shows.
+  setDesktopFileName(QStringLiteral("org.tessaro.Tessaro"));
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
   // Commands catch nothing; what they raise is shown here and the editor goes on.

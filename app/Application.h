@@ -2,6 +2,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QIcon>
+
+// The program's own icon, built into it, for its windows and the Info box.
+QIcon ApplicationIcon();
 
 class TApplication : public QApplication {
  public:

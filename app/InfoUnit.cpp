@@ -1,12 +1,12 @@
 // The Info box.
 #include "InfoUnit.h"
 
-#include <QApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QSysInfo>
 #include <QVBoxLayout>
+
+#include "Application.h"
 
 namespace {
 // " for Linux 64 Bit" and the like: the system and word size the program runs on.
@@ -21,7 +21,7 @@ TInfoForm::TInfoForm(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Info"));
   resize(373, 410);
   auto* icon = new QLabel;
-  icon->setPixmap(QApplication::windowIcon().pixmap(90, 90));
+  icon->setPixmap(ApplicationIcon().pixmap(90, 90));
   icon->setFixedSize(90, 90);
   auto* name = new QLabel(QStringLiteral("Tessaro"));
   QFont big = name->font();

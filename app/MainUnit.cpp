@@ -6,7 +6,6 @@
 #include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -21,6 +20,7 @@
 
 #include "AppState.h"
 #include "Autosave.h"
+#include "DataFolder.h"
 #include "InfoUnit.h"
 #include "LineUnit.h"
 #include "OptionUnit.h"
@@ -149,8 +149,8 @@ void TMainform::ConnectDialogs() {
 }
 
 void TMainform::LoadDefaultLibrary(const QString& folder) {
-  const QString path = QDir(folder).filePath(QStringLiteral("Devozirozir.tsl"));
-  if (!QFileInfo::exists(path)) return;
+  const QString path = FindDataFile(folder, QStringLiteral("Devozirozir.tsl"));
+  if (path.isEmpty()) return;
   fEngine->LoadLibraryFromFile(path);
   cb_Cats->clear();
   for (std::int32_t i = 0; i < fEngine->GetLibraryIndexCount(); ++i) cb_Cats->addItem(fEngine->GetLibraryIndexItem(i));
