@@ -3,6 +3,9 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -311,6 +314,15 @@ void TMainform::CreateToolBars() {
   };
   for (QAction* a : {NewAction, OpenAction, SaveAction, PrintAction, OptionAction, UndoAction, RedoAction, InfoAction})
     add(file, a);
+  // The window has no menu bar: the recent documents drop down from the Open button's arrow,
+  // while a click on the button itself still opens the file dialog.
+  RecentMenu = new QMenu(this);
+  RecentMenu->setToolTipsVisible(true);
+  connect(RecentMenu, &QMenu::aboutToShow, this, &TMainform::FillRecentMenu);
+  if (auto* open = qobject_cast<QToolButton*>(file->widgetForAction(OpenAction))) {
+    open->setMenu(RecentMenu);
+    open->setPopupMode(QToolButton::MenuButtonPopup);
+  }
   SpeedButton10 = new QToolButton;
   SpeedButton10->setText(QStringLiteral("-"));
   SpeedButton10->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
@@ -402,6 +414,32 @@ void TMainform::CreateMenus() {
   vertexCommand(QStringLiteral("Delete points"), [&e] { e.DeleteSelected2DVertex(); });
   PopupMenu1->addSeparator();
   vertexCommand(QStringLiteral("Deactivate"), [&e] { e.SetAllUneditable(); });
+}
+
+void TMainform::FillRecentMenu() {
+  RecentMenu->clear();
+  const QStringList files = fRecentFiles.Files();
+  const QFontMetrics metrics(RecentMenu->font());
+  for (qsizetype i = 0; i < files.size(); ++i) {
+    const QString path = QDir::toNativeSeparators(files[i]);
+    // Numbered for the keyboard; an ampersand in a name is shown, not taken for a mnemonic.
+    const QString number = i < 9 ? QStringLiteral("&%1").arg(i + 1) : QStringLiteral("1&0");
+    QString text = metrics.elidedText(path, Qt::ElideMiddle, 60 * metrics.averageCharWidth());
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    // A file that is gone may come back (a drive not mounted now), so it stays, but cannot be chosen.
+    const bool exists = QFileInfo::exists(files[i]);
+    QAction* item =
+        RecentMenu->addAction(number + QLatin1Char(' ') + text + (exists ? QString() : QStringLiteral(" (not found)")));
+    item->setData(files[i]);
+    item->setToolTip(path);
+    item->setEnabled(exists);
+    connect(item, &QAction::triggered, this, [this, file = files[i]] { OpenRecentFile(file); });
+  }
+  if (files.isEmpty()) RecentMenu->addAction(QStringLiteral("No recent documents"))->setEnabled(false);
+  RecentMenu->addSeparator();
+  QAction* clear = RecentMenu->addAction(QStringLiteral("Clear list"));
+  clear->setEnabled(!files.isEmpty());
+  connect(clear, &QAction::triggered, this, [this] { fRecentFiles.Clear(); });
 }
 
 void TMainform::StartIdleUpdates() {

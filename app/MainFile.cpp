@@ -1,4 +1,5 @@
 // The file commands: New, Open, Save, the unsaved-changes question and the file dialogs.
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSlider>
@@ -124,6 +125,20 @@ void TMainform::OpenActionExecute() {
   OpenDocument(fileName);
 }
 
+void TMainform::EnableRecentFiles(const QString& settingsFile) { fRecentFiles.Store(settingsFile); }
+
+void TMainform::OpenRecentFile(const QString& fileName) {
+  // Checked before the unsaved-changes question, which would be asked for nothing.
+  if (!QFileInfo::exists(fileName)) {
+    fRecentFiles.Remove(fileName);
+    ShowMessage(QStringLiteral("%1 no longer exists. It was taken off the list of recent documents.")
+                    .arg(QDir::toNativeSeparators(fileName)));
+    return;
+  }
+  if (QuerySave() != TAnswer::Go) return;
+  OpenDocument(fileName);
+}
+
 void TMainform::OpenDocument(const QString& fileName) {
   // Extensions are compared without regard to case: ".TSD" is a document too.
   const QString ext = QFileInfo(fileName).suffix().toLower();
@@ -150,6 +165,7 @@ void TMainform::OpenDocument(const QString& fileName) {
     e.CreateRegions();
     e.DrawRenderEffects(true);
     SetCaption(fileName);
+    fRecentFiles.Add(fileName);
     if (report.Status == TLoadReport::Damaged) ShowMessage(DamageReport(name, report));
   } else if (QStringList{QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("gif"),
                          QStringLiteral("tif")}
@@ -205,6 +221,7 @@ void TMainform::SaveDocument(const QString& fileName, int filterIndex) {
       e.SaveToFile(fileName);
       e.SetClean();
       DocumentReplaced(fileName);
+      fRecentFiles.Add(fileName);
       break;
     case 2:
       SaveToEMF(e, fileName);

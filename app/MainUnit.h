@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "EngineHost.h"
+#include "RecentFiles.h"
 #include "VCore.h"
 
 class QAction;
@@ -69,6 +70,7 @@ class TMainform : public QMainWindow, public TEngineHost {
   QTabWidget* TabControl1;
   TViewport* Viewport;
   QMenu *EditPopupMenu, *EditPopupMenu2, *PopupMenu1, *ExportPopupMenu, *ScaleMenu;
+  QMenu* RecentMenu;  // the drop-down of the Open button, filled as it opens
   QList<QAction*> EditPopupFirstItems;
 
   TInfoForm* InfoForm;
@@ -148,6 +150,13 @@ class TMainform : public QMainWindow, public TEngineHost {
   virtual TRecoveryAnswer AskRecover(const TRecoveryCopy& copy);
   // Opens a recovery copy as a changed document that keeps its original path for Save.
   void RecoverDocument(const TRecoveryCopy& copy);
+  // The documents opened or saved last. The program keeps them in the user's settings, tests in
+  // a file of their own or in memory.
+  void EnableRecentFiles(const QString& settingsFile = QString());
+  TRecentFiles& RecentFiles() { return fRecentFiles; }
+  // Opens a document of the list as Open does; one that is gone is taken off the list.
+  void OpenRecentFile(const QString& fileName);
+  void FillRecentMenu();
   // The path the document was opened from or saved to last; empty for a new drawing.
   const QString& DocumentPath() const { return fDocumentPath; }
 
@@ -191,6 +200,7 @@ class TMainform : public QMainWindow, public TEngineHost {
 
   std::unique_ptr<TVectorEngine> fEngine;
   std::unique_ptr<TAutosave> fAutosave;
+  TRecentFiles fRecentFiles;
   QString fDocumentPath;
   TCanvas* fCanvas = nullptr;
   bool fClosing = false;
