@@ -10,6 +10,9 @@ struct TCliCommand {
   const char* Name;
   const char* Usage;                                                        // the arguments after the command's name
   int (*Run)(const QStringList& args, QTextStream& out, QTextStream& err);  // the exit code
+  // For --help, one line each: what the command does; or, for a command of several forms, each
+  // form, a tab and what it does; then each option with its value, a tab and what it does.
+  const char* Help;
 };
 
 std::vector<TCliCommand>& CliCommands();
@@ -20,6 +23,10 @@ class TVectorEngine;
 // loaded as far as it could be read, with a warning of what was lost, and sets damaged: the
 // command then finishes its work but exits 1, so scripts notice.
 bool OpenDocument(TVectorEngine& engine, const QString& file, QTextStream& err, bool& damaged);
+
+// Refuses an option the command does not know, in one line that points to --help; returns the
+// exit code of bad usage, 2.
+int UnknownOption(const char* command, const QString& option, QTextStream& err);
 
 // The one-line reason for a failure: running out of memory is said in words, not as the name
 // of the exception type.

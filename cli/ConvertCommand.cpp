@@ -25,8 +25,7 @@ int ConvertCommand(const QStringList& args, QTextStream& out, QTextStream& err) 
       }
       zoomGiven = true;
     } else if (args[i].startsWith(QLatin1String("--"))) {
-      err << "error: unknown option \"" << args[i] << "\"\n";
-      return 2;
+      return UnknownOption("convert", args[i], err);
     } else {
       files << args[i];
     }
@@ -57,5 +56,10 @@ int ConvertCommand(const QStringList& args, QTextStream& out, QTextStream& err) 
 
 const TCliCommandRegistration registration({"convert",
                                             "IN.tsd OUT.(svg|eps|pdf|emf|wmf|png|bmp|tif|jpg|gif) [--zoom Z] [--texts]",
-                                            ConvertCommand});
+                                            ConvertCommand,
+                                            "Exports a document in the format that the extension of OUT names.\n"
+                                            "--zoom Z\tthe zoom to export at, a number above zero (default: the "
+                                            "document's own zoom)\n"
+                                            "--texts\tdraw the texts in ordinary fonts too, which are left out by "
+                                            "default"});
 }  // namespace

@@ -14,6 +14,8 @@ QString Readable(const std::uint8_t* field, std::size_t capacity) {
 }
 
 int InfoCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
+  for (const QString& a : args)
+    if (a.startsWith(QLatin1String("--"))) return UnknownOption("info", a, err);
   if (args.size() != 1) {
     err << "usage: tessaro-cli info FILE.tsd\n";
     return 2;
@@ -55,5 +57,8 @@ int InfoCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   return 0;
 }
 
-const TCliCommandRegistration registration({"info", "FILE.tsd", InfoCommand});
+const TCliCommandRegistration registration(
+    {"info", "FILE.tsd", InfoCommand,
+     "Prints the author, remarks, zoom and offsets of a document's header and counts its groups, objects and "
+     "vertices; exits with 1 when the document is damaged or is none."});
 }  // namespace

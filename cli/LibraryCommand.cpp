@@ -62,8 +62,14 @@ bool Save(TVectorEngine& e, const QString& path, QTextStream& err) {
   }
 }
 
+// The wrong number of arguments: the command's forms, in one line.
+int Usage(QTextStream& err) {
+  err << "usage: tessaro-cli library " << kUsage << "\n";
+  return 2;
+}
+
 int List(const QStringList& a, QTextStream& out, QTextStream& err) {
-  if (a.size() < 1 || a.size() > 2) return 2;
+  if (a.size() < 1 || a.size() > 2) return Usage(err);
   TVectorEngine e;
   if (!LoadLibrary(e, a[0], err)) return 1;
   if (a.size() == 1) {
@@ -97,7 +103,7 @@ bool StoresExactly(const QString& text, std::size_t capacity, const char* what, 
 }
 
 int Add(const QStringList& a, QTextStream&, QTextStream& err) {
-  if (a.size() != 4) return 2;
+  if (a.size() != 4) return Usage(err);
   const QString &lib = a[0], &doc = a[1], &name = a[2], &category = a[3];
   if (!StoresExactly(name, 50, "name", err) || !StoresExactly(category, 100, "category", err)) return 1;
   TVectorEngine e;
@@ -130,7 +136,7 @@ std::int32_t SignIndex(const TVectorEngine& e, const QString& name, QTextStream&
 }
 
 int Extract(const QStringList& a, QTextStream&, QTextStream& err) {
-  if (a.size() != 3) return 2;
+  if (a.size() != 3) return Usage(err);
   if (!HasExtension(a[2], "tsd", err) || OutputIsAnInput({a[0]}, a[2], err)) return 1;
   TVectorEngine e;
   if (!LoadLibrary(e, a[0], err)) return 1;
@@ -146,7 +152,7 @@ int Extract(const QStringList& a, QTextStream&, QTextStream& err) {
 }
 
 int Remove(const QStringList& a, QTextStream&, QTextStream& err) {
-  if (a.size() != 2) return 2;
+  if (a.size() != 2) return Usage(err);
   TVectorEngine e;
   if (!LoadLibraryToChange(e, a[0], err)) return 1;
   const std::int32_t i = SignIndex(e, a[1], err);
@@ -157,7 +163,7 @@ int Remove(const QStringList& a, QTextStream&, QTextStream& err) {
 
 // A contact sheet: the category's thumbnails in rows of ten, one pixel apart, names included.
 int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
-  if (a.size() != 3) return 2;
+  if (a.size() != 3) return Usage(err);
   if (!HasExtension(a[2], "png", err) || OutputIsAnInput({a[0]}, a[2], err)) return 1;
   TVectorEngine e;
   if (!LoadLibrary(e, a[0], err)) return 1;
@@ -216,7 +222,7 @@ int Find(const QStringList& a, QTextStream& out, QTextStream& err) {
       return 2;
     }
   }
-  if (rest.size() != 2) return 2;
+  if (rest.size() != 2) return Usage(err);
   TVectorEngine e;
   if (!LoadLibrary(e, rest[0], err)) return 1;
   const std::vector<TFoundSign> found = TSignFinder(BuiltInSignValues(), e.Signs.Items()).Find(rest[1], limit);
@@ -235,13 +241,27 @@ int LibraryCommand(const QStringList& args, QTextStream& out, QTextStream& err) 
   if (!args.isEmpty())
     for (const auto& [name, run] : subs)
       if (args[0] == QLatin1String(name)) {
-        const int rc = run(args.mid(1), out, err);
-        if (rc == 2) err << "usage: tessaro-cli library " << kUsage << "\n";
-        return rc;
+        // Only find has an option; a name or query never starts with "--".
+        for (qsizetype i = 1; i < args.size(); ++i)
+          if (args[i].startsWith(QLatin1String("--")) &&
+              !(args[i] == QLatin1String("--limit") && args[0] == QLatin1String("find")))
+            return UnknownOption("library", args[i], err);
+        return run(args.mid(1), out, err);
       }
-  err << "usage: tessaro-cli library " << kUsage << "\n";
-  return 2;
+  return Usage(err);
 }
 
-const TCliCommandRegistration registration({"library", kUsage, LibraryCommand});
+const TCliCommandRegistration registration(
+    {"library", kUsage, LibraryCommand,
+     "list LIB.tsl [CATEGORY]\tPrints the categories of the library, each with its number of signs, or the "
+     "signs of one category.\n"
+     "add LIB.tsl DOC.tsd NAME CATEGORY\tStores the drawing of a document as the sign NAME in CATEGORY; the "
+     "library is made when it does not exist.\n"
+     "extract LIB.tsl NAME OUT.tsd\tWrites the sign NAME as a document.\n"
+     "remove LIB.tsl NAME\tDeletes the sign NAME from the library.\n"
+     "sheet LIB.tsl CATEGORY OUT.png\tDraws the signs of a category side by side, with their names, in a PNG "
+     "picture.\n"
+     "find LIB.tsl QUERY [--limit N]\tPrints the signs whose name, sound or meaning match QUERY, the best first, "
+     "each with its values.\n"
+     "--limit N\tfind: print at most N signs, N a whole number above zero (default: all that match)"});
 }  // namespace

@@ -57,8 +57,7 @@ int RenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
         return 2;
       }
     } else if (a.startsWith(QLatin1String("--"))) {
-      err << "error: unknown option \"" << a << "\"\n";
-      return 2;
+      return UnknownOption("render", a, err);
     } else {
       files << a;
     }
@@ -128,5 +127,13 @@ int RenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
 
 const TCliCommandRegistration registration({"render",
                                             "FILE.tsd OUT.png [--zoom Z] [--offset X,Y] [--width W --height H]",
-                                            RenderCommand});
+                                            RenderCommand,
+                                            "Draws a document as the editor's view shows it and writes the picture "
+                                            "as PNG.\n"
+                                            "--zoom Z\tthe zoom, a number above zero (default: the document's own)\n"
+                                            "--offset X,Y\tthe view's offset, in whole view pixels (default 0,0)\n"
+                                            "--width W\tthe picture's width in pixels, 1 to 16384 (default: to the "
+                                            "drawing's right edge and a margin)\n"
+                                            "--height H\tthe picture's height in pixels, 1 to 16384 (default: to "
+                                            "the drawing's bottom edge and a margin)"});
 }  // namespace

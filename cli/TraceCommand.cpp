@@ -23,6 +23,12 @@ const char* const Usage =
     "PICTURE OUT.(tsd|svg|...) [--method classic|precise] [--threshold N|auto] [--reduction N] [--minimum N] "
     "[--denoise N] [--scale S] [--window X,Y,R,B]";
 
+bool IsTraceOption(const QString& name) {
+  for (const char* option : {"--method", "--threshold", "--reduction", "--minimum", "--denoise", "--scale", "--window"})
+    if (name == QLatin1String(option)) return true;
+  return false;
+}
+
 std::optional<int> ToInt(const QString& s) {
   bool ok = false;
   const int v = s.toInt(&ok);
@@ -106,8 +112,13 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   tracer.SetScale(1.0);
   tracer.SetWindow(0, 0, INT_MAX, INT_MAX);
   for (qsizetype i = 2; i < args.size(); i += 2) {
-    if (i + 1 >= args.size()) return usage();
     const QString& name = args[i];
+    if (!name.startsWith(QLatin1String("--"))) return usage();
+    if (i + 1 >= args.size()) {
+      if (!IsTraceOption(name)) return UnknownOption("trace", name, err);
+      err << "error: " << name << " needs a value\n";
+      return 2;
+    }
     const QString& value = args[i + 1];
     // Values the tracer would silently replace by its defaults are refused, naming the range.
     auto refuse = [&](const char* range) {
@@ -148,13 +159,13 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
       const QStringList parts = value.split(',');
       std::optional<int> c[4];
       for (int k = 0; k < 4 && parts.size() == 4; ++k) c[k] = ToInt(parts[k]);
-      if (!c[0] || !c[1] || !c[2] || !c[3]) return usage();
+      if (!c[0] || !c[1] || !c[2] || !c[3]) return refuse("four whole numbers, as X,Y,R,B");
       // As the dialog: a window without area is the whole picture; corners in any order.
       if (*c[0] != *c[2] && *c[1] != *c[3])
         tracer.SetWindow(std::min(*c[0], *c[2]), std::min(*c[1], *c[3]), std::max(*c[0], *c[2]),
                          std::max(*c[1], *c[3]));
     } else {
-      return usage();
+      return UnknownOption("trace", name, err);
     }
   }
   const QString suffix = QFileInfo(target).suffix().toLower();
@@ -213,5 +224,19 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   return 0;
 }
 
-const TCliCommandRegistration registration({"trace", Usage, TraceCommand});
+const TCliCommandRegistration registration(
+    {"trace", Usage, TraceCommand,
+     "Traces a picture (PNG, BMP, JPEG, GIF or TIFF) into filled polygons and writes them as one group of a new "
+     "document, or exports them in the format that the extension of OUT names.\n"
+     "--method classic|precise\tthe tracing method: classic outlines run on whole pixels, precise ones on fractions "
+     "of a pixel (default classic)\n"
+     "--threshold N|auto\tthe intensity that divides dark from light, in tens, a whole number from 1 to 23, or auto "
+     "to choose it from the picture (default 8)\n"
+     "--reduction N\thow far outlines are simplified, in thirds of a pixel, a number of 0 or more (default 2)\n"
+     "--minimum N\tthe size of the smallest outline kept, in thirds of a pixel, a whole number of 1 or more "
+     "(default 1)\n"
+     "--denoise N\tthe noise filter, from 0 (none) to 4 (strongest) (default 1)\n"
+     "--scale S\tscale the picture before tracing, a number above 0.1 and at most 10 (default 1)\n"
+     "--window X,Y,R,B\ttrace only this rectangle of the picture, its left, top, right and bottom edges in pixels "
+     "(default: the whole picture)"});
 }  // namespace

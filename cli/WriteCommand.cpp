@@ -23,11 +23,14 @@ int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
       options.RightToLeft = true;
     } else if (args[i] == QLatin1String("--columns")) {
       options.Columns = true;
-    } else if (args[i] == QLatin1String("--library") && i + 1 < args.size()) {
+    } else if (args[i] == QLatin1String("--library")) {
+      if (i + 1 == args.size()) {
+        err << "error: --library needs a library file\n";
+        return 2;
+      }
       library = args[++i];
     } else if (args[i].startsWith(QLatin1String("--"))) {
-      err << "error: unknown option \"" << args[i] << "\"\n";
-      return 2;
+      return UnknownOption("write", args[i], err);
     } else {
       rest << args[i];
     }
@@ -73,5 +76,11 @@ int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   return 0;
 }
 
-const TCliCommandRegistration registration({"write", kUsage, WriteCommand});
+const TCliCommandRegistration registration(
+    {"write", kUsage, WriteCommand,
+     "Lays out hieroglyphic text, given in the Manuel de Codage or in Unicode hieroglyphs, with the signs of a "
+     "library and writes it as a document, or exports it in the format that the extension of OUT names.\n"
+     "--rtl\twrite from right to left, the signs mirrored\n"
+     "--columns\twrite in columns from top to bottom; \"!\" starts the next column\n"
+     "--library LIB.tsl\tthe library whose signs are used (default: the one that comes with the program)"});
 }  // namespace
