@@ -38,7 +38,7 @@ QStringList Numbers(int from, int to) {
   return items;
 }
 
-// The threshold box's last item, after "1" to "24": Otsu's cut, chosen from the picture.
+// The threshold box's last item, after "1" to "24": the automatic cut, chosen from the picture.
 constexpr int AutoThresholdIndex = 24;
 
 QScrollArea* ScrollBoxFor(QWidget* box) {

@@ -2,6 +2,7 @@
 #include "AutomaticThreshold.h"
 
 #include <algorithm>
+#include <utility>
 
 TIntensityHistogram IntensityHistogram(const QImage& image, QRect window) {
   TIntensityHistogram h{};
@@ -62,4 +63,34 @@ std::int32_t OtsuCut(const TIntensityHistogram& histogram) {
     }
   }
   return (first + last) / 2;
+}
+
+namespace {
+// The level in [first, last] with the most pixels within two levels of it, and among those the
+// fullest level itself; ties beyond that go to the middle of the tied run, so that a flat top
+// gives its centre. -1 when the range holds no pixel.
+std::int32_t Mode(const TIntensityHistogram& h, std::int32_t first, std::int32_t last) {
+  std::pair<std::uint64_t, std::uint64_t> best{0, 0};
+  std::int32_t from = -1, to = -1;
+  for (std::int32_t level = first; level <= last; ++level) {
+    std::uint64_t around = 0;
+    for (std::int32_t i = std::max(first, level - 2); i <= std::min(last, level + 2); ++i)
+      around += h[static_cast<std::size_t>(i)];
+    const std::pair<std::uint64_t, std::uint64_t> merit{around, h[static_cast<std::size_t>(level)]};
+    if (merit > best) {
+      best = merit;
+      from = to = level;
+    } else if (merit == best && around > 0 && to == level - 1) {
+      to = level;
+    }
+  }
+  return from < 0 ? -1 : (from + to) / 2;
+}
+}  // namespace
+
+std::int32_t AutomaticCut(const TIntensityHistogram& histogram) {
+  const std::int32_t otsu = OtsuCut(histogram);
+  const std::int32_t ink = Mode(histogram, 0, otsu), ground = Mode(histogram, otsu + 1, 255);
+  if (ink < 0 || ground < 0) return otsu;
+  return (ink + ground) / 2;
 }

@@ -95,7 +95,7 @@ QRect TULTRA::WindowRect() const { return QRect(QPoint(wx, wy), QPoint(ww - 1, w
 
 void TULTRA::BlackAndWhite() {
   if (fAutomaticThreshold && (!Bmp.isNull() || fIntensities))
-    fCut = OtsuCut(!Bmp.isNull() ? IntensityHistogram(Bmp, WindowRect()) : IntensityHistogram(fPicture, WindowRect()));
+    fCut = AutomaticCut(!Bmp.isNull() ? IntensityHistogram(Bmp, WindowRect()) : IntensityHistogram(fPicture, WindowRect()));
   else if (!fAutomaticThreshold)
     fCut = 10 * fThreshold;
   const std::int32_t cut = fCut;
@@ -174,13 +174,13 @@ void TULTRA::FinishResult() {
 
 void TULTRA::FreeCheckData() {
   Data.Free();
-  VectorData = {};
+  Release(VectorData);
 }
 
 void TULTRA::FreeVectorData() {
-  TracedObjects = {};
-  ColorList = {};
-  PreciseObjects = {};
+  Release(TracedObjects);
+  Release(ColorList);
+  Release(PreciseObjects);
 }
 
 std::int32_t TULTRA::GetObjectCount() const {
@@ -238,8 +238,8 @@ void TULTRA::run() {
     else
       RunClassic();
   } catch (const std::bad_alloc&) {
-    TracedObjects = {};
-    PreciseObjects = {};
+    Release(TracedObjects);
+    Release(PreciseObjects);
     fError = QStringLiteral("There is not enough memory to trace this picture.");
     Ready.store(true, std::memory_order_release);
   }

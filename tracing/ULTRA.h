@@ -47,7 +47,7 @@ class TULTRA : public QThread {
   // Precise outlines take the threshold, window, scale, minimum size and reduction; they leave
   // out the noise filters, which erase thin lines.
   void SetMethod(TTraceMethod method) { fMethod = method; }
-  // Chooses the cut by Otsu's method on the window's intensities instead of from the threshold.
+  // Chooses the cut from the window's intensities (AutomaticCut) instead of from the threshold.
   void SetAutomaticThreshold(bool automatic) { fAutomaticThreshold = automatic; }
   // Reads the picture; throws TTraceError when it cannot be decoded or would not fit in memory.
   void LoadBitmap(const QString& FileName);

@@ -1,4 +1,5 @@
-// Otsu's automatic threshold: known histograms, and the histogram of a picture's window.
+// The automatic threshold: Otsu's cut and the refined cut on known histograms, and the histogram
+// of a picture's window.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -34,6 +35,32 @@ TEST(AutomaticThreshold, OtsuCutOfSmallHistograms) {
       {"white only", Histogram({{255, 100}}), 127},
   };
   for (const auto& c : cases) EXPECT_EQ(OtsuCut(c.histogram), c.cut) << c.what;
+}
+
+TEST(AutomaticThreshold, AutomaticCutLiesHalfwayBetweenTheTonesOfInkAndGround) {
+  // Thin anti-aliased strokes: ink of tone 47 on ground of 206, with as many partly covered
+  // pixels between them. Otsu's cut (144) leans toward the ground; the tone a pixel half
+  // covered by ink has is 126.
+  TIntensityHistogram lines = Histogram({{47, 100}, {206, 1000}});
+  for (int level = 60; level < 200; level += 10) lines[static_cast<std::size_t>(level)] = 40;
+  ASSERT_EQ(OtsuCut(lines), 144);
+  TIntensityHistogram plateau = Histogram({{200, 200}});
+  for (int level = 40; level <= 60; ++level) plateau[static_cast<std::size_t>(level)] = 5;
+  const struct {
+    const char* what;
+    TIntensityHistogram histogram;
+    int cut;
+  } cases[] = {
+      {"anti-aliased lines", lines, 126},
+      {"two levels", Histogram({{50, 10}, {200, 30}}), 125},
+      {"black and white", Histogram({{0, 10}, {255, 10}}), 127},
+      // A flat-topped ink tone counts at the middle of its top.
+      {"flat ink tone", plateau, 125},
+      // Nothing to separate: Otsu's middle cut stays.
+      {"black only", Histogram({{0, 100}}), 127},
+      {"empty", Histogram({}), 127},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AutomaticCut(c.histogram), c.cut) << c.what;
 }
 
 TEST(AutomaticThreshold, HistogramCountsOnlyTheWindow) {

@@ -75,7 +75,7 @@ TEST(TracerFidelity, PreciseOutlinesRedrawAThinLineDrawing) {
   precise.SetMinimumSize(1);
   Trace(precise, drawing);
   ASSERT_TRUE(precise.IsReady());
-  // Otsu finds the cut between the ink (intensity 47) and the beige (206).
+  // The cut lies halfway between the ink (intensity 47) and the beige (206).
   EXPECT_GT(precise.GetCut(), 90);
   EXPECT_LT(precise.GetCut(), 170);
 

@@ -28,7 +28,7 @@ class TracingMethodDialogTest : public DialogTest {
     DialogTest::SetUp();
     ASSERT_TRUE(Dir.isValid());
     // A grey ring on light grey: intensities 60 and 190, which the fixed threshold 8 (cut 80)
-    // and Otsu's cut both separate; the ring's hole needs a white outline after the ink.
+    // and the automatic cut both separate; the ring's hole needs a white outline after the ink.
     QImage picture(50, 40, QImage::Format_RGB32);
     picture.fill(QColor(190, 190, 190));
     for (int y = 0; y < 40; ++y)
@@ -78,7 +78,7 @@ TEST_F(TracingMethodDialogTest, PreciseWithAutoConvertsAndInsertsOneUndoStep) {
   Convert();
   const TULTRA& t = *Form->Tracer;
   ASSERT_TRUE(t.IsAutomaticThreshold());
-  // Otsu's cut lies between the two intensities, and the status shows it in the box's unit.
+  // The automatic cut lies between the two intensities, and the status shows it in the box's unit.
   EXPECT_GE(t.GetCut(), 60);
   EXPECT_LT(t.GetCut(), 190);
   ASSERT_EQ(t.GetObjectCount(), 2);  // the ring and its hole
