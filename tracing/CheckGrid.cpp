@@ -24,8 +24,8 @@ void TCheckGrid::Create(const TTraceBitmap& picture) {
 }
 
 void TCheckGrid::Free() {
-  fWords = {};
-  fBorderUsed = {};
+  Release(fWords);
+  Release(fBorderUsed);
 }
 
 void TCheckGrid::DetectEdges() {

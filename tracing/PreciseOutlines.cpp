@@ -4,6 +4,7 @@
 #include <potracelib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <new>
@@ -20,21 +21,102 @@ struct TStateFree {
   void operator()(potrace_state_t* s) const { potrace_state_free(s); }
 };
 
-// libpotrace reports its progress from 0 to 0.1 while it finds the outlines, then up to 1
-// while it fits their curves.
-constexpr double OutlinesFound = 0.1;
-
-struct TProgress {
-  const std::function<void(int)>* Stage;
-  bool Found = false;
+// A row's stretch of ink pixels [X0, X1), and while pieces are found the run it is joined to.
+struct TInkRun {
+  std::int32_t Y, X0, X1, Link;
 };
 
-void OnProgress(double progress, void* data) {
-  auto* p = static_cast<TProgress*>(data);
-  if (!p->Found && progress >= OutlinesFound - 1e-9) {
-    p->Found = true;
-    (*p->Stage)(3);
+// Ink that touches, diagonally included: its runs are FirstRun to FirstRun + Runs - 1 once
+// InkPieces has sorted them, and its bounding box in pixels.
+struct TInkPiece {
+  std::size_t FirstRun = 0, Runs = 0;
+  std::int32_t Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+std::int32_t Root(std::vector<TInkRun>& runs, std::int32_t i) {
+  while (runs[static_cast<std::size_t>(i)].Link != i) {
+    std::int32_t& link = runs[static_cast<std::size_t>(i)].Link;
+    link = runs[static_cast<std::size_t>(link)].Link;  // halves the path for the next search
+    i = link;
   }
+  return i;
+}
+
+// The picture's ink as runs in scan order, each linked toward the first run of its piece.
+std::vector<TInkRun> InkRuns(const TTraceBitmap& picture) {
+  std::vector<TInkRun> runs;
+  std::size_t above = 0, aboveEnd = 0;  // the row above's runs
+  for (std::int32_t y = 0; y < picture.Height; ++y) {
+    const std::uint8_t* row = picture.Row(y);
+    const std::size_t rowStart = runs.size();
+    std::size_t k = above;
+    for (std::int32_t x = 0; x < picture.Width;) {
+      if (row[x] != 0) {
+        ++x;
+        continue;
+      }
+      const std::int32_t x0 = x;
+      while (x < picture.Width && row[x] == 0) ++x;
+      if (runs.size() >= static_cast<std::size_t>(INT32_MAX)) throw std::bad_alloc();
+      const auto id = static_cast<std::int32_t>(runs.size());
+      runs.push_back({y, x0, x, id});
+      // Runs above that end before this one's left neighbour touch neither it nor any run after it.
+      while (k < aboveEnd && runs[k].X1 < x0) ++k;
+      for (std::size_t j = k; j < aboveEnd && runs[j].X0 <= x; ++j) {
+        const std::int32_t a = Root(runs, static_cast<std::int32_t>(j)), b = Root(runs, id);
+        // The earlier run stays the root, so that every link points back in scan order.
+        if (a != b) runs[static_cast<std::size_t>(std::max(a, b))].Link = std::min(a, b);
+      }
+    }
+    above = rowStart;
+    aboveEnd = runs.size();
+  }
+  return runs;
+}
+
+// Sorts the runs piece by piece, each piece's in scan order, and lists the pieces in the order
+// they must be painted: a piece inside another's hole has a smaller box, so larger boxes come
+// first; equal ones in scan order.
+std::vector<TInkPiece> InkPieces(std::vector<TInkRun>& runs) {
+  // Links point back, so one pass in scan order leaves every run linked to its root, and then
+  // to its piece's number.
+  std::vector<TInkPiece> pieces;
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    TInkRun& run = runs[i];
+    if (run.Link == static_cast<std::int32_t>(i)) {
+      run.Link = static_cast<std::int32_t>(pieces.size());
+      pieces.push_back({0, 0, run.X0, run.Y, run.X1 - 1, run.Y});
+    } else {
+      run.Link = runs[static_cast<std::size_t>(run.Link)].Link;
+    }
+    TInkPiece& piece = pieces[static_cast<std::size_t>(run.Link)];
+    ++piece.Runs;
+    piece.Left = std::min(piece.Left, run.X0);
+    piece.Right = std::max(piece.Right, run.X1 - 1);
+    piece.Bottom = run.Y;
+  }
+  std::size_t next = 0;
+  for (TInkPiece& piece : pieces) {
+    piece.FirstRun = next;
+    next += piece.Runs;
+  }
+  // Every run moves once to its piece's next free place; the cycle it starts is followed in place.
+  std::vector<std::size_t> filled(pieces.size(), 0);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    for (;;) {
+      const TInkPiece& piece = pieces[static_cast<std::size_t>(runs[i].Link)];
+      if (i >= piece.FirstRun && i < piece.FirstRun + filled[static_cast<std::size_t>(runs[i].Link)]) break;
+      const std::size_t to = piece.FirstRun + filled[static_cast<std::size_t>(runs[i].Link)]++;
+      if (to == i) break;
+      std::swap(runs[i], runs[to]);
+    }
+  }
+  auto area = [](const TInkPiece& p) {
+    return static_cast<std::int64_t>(p.Right - p.Left + 1) * static_cast<std::int64_t>(p.Bottom - p.Top + 1);
+  };
+  std::stable_sort(pieces.begin(), pieces.end(),
+                   [&](const TInkPiece& a, const TInkPiece& b) { return area(a) > area(b); });
+  return pieces;
 }
 
 // Appends one path's flattened curve; its last segment ends where the first begins.
@@ -79,7 +161,7 @@ TPreciseSettings PreciseSettings(std::int32_t minimumSize, double reduction) {
   s.SpeckleArea = static_cast<std::int32_t>(m * m - 1);
   const double r = std::isfinite(reduction) ? std::max(reduction, 0.0) : 2.0;
   // Beyond 4/3 libpotrace keeps no corner at all.
-  s.CornerThreshold = std::min(r / 2, 4.0 / 3.0);
+  s.CornerThreshold = std::min(r / 4, 4.0 / 3.0);
   s.JoinCurves = r > 0;
   s.JoinTolerance = r / 10;
   return s;
@@ -108,22 +190,19 @@ TPreciseOutlines TracePreciseOutlines(TTraceBitmap&& picture, const TPreciseSett
     stage(4);
     return outlines;
   }
-  // Measured with potrace 1.16: 60 to 160 bytes per boundary edge on noise and checkerboards.
+  // Measured with potrace 1.16 on the whole picture at once: 60 to 160 bytes per boundary edge on
+  // noise and checkerboards. Tracing a piece at a time needs less, so this bound is safe.
   constexpr std::int64_t BytesPerEdge = 200;
   if (BoundaryEdges(picture) > AvailableMemory() / BytesPerEdge) throw std::bad_alloc();
-  // One bit a pixel, the leftmost pixel in the word's top bit; ink is a set bit.
-  constexpr int Bits = 8 * sizeof(potrace_word);
-  const int words = (picture.Width + Bits - 1) / Bits;
-  std::vector<potrace_word> map(static_cast<std::size_t>(words) * static_cast<std::size_t>(picture.Height), 0);
-  for (int y = 0; y < picture.Height; ++y) {
-    const std::uint8_t* row = picture.Row(y);
-    potrace_word* line = map.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(words);
-    for (int x = 0; x < picture.Width; ++x)
-      if (row[x] == 0) line[x / Bits] |= potrace_word{1} << (Bits - 1 - x % Bits);
-  }
-  const potrace_bitmap_t bitmap{picture.Width, picture.Height, words, map.data()};
+
+  // libpotrace keeps every outline point with its sums until the whole trace is freed, which on a
+  // scan full of fine lines and specks is several times what its result needs. Ink that does not
+  // touch, diagonally included, is traced apart, so only one piece's working data lives at a time.
+  std::vector<TInkRun> runs = InkRuns(picture);
   picture.Clear();
   stage(2);
+  const std::vector<TInkPiece> pieces = InkPieces(runs);
+  stage(3);
 
   const std::unique_ptr<potrace_param_t, TParamFree> param(potrace_param_default());
   if (!param) throw std::bad_alloc();
@@ -132,35 +211,46 @@ TPreciseOutlines TracePreciseOutlines(TTraceBitmap&& picture, const TPreciseSett
   param->alphamax = settings.CornerThreshold;
   param->opticurve = settings.JoinCurves ? 1 : 0;
   param->opttolerance = settings.JoinTolerance;
-  TProgress progress{&stage};
-  param->progress.callback = OnProgress;
-  param->progress.data = &progress;
-  param->progress.min = 0;
-  param->progress.max = 1;
-  param->progress.epsilon = 0.01;
-  const std::unique_ptr<potrace_state_t, TStateFree> state(potrace_trace(param.get(), &bitmap));
-  if (!state || state->status != POTRACE_STATUS_OK) throw std::bad_alloc();
-  map = {};
-  if (!progress.Found) stage(3);
-  stage(4);
 
-  // The tree, walked parent first: an outline is painted before the holes inside it, and a hole
-  // before the islands inside that. The walk keeps its own stack, however deep the nesting.
+  // One bit a pixel, the leftmost pixel in the word's top bit; ink is a set bit.
+  constexpr int Bits = 8 * sizeof(potrace_word);
+  std::vector<potrace_word> map;
   std::vector<const potrace_path_t*> todo, children;
-  auto pushAll = [&](const potrace_path_t* first) {
-    children.clear();
-    for (const potrace_path_t* p = first; p; p = p->sibling) children.push_back(p);
-    todo.insert(todo.end(), children.rbegin(), children.rend());
-  };
-  pushAll(state->plist);
-  while (!todo.empty()) {
-    const potrace_path_t* p = todo.back();
-    todo.pop_back();
-    TPreciseOutline o;
-    o.Color = p->sign == '+' ? TraceBlack : TraceWhite;
-    Flatten(p->curve, o.Points);
-    if (o.Points.size() >= 3) outlines.push_back(std::move(o));
-    pushAll(p->childlist);
+  for (const TInkPiece& piece : pieces) {
+    const int width = piece.Right - piece.Left + 1, height = piece.Bottom - piece.Top + 1;
+    const int words = (width + Bits - 1) / Bits;
+    map.assign(static_cast<std::size_t>(words) * static_cast<std::size_t>(height), 0);
+    for (std::size_t k = piece.FirstRun; k < piece.FirstRun + piece.Runs; ++k) {
+      const TInkRun& run = runs[k];
+      potrace_word* line = map.data() + static_cast<std::size_t>(run.Y - piece.Top) * static_cast<std::size_t>(words);
+      for (int x = run.X0 - piece.Left; x < run.X1 - piece.Left; ++x)
+        line[x / Bits] |= potrace_word{1} << (Bits - 1 - x % Bits);
+    }
+    const potrace_bitmap_t bitmap{width, height, words, map.data()};
+    const std::unique_ptr<potrace_state_t, TStateFree> state(potrace_trace(param.get(), &bitmap));
+    if (!state || state->status != POTRACE_STATUS_OK) throw std::bad_alloc();
+
+    // The tree, walked parent first: an outline is painted before the holes inside it, and a
+    // hole before the islands inside that. The walk keeps its own stack, however deep the
+    // nesting.
+    auto pushAll = [&](const potrace_path_t* first) {
+      children.clear();
+      for (const potrace_path_t* p = first; p; p = p->sibling) children.push_back(p);
+      todo.insert(todo.end(), children.rbegin(), children.rend());
+    };
+    pushAll(state->plist);
+    const QPointF corner(piece.Left, piece.Top);
+    while (!todo.empty()) {
+      const potrace_path_t* p = todo.back();
+      todo.pop_back();
+      TPreciseOutline o;
+      o.Color = p->sign == '+' ? TraceBlack : TraceWhite;
+      Flatten(p->curve, o.Points);
+      for (QPointF& point : o.Points) point += corner;
+      if (o.Points.size() >= 3) outlines.push_back(std::move(o));
+      pushAll(p->childlist);
+    }
   }
+  stage(4);
   return outlines;
 }

@@ -25,7 +25,9 @@ struct TPreciseSettings {
 
 // "Smallest polygon" m drops speckles smaller than an m × m square; "Reduction" r rounds
 // corners and joins curves more freely as it grows, from the bare polygon at 0 to libpotrace's
-// own defaults at the dialog's default 2.
+// own defaults at 4. The dialog's default 2 keeps corners that libpotrace's defaults would round:
+// signs are drawn with sharp corners, and on thin-line scans this redraws the drawing with about
+// a third fewer wrong pixels, in fewer points.
 TPreciseSettings PreciseSettings(std::int32_t minimumSize, double reduction);
 
 // The farthest a polygon may lie from the curve it replaces, in pixels.
@@ -40,12 +42,13 @@ void AppendFlattenedCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double
 // (a picture of noise has one per pixel or more), not with the picture's size.
 std::int64_t BoundaryEdges(const TTraceBitmap& picture);
 
-// Traces picture (0 black, 1 white), releasing it once libpotrace has its own copy. The
-// outlines come in painting order: each one before the outlines inside it, ink black and holes
-// white, so that filling them one after another redraws the picture. Pixel (x, y) covers
-// [x, x + 1] × [y, y + 1]. stage(n) is told 2 when the picture is handed over, 3 once the
-// outlines are found and 4 once their curves are fitted. Throws std::bad_alloc when libpotrace
-// runs out of memory, or would: a picture whose outlines need more than the memory available is
-// refused before tracing starts.
+// Traces picture (0 black, 1 white), releasing it once its ink is listed as runs. The outlines
+// come in painting order: each one before the outlines inside it, ink black and holes white, so
+// that filling them one after another redraws the picture. Pixel (x, y) covers
+// [x, x + 1] × [y, y + 1]. Ink that does not touch, diagonally included, is traced piece by
+// piece, larger boxes first. stage(n) is told 2 when the picture is released, 3 once the pieces
+// are found and 4 once all are traced. Throws std::bad_alloc when libpotrace runs out of memory,
+// or would: a picture whose outlines need more than the memory available is refused before
+// tracing starts.
 TPreciseOutlines TracePreciseOutlines(TTraceBitmap&& picture, const TPreciseSettings& settings,
                                       const std::function<void(int)>& stage);

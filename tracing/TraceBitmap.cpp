@@ -11,7 +11,7 @@ void TTraceBitmap::Resize(std::int32_t w, std::int32_t h, std::uint8_t value) {
 
 void TTraceBitmap::Clear() {
   Width = Height = 0;
-  Pixels = {};
+  Release(Pixels);
 }
 
 TTraceBitmap Binarise(const QImage& image, std::int32_t cut) {

@@ -7,6 +7,13 @@
 
 #include "Types.h"
 
+// Empties a buffer and gives its memory back; `v = {}` would keep the capacity, and with it the
+// whole picture, for as long as v lives.
+template <typename T>
+void Release(T& v) {
+  T().swap(v);
+}
+
 constexpr TAlphaColor TraceBlack = 0xff000000u;
 constexpr TAlphaColor TraceWhite = 0xffffffffu;
 

@@ -2,8 +2,11 @@
 // order, the dialog's settings, and a line drawing redrawn from its trace.
 #include <gtest/gtest.h>
 
+#include <potracelib.h>
+
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <cmath>
 
@@ -91,7 +94,8 @@ TEST(PreciseOutlines, SettingsFollowTheDialogsBoxes) {
     double corner;
     bool join;
   } cases[] = {
-      {1, 2, 0, 1.0, true},         // the dialog's defaults: libpotrace's own curve settings
+      {1, 2, 0, 0.5, true},         // the dialog's defaults: sharper corners than libpotrace's
+      {1, 4, 0, 1.0, true},         // libpotrace's own curve settings
       {2, 0, 3, 0.0, false},        // reduction 0: the bare polygon
       {3, 20, 8, 4.0 / 3.0, true},  // beyond 4/3 no corner would stay anyway
   };
@@ -153,6 +157,106 @@ TEST(PreciseOutlines, NestedShapesComeParentFirstAlongPixelEdges) {
   EXPECT_EQ(got[static_cast<std::size_t>(index(beside))].second, TraceBlack);
   // Closed: each polygon ends where it starts.
   for (int i = 0; i < 4; ++i) EXPECT_EQ(t.GetVertex(i, 0), t.GetVertex(i, t.GetVertexCount(i) - 1));
+}
+
+// Fills the outlines in order on white, without smoothing, as black and white pixels.
+QImage Paint(const std::vector<std::pair<TAlphaColor, QPolygonF>>& outlines, QSize size) {
+  QImage img(size, QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.setPen(Qt::NoPen);
+  for (const auto& [color, polygon] : outlines) {
+    p.setBrush(QColor::fromRgba(color));
+    p.drawPolygon(polygon, Qt::OddEvenFill);
+  }
+  return img;
+}
+
+// libpotrace on the whole picture at once, as the reference the piecewise trace must match.
+std::vector<std::pair<TAlphaColor, QPolygonF>> WholeTrace(const QImage& img, const TPreciseSettings& s) {
+  constexpr int Bits = 8 * sizeof(potrace_word);
+  const int words = (img.width() + Bits - 1) / Bits;
+  std::vector<potrace_word> map(static_cast<std::size_t>(words * img.height()), 0);
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (img.pixel(x, y) == 0xff000000u) map[static_cast<std::size_t>(y * words + x / Bits)] |= potrace_word{1} << (Bits - 1 - x % Bits);
+  const potrace_bitmap_t bitmap{img.width(), img.height(), words, map.data()};
+  potrace_param_t* param = potrace_param_default();
+  param->turdsize = s.SpeckleArea;
+  param->turnpolicy = POTRACE_TURNPOLICY_MINORITY;
+  param->alphamax = s.CornerThreshold;
+  param->opticurve = s.JoinCurves ? 1 : 0;
+  param->opttolerance = s.JoinTolerance;
+  potrace_state_t* state = potrace_trace(param, &bitmap);
+  std::vector<std::pair<TAlphaColor, QPolygonF>> out;
+  std::vector<const potrace_path_t*> todo{state->plist};
+  while (!todo.empty()) {  // parent first; siblings in any order, as they never overlap
+    const potrace_path_t* first = todo.back();
+    todo.pop_back();
+    for (const potrace_path_t* path = first; path; path = path->sibling) {
+      const potrace_curve_t& c = path->curve;
+      std::vector<QPointF> points;
+      QPointF at(c.c[c.n - 1][2].x, c.c[c.n - 1][2].y);
+      points.push_back(at);
+      for (int i = 0; i < c.n; ++i) {
+        const QPointF p1(c.c[i][1].x, c.c[i][1].y), p2(c.c[i][2].x, c.c[i][2].y);
+        if (c.tag[i] == POTRACE_CORNER) {
+          points.push_back(p1);
+          points.push_back(p2);
+        } else {
+          AppendFlattenedCubic(at, QPointF(c.c[i][0].x, c.c[i][0].y), p1, p2, Flatness, points);
+        }
+        at = p2;
+      }
+      out.push_back({path->sign == '+' ? TraceBlack : TraceWhite, QPolygonF(QList<QPointF>(points.begin(), points.end()))});
+      if (path->childlist) todo.push_back(path->childlist);
+    }
+  }
+  potrace_state_free(state);
+  potrace_param_free(param);
+  return out;
+}
+
+TEST(PreciseOutlines, InkTracedPieceByPieceDrawsAsOneWholeTrace) {
+  // Clumps of random ink, much of it touching only at corners, a ring holding a hole with an
+  // island in it, a piece in the ring's box but outside it, and shapes wider than a word of bits.
+  QImage img = WhitePicture(203, 141);
+  QRandomGenerator rng(11);
+  for (int clump = 0; clump < 14; ++clump) {
+    const int x0 = rng.bounded(180), y0 = rng.bounded(120), w = 4 + rng.bounded(20), h = 4 + rng.bounded(18);
+    for (int y = y0; y < std::min(y0 + h, 141); ++y)
+      for (int x = x0; x < std::min(x0 + w, 203); ++x)
+        if (rng.bounded(100) < 45) img.setPixel(x, y, 0xff000000u);
+  }
+  FillBlack(img, 60, 60, 150, 130);
+  for (int y = 70; y <= 120; ++y)
+    for (int x = 70; x <= 140; ++x) img.setPixel(x, y, 0xffffffffu);
+  FillBlack(img, 90, 85, 118, 104);
+  for (const double reduction : {0.0, 2.0}) {
+    TULTRA t;
+    Trace(Precise(t, reduction), img);
+    ASSERT_TRUE(t.IsReady());
+    std::vector<std::pair<TAlphaColor, QPolygonF>> pieces;
+    for (int i = 0; i < t.GetObjectCount(); ++i) {
+      QPolygonF polygon;
+      for (int v = 0; v < t.GetVertexCount(i); ++v) polygon << t.GetVertex(i, v);
+      pieces.push_back({t.GetObjectColor(i), polygon});
+    }
+    const std::vector<std::pair<TAlphaColor, QPolygonF>> whole = WholeTrace(img, PreciseSettings(1, reduction));
+    EXPECT_EQ(pieces.size(), whole.size()) << reduction;
+    const QImage a = Paint(pieces, img.size()), b = Paint(whole, img.size());
+    int differ = 0, fromPicture = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        differ += a.pixel(x, y) != b.pixel(x, y);
+        fromPicture += a.pixel(x, y) != img.pixel(x, y);
+      }
+    // Where ink meets only at a corner, libpotrace decides from the pixels around it, which a
+    // piece alone may lack; that may move a pixel or two, no more.
+    EXPECT_LE(differ, 4) << reduction;
+    std::printf("reduction %.0f: %d pixels differ from one whole trace, %d from the picture\n", reduction, differ,
+                fromPicture);
+  }
 }
 
 TEST(PreciseOutlines, SmallestPolygonDropsSpecklesBySize) {
