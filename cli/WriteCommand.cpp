@@ -1,10 +1,9 @@
 // `write TEXT OUT [--rtl] [--columns] [--library LIB.tsl]`: hieroglyphic text, in MdC or Unicode
 // hieroglyphs, laid out with the default library's signs and written as a document or an export.
-#include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 #include "Commands.h"
+#include "DataFolder.h"
 #include "Exports.h"
 #include "HieroglyphicText.h"
 #include "VCore.h"
@@ -17,7 +16,7 @@ const char* const kUsage =
 int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   QStringList rest;
   TLayoutOptions options;
-  QString library = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Devozirozir.tsl"));
+  QString library = FindDataFile(QStringLiteral("Devozirozir.tsl"));
   for (qsizetype i = 0; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--rtl")) {
       options.RightToLeft = true;
@@ -45,6 +44,11 @@ int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     err << "error: cannot write \"" << target << "\": unknown file type; use tsd, svg, eps, pdf, emf, wmf, png, bmp, "
         << "tif, jpg or gif\n";
     return 2;
+  }
+  if (library.isEmpty()) {
+    err << "error: the default library Devozirozir.tsl is neither beside tessaro-cli nor in ../share/tessaro; "
+        << "name one with --library\n";
+    return 1;
   }
   if (OutputIsAnInput({library}, target, err)) return 1;
   TVectorEngine engine;
