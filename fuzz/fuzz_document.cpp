@@ -10,6 +10,7 @@
 
 #include "VCore.h"
 #ifdef TESSARO_FUZZ_USE
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -85,6 +86,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   engine.LoadFromStream(in);
 #ifdef TESSARO_FUZZ_USE
   App();
+  // Every font name and size read makes Qt keep a font engine and its glyph cache, which only an
+  // event loop's timer would free: without this the process grows by hundreds of kilobytes an
+  // input until it hits the memory limit.
+  static unsigned inputs = 0;
+  if (++inputs % 256 == 0) QFont::cleanup();
   ShrinkView(engine);
 #endif
 
