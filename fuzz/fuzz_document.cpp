@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "VCore.h"
 #ifdef TESSARO_FUZZ_USE
@@ -39,11 +41,45 @@ void ShrinkView(TVectorEngine& engine) {
   if (side > 48 && engine.Zoom * 48 / side > 1e-6) engine.SetZoom(engine.Zoom * 48 / side);
 }
 
-// Looks at the document without changing it: hit tests, drawing, every export into memory.
+// Texts draw at their own size in pixels whatever the zoom, so a fuzzed string of thousands of
+// characters at 60 px makes Qt fill a glyph cache of many megapixels, which took nearly all the
+// time of every input. The drawing code of ours that runs is the same for 3-pixel texts; the
+// exports still see the sizes as read. Gives back the sizes to restore.
+std::vector<std::pair<TObject2D*, std::int32_t>> SmallTexts(TVectorEngine& engine) {
+  std::vector<std::pair<TObject2D*, std::int32_t>> sizes;
+  for (const auto& group : engine.Objects)
+    for (std::int32_t i = 0; i < group->GetChunksCount(); ++i) {
+      TObject2D* o = group->GetChunk(i);
+      if (o->Font.Size > 3) {
+        sizes.push_back({o, o->Font.Size});
+        o->Font.Size = 3;
+      }
+    }
+  return sizes;
+}
+
+// Looks at the document without changing it: hit tests, every export into memory, drawing.
 void Look(TVectorEngine& engine, std::uint8_t seed) {
   engine.CreateRegions();
   std::int32_t world, group, object, vertex;
   engine.IsOn2DObject(seed * 3, seed * 2, world, group, object, vertex);
+  engine.IgnoreNormalFonts(seed & 1);
+  SVGText(engine);
+  EPSText(engine);
+  PDFText(engine);
+  EMFBytes(engine);
+  WMFBytes(engine);
+  engine.MarkAllObjects();
+  EMFBytes(engine, true);
+  engine.UnMarkAllObjects();
+
+  const auto sizes = SmallTexts(engine);
+  struct TRestore {
+    const std::vector<std::pair<TObject2D*, std::int32_t>>& Sizes;
+    ~TRestore() {
+      for (const auto& [o, size] : Sizes) o->Font.Size = size;
+    }
+  } restore{sizes};
   QImage picture(64, 64, QImage::Format_ARGB32_Premultiplied);
   picture.fill(Qt::white);
   {
@@ -51,15 +87,8 @@ void Look(TVectorEngine& engine, std::uint8_t seed) {
     TQPainterCanvas canvas(painter);
     engine.Render(canvas);
   }
-  engine.IgnoreNormalFonts(seed & 1);
-  SVGText(engine);
-  EPSText(engine);
-  PDFText(engine);
-  EMFBytes(engine);
-  WMFBytes(engine);
   RenderPicture(engine, false, false);
   engine.MarkAllObjects();
-  EMFBytes(engine, true);
   RenderPicture(engine, true, true);
   engine.UnMarkAllObjects();
 }
