@@ -24,7 +24,8 @@ foreach(tool help2man:help2man rsvg-convert:librsvg2-bin gzip:gzip timeout:coreu
   find_program(${variable} ${program})
   if(NOT ${variable})
     message(FATAL_ERROR "${program} is missing; it makes the manual pages and icons that are installed. "
-                        "Install the Debian package ${package} (scripts/deps does).")
+                        "Install the Debian package ${package} (scripts/deps does), or configure with "
+                        "-DTESSARO_PACKAGING=OFF to install the programs and their data only.")
   endif()
 endforeach()
 
