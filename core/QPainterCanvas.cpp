@@ -15,6 +15,26 @@ constexpr double MaxThickness = 65536;
 // The raster engine fills no polygon of 65536 points or more: it warns and draws nothing.
 constexpr std::size_t MaxRasterPoints = 65535;
 
+// Qt's antialiased raster fill walks every edge once for each band of rows it works in, so its
+// time grows with the square of the rows a long edge spans: a polygon of a few dozen edges drawn
+// 20,000 pixels tall took seconds, and a damaged document can hold such shapes. Cut into strips
+// of rows, each edge is walked within its strip only.
+constexpr int StripRows = 256;
+
+// Keeps the part of polygon on one side of the row y (Sutherland and Hodgman). Inside the kept
+// half a horizontal line crosses the same edges as before, so either fill rule fills the same
+// pixels there, but for the last bits of an edge pixel's shade.
+void ClipAtRow(const QPolygonF& polygon, double y, bool keepBelow, QPolygonF& out) {
+  out.clear();
+  const qsizetype n = polygon.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QPointF a = polygon[i], b = polygon[(i + 1) % n];
+    const bool inA = keepBelow ? a.y() >= y : a.y() <= y, inB = keepBelow ? b.y() >= y : b.y() <= y;
+    if (inA) out << a;
+    if (inA != inB) out << QPointF(a.x() + (y - a.y()) / (b.y() - a.y()) * (b.x() - a.x()), y);
+  }
+}
+
 QColor ToQColor(TAlphaColor Color) { return QColor::fromRgba(Color); }
 
 QRectF ToQRect(const TRectF& r) { return QRectF(QPointF(r.Left, r.Top), QPointF(r.Right, r.Bottom)); }
@@ -86,7 +106,27 @@ void TQPainterCanvas::FillPolygon(std::span<const TPointF> Points) {
   }
   fPainter.setPen(Qt::NoPen);
   fPainter.setBrush(ToQColor(FillColor()));
-  fPainter.drawPolygon(ToPolygon(Points), Qt::OddEvenFill);
+  const QPolygonF& polygon = ToPolygon(Points);
+  const bool raster = fPainter.paintEngine() && fPainter.paintEngine()->type() == QPaintEngine::Raster;
+  const QTransform toPixels = fPainter.combinedTransform();
+  const QRectF box = toPixels.mapRect(polygon.boundingRect());
+  if (!raster || !(fPainter.renderHints() & QPainter::Antialiasing) || !(box.height() > 2 * StripRows)) {
+    fPainter.drawPolygon(polygon, Qt::OddEvenFill);
+    return;
+  }
+  // Strips start on whole rows, so that they meet on pixel boundaries and leave no seam.
+  const QPolygonF mapped = toPixels.map(polygon);
+  const double first = std::max(std::floor(box.top()), 0.0);
+  const double last = std::min(box.bottom(), static_cast<double>(fPainter.device()->height()));
+  QPolygonF below, strip;
+  fPainter.save();
+  fPainter.resetTransform();
+  for (double top = first; top < last; top += StripRows) {
+    ClipAtRow(mapped, top, true, below);
+    ClipAtRow(below, top + StripRows, false, strip);
+    if (strip.size() >= 3) fPainter.drawPolygon(strip, Qt::OddEvenFill);
+  }
+  fPainter.restore();
 }
 
 // An odd-even fill is the exclusive-or of the fills of a fan of pieces that all start at the

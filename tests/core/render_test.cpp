@@ -357,4 +357,54 @@ TEST(RenderDamagedValues, ExtremeGeometryAndStyleDrawQuickly) {
   engine.Grab(15, 15);
 }
 
+// A tall polygon of long crossing edges is filled in strips of rows (Qt's antialiased fill is
+// quadratic in the rows an edge spans); the pixels must be those Qt gives for the whole polygon,
+// under the odd-even rule, across the seams between strips, and under a transform, but for the
+// last bits of an edge pixel's shade.
+TEST(RenderDamagedValues, TallPolygonsFillInStripsWithTheSamePixels) {
+  EnsureGuiApplication();
+  QPolygonF fan;
+  for (int k = 0; k < 24; ++k) {  // overlapping thin triangles from one corner
+    fan << QPointF(180.3, 1497.6);
+    fan << QPointF(2.5 + 7.25 * k, (k % 3) ? 0.4 + 31.7 * k : 1350.2 - 40.5 * k);
+    fan << QPointF(9.5 + 7.25 * k, (k % 3) ? 60.4 + 31.7 * k : 1250.2 - 40.5 * k);
+  }
+  // The canvas takes single precision; both draw the same points.
+  std::vector<TPointF> points;
+  for (QPointF& q : fan) {
+    points.push_back({static_cast<float>(q.x()), static_cast<float>(q.y())});
+    q = QPointF(points.back().x, points.back().y);
+  }
+  for (const QTransform& t : {QTransform(), QTransform::fromTranslate(3.5, -100.25).scale(1.25, 0.8)}) {
+    QImage want(200, 1500, QImage::Format_ARGB32_Premultiplied), got = want;
+    want.fill(Qt::white);
+    got.fill(Qt::white);
+    {
+      QPainter p(&want);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setTransform(t);
+      p.setPen(Qt::NoPen);
+      p.setBrush(Qt::black);
+      p.drawPolygon(fan, Qt::OddEvenFill);
+    }
+    {
+      QPainter p(&got);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setTransform(t);
+      TQPainterCanvas canvas(p);
+      canvas.SetFillColor(0xff000000u);
+      canvas.FillPolygon(points);
+    }
+    // Qt sums a pixel's coverage in cells, so strips may round an edge pixel a few levels apart.
+    int differ = 0, ink = 0;
+    for (int y = 0; y < want.height(); ++y)
+      for (int x = 0; x < want.width(); ++x) {
+        differ += std::abs(qGray(want.pixel(x, y)) - qGray(got.pixel(x, y))) > 8;
+        ink += want.pixel(x, y) != 0xffffffffu;
+      }
+    EXPECT_GT(ink, 20000);
+    EXPECT_EQ(differ, 0) << t.m22();
+  }
+}
+
 }  // namespace
