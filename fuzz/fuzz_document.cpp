@@ -6,8 +6,8 @@
 // costs far more per input, so the reader alone gets its own, faster target.
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 #include "VCore.h"
@@ -36,27 +36,43 @@ void App() {
 // drawing at that zoom: shrink it to a few dozen pixels, which exercises the same paths.
 void ShrinkView(TVectorEngine& engine) {
   if (!(engine.Zoom > 0.01 && engine.Zoom < 4)) engine.SetZoom(0.5);
+  // Pictures reach from the origin to the drawing's far corner, however far it lies.
   const TRectF box = engine.GetBounds();
-  const double side = std::max(box.Width(), box.Height());
+  const double side = std::max({box.Width(), box.Height(), std::abs(box.Right), std::abs(box.Bottom)});
   if (side > 48 && engine.Zoom * 48 / side > 1e-6) engine.SetZoom(engine.Zoom * 48 / side);
 }
 
-// Texts draw at their own size in pixels whatever the zoom, so a fuzzed string of thousands of
-// characters at 60 px makes Qt fill a glyph cache of many megapixels, which took nearly all the
-// time of every input. The drawing code of ours that runs is the same for 3-pixel texts; the
-// exports still see the sizes as read. Gives back the sizes to restore.
-std::vector<std::pair<TObject2D*, std::int32_t>> SmallTexts(TVectorEngine& engine) {
-  std::vector<std::pair<TObject2D*, std::int32_t>> sizes;
-  for (const auto& group : engine.Objects)
-    for (std::int32_t i = 0; i < group->GetChunksCount(); ++i) {
-      TObject2D* o = group->GetChunk(i);
-      if (o->Font.Size > 3) {
-        sizes.push_back({o, o->Font.Size});
-        o->Font.Size = 3;
+// Texts and pens draw at their own size in pixels whatever the zoom, so a fuzzed string of
+// thousands of characters at 60 px makes Qt fill a glyph cache of many megapixels, and a pen a
+// million pixels wide makes a picture as large. Either took nearly all the time of an input. The
+// drawing code of ours that runs is the same for 3-pixel texts and pens; the exports still see
+// the sizes as read.
+struct TSmallStyles {
+  struct TSaved {
+    TObject2D* Object;
+    std::int32_t FontSize;
+    decltype(TPen::Width) PenWidth;
+  };
+  std::vector<TSaved> Saved;
+
+  explicit TSmallStyles(TVectorEngine& engine) {
+    for (const auto& group : engine.Objects)
+      for (std::int32_t i = 0; i < group->GetChunksCount(); ++i) {
+        TObject2D* o = group->GetChunk(i);
+        if (o->Font.Size > 3 || !(o->Pen.Width <= 3)) {
+          Saved.push_back({o, o->Font.Size, o->Pen.Width});
+          o->Font.Size = std::min(o->Font.Size, 3);
+          o->Pen.Width = 3;
+        }
       }
+  }
+  ~TSmallStyles() {
+    for (const TSaved& s : Saved) {
+      s.Object->Font.Size = s.FontSize;
+      s.Object->Pen.Width = s.PenWidth;
     }
-  return sizes;
-}
+  }
+};
 
 // Looks at the document without changing it: hit tests, every export into memory, drawing.
 void Look(TVectorEngine& engine, std::uint8_t seed) {
@@ -73,13 +89,7 @@ void Look(TVectorEngine& engine, std::uint8_t seed) {
   EMFBytes(engine, true);
   engine.UnMarkAllObjects();
 
-  const auto sizes = SmallTexts(engine);
-  struct TRestore {
-    const std::vector<std::pair<TObject2D*, std::int32_t>>& Sizes;
-    ~TRestore() {
-      for (const auto& [o, size] : Sizes) o->Font.Size = size;
-    }
-  } restore{sizes};
+  const TSmallStyles small(engine);
   QImage picture(64, 64, QImage::Format_ARGB32_Premultiplied);
   picture.fill(Qt::white);
   {
