@@ -6,15 +6,7 @@
 set -euo pipefail
 build=$1
 data=$2
-id=org.tessaro.Tessaro
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-need() {
-  command -v "$1" >/dev/null || fail "$1 is missing; install the Debian package $2 (scripts/deps does)"
-}
+source "$(dirname "$0")/checks.sh"
 need desktop-file-validate desktop-file-utils
 need appstreamcli appstream
 need xmllint libxml2-utils

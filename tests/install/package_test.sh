@@ -5,15 +5,7 @@
 set -euo pipefail
 build=$1
 version=$2
-id=org.tessaro.Tessaro
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-need() {
-  command -v "$1" >/dev/null || fail "$1 is missing; install the Debian package $2 (scripts/deps does)"
-}
+source "$(dirname "$0")/checks.sh"
 need cpack cmake
 need dpkg-deb dpkg
 need dpkg-shlibdeps dpkg-dev
