@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "DialogWiring.h"
+#include "LicenseNotice.h"
 #include "MainUnit.h"
 
 namespace {
@@ -15,17 +16,6 @@ const QStringList kQtOptionsWithValue =
         "icon title session style stylesheet display name visual")
         .split(QLatin1Char(' '));
 const QStringList kQtFlags = QStringLiteral("reverse widgetcount testability nograb dograb").split(QLatin1Char(' '));
-
-// The --version text after the first line, as help2man reads it. Tessaro's own code may be used
-// under any later GPL; the built program, linked with libUEMF, under version 2 only.
-const char* License() {
-  return "Copyright (C) 2026 The Tessaro authors.\n"
-         "License GPL-2.0-or-later for Tessaro's own code; as built, linked with the GPL-2.0-only\n"
-         "libUEMF, the program is licensed under GPL version 2\n"
-         "<https://www.gnu.org/licenses/old-licenses/gpl-2.0.html>.\n"
-         "This is free software: you are free to change and redistribute it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n";
-}
 
 struct TCommandLine {
   enum { Run, Help, Version, Wrong } Action = Run;
@@ -92,7 +82,7 @@ void WriteHelp(QTextStream& out) {
          "                              the recovery copies of unsaved documents\n";
 }
 
-void WriteVersion(QTextStream& out) { out << "tessaro " << TESSARO_VERSION << "\n" << License(); }
+void WriteVersion(QTextStream& out) { out << "tessaro " << TESSARO_VERSION << "\n" << LicenseNotice; }
 }  // namespace
 
 int main(int argc, char* argv[]) {

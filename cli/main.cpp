@@ -7,6 +7,7 @@
 #include <new>
 
 #include "Commands.h"
+#include "LicenseNotice.h"
 #include "VCore.h"
 
 std::vector<TCliCommand>& CliCommands() {
@@ -145,17 +146,7 @@ void WriteHelp(QTextStream& out) {
   WriteOption(out, 2, QStringLiteral("2"), QStringLiteral("the command line was wrong; nothing was done"));
 }
 
-void WriteVersion(QTextStream& out) {
-  // Tessaro's own code may be used under any later GPL; the built program, linked with libUEMF,
-  // under version 2 only.
-  out << "tessaro-cli " << TESSARO_VERSION << "\n"
-      << "Copyright (C) 2026 The Tessaro authors.\n"
-         "License GPL-2.0-or-later for Tessaro's own code; as built, linked with the GPL-2.0-only\n"
-         "libUEMF, the program is licensed under GPL version 2\n"
-         "<https://www.gnu.org/licenses/old-licenses/gpl-2.0.html>.\n"
-         "This is free software: you are free to change and redistribute it.\n"
-         "There is NO WARRANTY, to the extent permitted by law.\n";
-}
+void WriteVersion(QTextStream& out) { out << "tessaro-cli " << TESSARO_VERSION << "\n" << LicenseNotice; }
 }  // namespace
 
 int main(int argc, char* argv[]) {
