@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include "ExportPlacement.h"
 #include "Exports.h"
 #include "QPainterCanvas.h"
 #endif
@@ -74,6 +75,15 @@ struct TSmallStyles {
   }
 };
 
+// The picture exports fill an image as large as the placed drawing. Where a point lies far out
+// in depth the view extent can stay thousands of pixels wide at any zoom the view allows, and
+// filling tens of megapixels took seconds an input in Qt, not in our code: such documents skip
+// the picture exports.
+bool SmallPicture(TVectorEngine& engine) {
+  const TExportPlacement placement(engine, TExportPlacement::TScope::Document);
+  return static_cast<std::int64_t>(placement.PictureWidth()) * placement.PictureHeight() <= 1 << 20;
+}
+
 // Looks at the document without changing it: hit tests, every export into memory, drawing.
 void Look(TVectorEngine& engine, std::uint8_t seed) {
   engine.CreateRegions();
@@ -97,6 +107,7 @@ void Look(TVectorEngine& engine, std::uint8_t seed) {
     TQPainterCanvas canvas(painter);
     engine.Render(canvas);
   }
+  if (!SmallPicture(engine)) return;
   RenderPicture(engine, false, false);
   engine.MarkAllObjects();
   RenderPicture(engine, true, true);
