@@ -30,37 +30,6 @@ std::int64_t StatusBytes(const std::string& field) {
   return -1;
 }
 
-// What the control group still lets this process take: memory.max (cgroup v2) or
-// memory.limit_in_bytes (v1) less what the group already uses, or -1 without a limit. The
-// group's own directory is tried first, then the mount's root, which is the group in a container.
-std::int64_t CgroupRoom() {
-  std::ifstream groups("/proc/self/cgroup");
-  std::string line;
-  std::int64_t room = -1;
-  auto consider = [&room](const std::string& limitFile, const std::string& usageFile) {
-    const std::int64_t limit = NumberIn(limitFile);
-    if (limit < 0 || limit >= (INT64_MAX >> 2)) return false;
-    const std::int64_t used = std::max<std::int64_t>(NumberIn(usageFile), 0);
-    const std::int64_t left = std::max<std::int64_t>(limit - used, 0);
-    room = room < 0 ? left : std::min(room, left);
-    return true;
-  };
-  while (std::getline(groups, line)) {
-    const std::size_t colon = line.find(':'), second = line.find(':', colon + 1);
-    if (colon == std::string::npos || second == std::string::npos) continue;
-    const std::string controllers = line.substr(colon + 1, second - colon - 1), path = line.substr(second + 1);
-    if (controllers.empty()) {
-      if (!consider("/sys/fs/cgroup" + path + "/memory.max", "/sys/fs/cgroup" + path + "/memory.current"))
-        consider("/sys/fs/cgroup/memory.max", "/sys/fs/cgroup/memory.current");
-    } else if (controllers == "memory") {
-      const std::string dir = "/sys/fs/cgroup/memory";
-      if (!consider(dir + path + "/memory.limit_in_bytes", dir + path + "/memory.usage_in_bytes"))
-        consider(dir + "/memory.limit_in_bytes", dir + "/memory.usage_in_bytes");
-    }
-  }
-  return room;
-}
-
 // Room left under a resource limit, given what the process holds of that resource now.
 void ConsiderRlimit(int resource, const char* statusField, const char* name, std::int64_t& have,
                     std::string& limitedBy) {
@@ -75,6 +44,37 @@ void ConsiderRlimit(int resource, const char* statusField, const char* name, std
   }
 }
 }  // namespace
+
+std::int64_t ControlGroupRoom(std::istream& groups, const std::string& root, std::string& limitName) {
+  std::string line;
+  std::int64_t room = -1;
+  auto consider = [&room, &limitName](const std::string& limitFile, const std::string& usageFile) {
+    const std::int64_t limit = NumberIn(limitFile);
+    // Version 1 writes "no limit" as the largest page-aligned number.
+    if (limit < 0 || limit >= (INT64_MAX >> 2)) return false;
+    const std::int64_t used = std::max<std::int64_t>(NumberIn(usageFile), 0);
+    const std::int64_t left = std::max<std::int64_t>(limit - used, 0);
+    if (room < 0 || left < room) {
+      room = left;
+      limitName = limitFile.substr(limitFile.rfind('/') + 1);
+    }
+    return true;
+  };
+  while (std::getline(groups, line)) {
+    const std::size_t colon = line.find(':'), second = line.find(':', colon + 1);
+    if (colon == std::string::npos || second == std::string::npos) continue;
+    const std::string controllers = line.substr(colon + 1, second - colon - 1), path = line.substr(second + 1);
+    if (controllers.empty()) {
+      if (!consider(root + path + "/memory.max", root + path + "/memory.current"))
+        consider(root + "/memory.max", root + "/memory.current");
+    } else if (controllers == "memory") {
+      const std::string dir = root + "/memory";
+      if (!consider(dir + path + "/memory.limit_in_bytes", dir + path + "/memory.usage_in_bytes"))
+        consider(dir + "/memory.limit_in_bytes", dir + "/memory.usage_in_bytes");
+    }
+  }
+  return room;
+}
 
 std::int64_t AvailableMemory(std::string* limitedBy) {
   std::string by = "memory available on this machine";
@@ -93,10 +93,12 @@ std::int64_t AvailableMemory(std::string* limitedBy) {
     if (pages > 0 && size > 0) have = static_cast<std::int64_t>(pages) * size;
   }
   // The process's own limits bind before the machine runs out.
-  const std::int64_t group = CgroupRoom();
+  std::string groupLimit;
+  std::ifstream groups("/proc/self/cgroup");
+  const std::int64_t group = ControlGroupRoom(groups, "/sys/fs/cgroup", groupLimit);
   if (group >= 0 && group < have) {
     have = group;
-    by = "memory its control group still allows (memory.max)";
+    by = "memory its control group still allows (" + groupLimit + ")";
   }
   ConsiderRlimit(RLIMIT_AS, "VmSize:", "address space the process may still take (RLIMIT_AS)", have, by);
   ConsiderRlimit(RLIMIT_DATA, "VmData:", "data memory the process may still take (RLIMIT_DATA)", have, by);

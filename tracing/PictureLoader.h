@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,13 @@ class TTraceError : public std::runtime_error {
 // (RLIMIT_AS, RLIMIT_DATA, the control group's memory.max). limitedBy, when given, names
 // what set the figure.
 std::int64_t AvailableMemory(std::string* limitedBy = nullptr);
+
+// What the control group still lets this process take: memory.max (version 2) or
+// memory.limit_in_bytes (version 1) less what the group already uses, or -1 without a limit.
+// groups is the process's /proc/self/cgroup and root where the hierarchy is mounted. The
+// group's own directory is tried first, then the mount's root, which is the group in a
+// container. limitName gets the name of the limit that binds.
+std::int64_t ControlGroupRoom(std::istream& groups, const std::string& root, std::string& limitName);
 
 #include "TraceBitmap.h"
 

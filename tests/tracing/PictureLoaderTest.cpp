@@ -1,7 +1,13 @@
 // Reading pictures for tracing: damaged or oversized files are refused with a message.
 #include <gtest/gtest.h>
 
+#include <sstream>
+#include <utility>
+#include <vector>
+
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -263,5 +269,55 @@ TEST(PictureLoader, RefusesCutShortGifAndJpeg) {
     } catch (const TTraceError& e) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();
     }
+  }
+}
+
+// The room a control group leaves, read from a hierarchy laid out as version 1 or 2 mounts it.
+TEST(PictureLoader, ControlGroupRoomReadsBothHierarchies) {
+  struct TCase {
+    const char* name;
+    const char* groups;                                      // /proc/self/cgroup
+    std::vector<std::pair<const char*, const char*>> files;  // under the mount, with contents
+    std::int64_t room;
+    const char* limit;
+  };
+  const std::vector<TCase> cases = {
+      {"v2 own group", "0::/user/app\n",
+       {{"user/app/memory.max", "1000000\n"}, {"user/app/memory.current", "400000\n"}}, 600000, "memory.max"},
+      {"v2 container root", "0::/\n", {{"memory.max", "5000\n"}, {"memory.current", "1000\n"}}, 4000, "memory.max"},
+      {"v2 group unknown here: the root", "0::/elsewhere\n",
+       {{"memory.max", "5000\n"}, {"memory.current", "1000\n"}}, 4000, "memory.max"},
+      {"v2 no limit", "0::/app\n", {{"app/memory.max", "max\n"}, {"app/memory.current", "1\n"}}, -1, ""},
+      {"v2 over its limit", "0::/app\n", {{"app/memory.max", "100\n"}, {"app/memory.current", "300\n"}}, 0,
+       "memory.max"},
+      {"v1 own group", "9:pids:/\n4:memory:/jobs/a\n0::/\n",
+       {{"memory/jobs/a/memory.limit_in_bytes", "314572800\n"}, {"memory/jobs/a/memory.usage_in_bytes", "4572800\n"}},
+       310000000, "memory.limit_in_bytes"},
+      {"v1 no limit", "4:memory:/jobs/a\n",
+       {{"memory/jobs/a/memory.limit_in_bytes", "9223372036854771712\n"},
+        {"memory/jobs/a/memory.usage_in_bytes", "1000\n"}},
+       -1, ""},
+      {"both: the smaller binds", "4:memory:/a\n0::/b\n",
+       {{"memory/a/memory.limit_in_bytes", "9000\n"},
+        {"memory/a/memory.usage_in_bytes", "0\n"},
+        {"b/memory.max", "7000\n"},
+        {"b/memory.current", "0\n"}},
+       7000, "memory.max"},
+      {"no memory controller", "9:pids:/\n3:cpuset:/\n", {}, -1, ""},
+      {"garbage lines", "nonsense\n::\n4:memory\n", {{"memory.max", "junk\n"}}, -1, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& [path, text] : c.files) {
+      const QString file = dir.filePath(path);
+      ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+      WriteFile(dir, path, text);
+    }
+    std::istringstream groups(c.groups);
+    std::string limit;
+    EXPECT_EQ(ControlGroupRoom(groups, dir.path().toStdString(), limit), c.room);
+    EXPECT_EQ(limit, c.limit);
   }
 }
