@@ -33,16 +33,6 @@ void App() {
   static QGuiApplication app(argc, argv);
 }
 
-// The stored zoom is part of what was fuzzed, but every export's picture is as large as the
-// drawing at that zoom: shrink it to a few dozen pixels, which exercises the same paths.
-void ShrinkView(TVectorEngine& engine) {
-  if (!(engine.Zoom > 0.01 && engine.Zoom < 4)) engine.SetZoom(0.5);
-  // Pictures reach from the origin to the drawing's far corner, however far it lies.
-  const TRectF box = engine.GetBounds();
-  const double side = std::max({box.Width(), box.Height(), std::abs(box.Right), std::abs(box.Bottom)});
-  if (side > 48 && engine.Zoom * 48 / side > 1e-6) engine.SetZoom(engine.Zoom * 48 / side);
-}
-
 // Texts and pens draw at their own size in pixels whatever the zoom, so a fuzzed string of
 // thousands of characters at 60 px makes Qt fill a glyph cache of many megapixels, and a pen a
 // million pixels wide makes a picture as large. Either took nearly all the time of an input. The
@@ -75,13 +65,36 @@ struct TSmallStyles {
   }
 };
 
-// The picture exports fill an image as large as the placed drawing. Where a point lies far out
-// in depth the view extent can stay thousands of pixels wide at any zoom the view allows, and
-// filling tens of megapixels took seconds an input in Qt, not in our code: such documents skip
-// the picture exports.
+// The stored zoom is part of what was fuzzed, but every export's picture is as large as the
+// drawing at that zoom: shrink it to a few dozen pixels, which exercises the same paths.
+void ShrinkView(TVectorEngine& engine) {
+  if (!(engine.Zoom > 0.01 && engine.Zoom < 4)) engine.SetZoom(0.5);
+  // Pictures reach from the origin to the drawing's far corner, however far it lies.
+  const TRectF box = engine.GetBounds();
+  const double side = std::max({box.Width(), box.Height(), std::abs(box.Right), std::abs(box.Bottom)});
+  if (side > 48 && engine.Zoom * 48 / side > 1e-6) engine.SetZoom(engine.Zoom * 48 / side);
+  // The placed picture can still be far larger: points far out in depth lie beyond the world
+  // bounds. Measure it as the picture exports do, with the small pens they draw with.
+  for (int tries = 0; tries < 3; ++tries) {
+    int picture = 0;
+    try {
+      const TSmallStyles small(engine);
+      const TExportPlacement placement(engine, TExportPlacement::TScope::Document);
+      picture = std::max(placement.PictureWidth(), placement.PictureHeight());
+    } catch (const std::exception&) {
+      return;
+    }
+    if (picture <= 64 || !(engine.Zoom * 48 / picture > 1e-6)) return;
+    engine.SetZoom(engine.Zoom * 48 / picture);
+  }
+}
+
+// The picture exports fill an image as large as the placed drawing. Where the view could not
+// shrink it, filling megapixels took most of an input's time in Qt, not in our code: such
+// documents skip the picture exports.
 bool SmallPicture(TVectorEngine& engine) {
   const TExportPlacement placement(engine, TExportPlacement::TScope::Document);
-  return static_cast<std::int64_t>(placement.PictureWidth()) * placement.PictureHeight() <= 1 << 20;
+  return static_cast<std::int64_t>(placement.PictureWidth()) * placement.PictureHeight() <= 1 << 16;
 }
 
 // Looks at the document without changing it: hit tests, every export into memory, drawing.
