@@ -66,8 +66,10 @@ struct TSmallStyles {
 };
 
 // The stored zoom is part of what was fuzzed, but every export's picture is as large as the
-// drawing at that zoom: shrink it to a few dozen pixels, which exercises the same paths.
-void ShrinkView(TVectorEngine& engine) {
+// drawing at that zoom: shrink it to a few dozen pixels, which exercises the same paths. Tells
+// whether the picture exports are worth running: where the view could not shrink the picture,
+// filling megapixels took most of an input's time in Qt, not in our code.
+bool ShrinkView(TVectorEngine& engine) {
   if (!(engine.Zoom > 0.01 && engine.Zoom < 4)) engine.SetZoom(0.5);
   // Pictures reach from the origin to the drawing's far corner, however far it lies.
   const TRectF box = engine.GetBounds();
@@ -75,30 +77,25 @@ void ShrinkView(TVectorEngine& engine) {
   if (side > 48 && engine.Zoom * 48 / side > 1e-6) engine.SetZoom(engine.Zoom * 48 / side);
   // The placed picture can still be far larger: points far out in depth lie beyond the world
   // bounds. Measure it as the picture exports do, with the small pens they draw with.
-  for (int tries = 0; tries < 3; ++tries) {
-    int picture = 0;
+  for (int tries = 0;; ++tries) {
+    int width = 0, height = 0;
     try {
       const TSmallStyles small(engine);
       const TExportPlacement placement(engine, TExportPlacement::TScope::Document);
-      picture = std::max(placement.PictureWidth(), placement.PictureHeight());
+      width = placement.PictureWidth();
+      height = placement.PictureHeight();
     } catch (const std::exception&) {
-      return;
+      return false;
     }
-    if (picture <= 64 || !(engine.Zoom * 48 / picture > 1e-6)) return;
+    const int picture = std::max(width, height);
+    if (picture <= 64 || tries == 3 || !(engine.Zoom * 48 / picture > 1e-6))
+      return static_cast<std::int64_t>(width) * height <= 1 << 16;
     engine.SetZoom(engine.Zoom * 48 / picture);
   }
 }
 
-// The picture exports fill an image as large as the placed drawing. Where the view could not
-// shrink it, filling megapixels took most of an input's time in Qt, not in our code: such
-// documents skip the picture exports.
-bool SmallPicture(TVectorEngine& engine) {
-  const TExportPlacement placement(engine, TExportPlacement::TScope::Document);
-  return static_cast<std::int64_t>(placement.PictureWidth()) * placement.PictureHeight() <= 1 << 16;
-}
-
 // Looks at the document without changing it: hit tests, every export into memory, drawing.
-void Look(TVectorEngine& engine, std::uint8_t seed) {
+void Look(TVectorEngine& engine, std::uint8_t seed, bool pictures) {
   engine.CreateRegions();
   std::int32_t world, group, object, vertex;
   engine.IsOn2DObject(seed * 3, seed * 2, world, group, object, vertex);
@@ -120,7 +117,7 @@ void Look(TVectorEngine& engine, std::uint8_t seed) {
     TQPainterCanvas canvas(painter);
     engine.Render(canvas);
   }
-  if (!SmallPicture(engine)) return;
+  if (!pictures) return;
   RenderPicture(engine, false, false);
   engine.MarkAllObjects();
   RenderPicture(engine, true, true);
@@ -154,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // input until it hits the memory limit.
   static unsigned inputs = 0;
   if (++inputs % 256 == 0) QFont::cleanup();
-  ShrinkView(engine);
+  const bool pictures = ShrinkView(engine);
 #endif
 
   TMemoryStream first;
@@ -163,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Looking, drawing and exporting leave the document exactly as it was. An export may refuse
   // a drawing (a picture too large, say) by raising an error; that is no fault.
   try {
-    Look(engine, seed);
+    Look(engine, seed, pictures);
   } catch (const std::exception&) {
   }
   TMemoryStream looked;
