@@ -139,11 +139,22 @@ void TTracingForm::hideEvent(QHideEvent* event) {
 void TTracingForm::FormActivate() {
   PreviewPicture = QImage();
   QImageReader reader(FileName);
-  SourcePicture = reader.read();
-  if (SourcePicture.isNull() && fFailedFile != FileName) {
+  QString failure;
+  try {
+    // A scan larger than Qt's decoding ceiling is shown when the memory for it is there.
+    const QSize size = reader.size();
+    if (size.isValid()) AllowDecoding(size, static_cast<std::int64_t>(size.width()) * size.height() * 4);
+    SourcePicture = reader.read();
+    if (SourcePicture.isNull())
+      failure = QStringLiteral("The picture ") + FileName + QStringLiteral(" cannot be read: ") + reader.errorString();
+  } catch (const TTraceError& error) {
+    SourcePicture = QImage();
+    failure = QString::fromStdString(error.what());
+  }
+  if (!failure.isEmpty() && fFailedFile != FileName) {
     // Reported once: the message box itself takes the activation away and gives it back.
     fFailedFile = FileName;
-    ShowMessage(QStringLiteral("The picture ") + FileName + QStringLiteral(" cannot be read: ") + reader.errorString());
+    ShowMessage(failure);
   }
   SelStartX = 0;
   SelStartY = 0;

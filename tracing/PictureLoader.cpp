@@ -255,6 +255,14 @@ std::string ReasonOf(const QImageReader& reader, const char* fallback) {
 }
 }  // namespace
 
+void AllowDecoding(QSize size, std::int64_t need) {
+  CheckMemory(size, need);
+  // The decoders have their own ceiling (128 MB in Qt 6); raise it to what the check allowed.
+  const std::int64_t decoded = static_cast<std::int64_t>(size.width()) * size.height() * 4 / MiB + 1;
+  if (QImageReader::allocationLimit() != 0 && decoded > QImageReader::allocationLimit())
+    QImageReader::setAllocationLimit(static_cast<int>(std::min<std::int64_t>(decoded, INT32_MAX)));
+}
+
 TTracePicture ReadTracePicture(const QString& fileName, const TMemoryEstimate& bytesNeeded) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
@@ -271,11 +279,7 @@ TTracePicture ReadTracePicture(const QString& fileName, const TMemoryEstimate& b
     throw TTraceError("\"" + fileName.toStdString() + "\" is not a picture that can be read (" +
                       ReasonOf(reader, "no picture format knows its contents") + ").");
   CheckWhole(fileName, reader.format());
-  CheckMemory(size, bytesNeeded(size, false));
-  // The decoder has its own ceiling; raise it to what the check above has allowed.
-  const std::int64_t decoded = static_cast<std::int64_t>(size.width()) * size.height() * 4 / MiB + 1;
-  if (QImageReader::allocationLimit() != 0 && decoded > QImageReader::allocationLimit())
-    QImageReader::setAllocationLimit(static_cast<int>(std::min<std::int64_t>(decoded, INT32_MAX)));
+  AllowDecoding(size, bytesNeeded(size, false));
   if (!reader.read(&picture.Image) || picture.Image.isNull())
     throw TTraceError("The picture \"" + fileName.toStdString() +
                       "\" cannot be decoded: " + ReasonOf(reader, "its picture data is damaged") + ".");

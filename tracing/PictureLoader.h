@@ -41,6 +41,11 @@ struct TTracePicture {
 // tracing it will take.
 using TMemoryEstimate = std::function<std::int64_t(QSize size, bool intensities)>;
 
+// Lets Qt's decoders read a picture of the given size, where the work needs `need` bytes in all:
+// refused with a TTraceError naming the shortfall when that memory is not to be had, and
+// otherwise the decoders' own ceiling is raised to the decoded picture's size.
+void AllowDecoding(QSize size, std::int64_t need);
+
 // Decodes the picture. A picture that needs more memory than is available is refused with a
 // TTraceError before it is decoded, as is a file that cannot be decoded.
 TTracePicture ReadTracePicture(const QString& fileName, const TMemoryEstimate& bytesNeeded);

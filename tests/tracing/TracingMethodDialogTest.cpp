@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QImageReader>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
@@ -50,6 +51,22 @@ class TracingMethodDialogTest : public DialogTest {
   QString Picture;
   std::unique_ptr<TQuietTracingForm> Form;
 };
+
+// Qt's decoders refuse pictures above 128 MB decoded, so a large scan showed as "cannot be read"
+// though the tracer itself would take it; the dialog lets the decoder have what memory allows.
+TEST_F(TracingMethodDialogTest, ShowsAScanLargerThanTheDecodersCeiling) {
+  const QString path = Dir.filePath(QStringLiteral("scan.png"));
+  {
+    QImage scan(6000, 6000, QImage::Format_RGB32);  // 144 MB decoded
+    scan.fill(Qt::white);
+    ASSERT_TRUE(scan.save(path));
+  }
+  QImageReader::setAllocationLimit(128);  // Qt's own: an earlier trace in this process raised it
+  Form->FileName = path;
+  Form->FormActivate();
+  EXPECT_TRUE(Form->Messages.isEmpty()) << Form->Messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(Form->SourcePicture.size(), QSize(6000, 6000));
+}
 
 TEST_F(TracingMethodDialogTest, ClassicStaysTheDefaultAndPreciseIsAChoice) {
   EXPECT_EQ(Form->cb_Method->currentIndex(), 0);
