@@ -206,7 +206,8 @@ TEST_F(DefaultLibrary, LibgenWritesTheSameBytesEveryTime) {
   const QString out = dir.filePath("again.tsl");
   QProcess p;
   p.start(TESSARO_LIBGEN,
-          {out, TESSARO_HIEROGLYPH_FONT, TESSARO_SERIF_FONT, TESSARO_ITALIC_FONT, TESSARO_UNICODE_DATA});
+          {out, TESSARO_HIEROGLYPH_FONT, TESSARO_SERIF_FONT, TESSARO_ITALIC_FONT, TESSARO_UNICODE_DATA,
+           TESSARO_FALLBACK_SERIF_FONT, TESSARO_FALLBACK_ITALIC_FONT});
   ASSERT_TRUE(p.waitForFinished(120000));
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
   EXPECT_TRUE(ReadAll(out) == ReadAll(TESSARO_DEFAULT_LIBRARY));

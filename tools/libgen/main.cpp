@@ -1,4 +1,4 @@
-// libgen: builds the default sign library from the hieroglyph font and two text fonts.
+// libgen: builds the default sign library from the hieroglyph font and the text fonts.
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -6,9 +6,11 @@
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTransform>
+#include <algorithm>
 #include <cstdio>
 
 #include "GardinerNames.h"
+#include "GlyphLetters.h"
 #include "GlyphOutline.h"
 #include "VCore.h"
 #include "Win1252.h"
@@ -100,42 +102,68 @@ QFont LoadFont(const QString& file, bool italic) {
   return font;
 }
 
+// A text font and the font that draws the letters it lacks, with their character sets.
+struct TLetterFonts {
+  TLetterFonts(const QString& file, const QString& fallbackFile, bool italic)
+      : Font(LoadFont(file, italic)),
+        Fallback(LoadFont(fallbackFile, italic)),
+        Raw(file, kLetterSize, QFont::PreferNoHinting),
+        FallbackRaw(fallbackFile, kLetterSize, QFont::PreferNoHinting) {
+    if (!Raw.isValid()) throw std::runtime_error("cannot load " + file.toStdString());
+    if (!FallbackRaw.isValid()) throw std::runtime_error("cannot load " + fallbackFile.toStdString());
+  }
+  static bool Draws(const QRawFont& raw, const QString& text) {
+    const QList<uint> chars = text.toUcs4();
+    return std::all_of(chars.begin(), chars.end(), [&](uint c) { return raw.supportsCharacter(c); });
+  }
+  // The font that draws every character of the text: the own font where it can.
+  const QFont& For(const QString& text) const {
+    if (Draws(Raw, text)) return Font;
+    if (Draws(FallbackRaw, text)) return Fallback;
+    throw std::runtime_error("no font draws " + text.toStdString());
+  }
+  QFont Font, Fallback;
+  QRawFont Raw, FallbackRaw;
+};
+
 int AddLetter(TVectorEngine& engine, const QString& name, const QString& category, const QString& text,
-              const QFont& font) {
-  const std::vector<TOutline> polygons = GlyphPolygons(TextPath(text, font), kTolerance);
+              const TLetterFonts& fonts) {
+  const std::vector<TOutline> polygons = GlyphPolygons(TextPath(text, fonts.For(text)), kTolerance);
   if (polygons.empty()) return 0;
   AddSign(engine, name, category, polygons, QPointF(-Bounds(polygons).left(), 0));
   return 1;
 }
 
-int AddTimesLetters(TVectorEngine& engine, const QString& fontFile) {
-  const QFont font = LoadFont(fontFile, false);
+int AddTimesLetters(TVectorEngine& engine, const TLetterFonts& fonts) {
+  const QString category = QStringLiteral("Times New Roman");
   int added = 0;
   for (int b = 0x21; b <= 0xFF; ++b) {
     const char byte = static_cast<char>(b);
     const QString ch = FromWin1252(&byte, 1);
     // Controls, the undefined bytes, the no-break space and the soft hyphen draw nothing.
     if (b == 0x7F || b == 0xA0 || b == 0xAD || (b >= 0x80 && b < 0xA0 && ch[0].unicode() < 0xA0)) continue;
-    added += AddLetter(engine, "tnr_" + ch, QStringLiteral("Times New Roman"), ch, font);
+    added += AddLetter(engine, "tnr_" + ch, category, ch, fonts);
+  }
+  // The Egyptological letters that a Windows-1252 name cannot hold.
+  for (const TGlyphLetter& letter : GlyphLetters()) {
+    const QString name = GlyphLetterName(letter, TGlyphFont::Serif);
+    if (name.startsWith(QLatin1String("tnr_~"))) added += AddLetter(engine, name, category, letter.Text, fonts);
   }
   return added;
 }
 
-int AddTransliteration(TVectorEngine& engine, const QString& fontFile) {
-  const QFont font = LoadFont(fontFile, true);
-  // The Manuel de Codage keys of the Egyptological letters; every other key draws itself.
-  const QHash<QChar, QString> letters{
-      {'A', QStringLiteral(u"\uA723")}, {'i', QStringLiteral(u"i\u0357")}, {'a', QStringLiteral(u"\uA725")},
-      {'H', QStringLiteral(u"\u1E25")}, {'x', QStringLiteral(u"\u1E2B")},  {'X', QStringLiteral(u"\u1E96")},
-      {'S', QStringLiteral(u"\u0161")}, {'q', QStringLiteral(u"\u1E33")},  {'T', QStringLiteral(u"\u1E6F")},
-      {'D', QStringLiteral(u"\u1E0F")},
-  };
+int AddTransliteration(TVectorEngine& engine, const TLetterFonts& fonts) {
+  const QString category = QStringLiteral("Transliteration");
+  // Every key draws itself, except the keys of the Egyptological letters.
+  QHash<QString, QString> letters;
+  for (const TGlyphLetter& letter : GlyphLetters()) letters.insert(letter.Key, letter.Text);
   int added = 0;
   for (char16_t c = 0x21; c <= 0x7E; ++c) {
-    const QChar key(c);
-    added += AddLetter(engine, QStringLiteral("tti_") + key, QStringLiteral("Transliteration"),
-                       letters.value(key, QString(key)), font);
+    const QString key(QChar{c});
+    added += AddLetter(engine, QStringLiteral("tti_") + key, category, letters.value(key, key), fonts);
   }
+  for (const TGlyphLetter& letter : GlyphLetters())
+    if (letter.Key.size() > 1) added += AddLetter(engine, QStringLiteral("tti_") + letter.Key, category, letter.Text, fonts);
   return added;
 }
 }  // namespace
@@ -144,8 +172,10 @@ int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() != 6) {
-    std::fprintf(stderr, "usage: libgen OUT.tsl HIEROGLYPHS.ttf SERIF.ttf ITALIC.ttf UnicodeData.txt\n");
+  if (args.size() != 8) {
+    std::fprintf(stderr,
+                 "usage: libgen OUT.tsl HIEROGLYPHS.ttf SERIF.ttf ITALIC.ttf UnicodeData.txt FALLBACK-SERIF.ttf "
+                 "FALLBACK-ITALIC.ttf\n");
     return 2;
   }
   try {
@@ -153,8 +183,8 @@ int main(int argc, char* argv[]) {
     timer.start();
     TVectorEngine engine;
     const int hieroglyphs = AddHieroglyphs(engine, args[2], args[5]);
-    const int times = AddTimesLetters(engine, args[3]);
-    const int translit = AddTransliteration(engine, args[4]);
+    const int times = AddTimesLetters(engine, TLetterFonts(args[3], args[6], false));
+    const int translit = AddTransliteration(engine, TLetterFonts(args[4], args[7], true));
     engine.SaveLibraryToFile(args[1]);
     std::printf("libgen: %d hieroglyphs, %d serif and %d transliteration letters in %lld ms\n", hieroglyphs, times,
                 translit, static_cast<long long>(timer.elapsed()));
