@@ -13,6 +13,7 @@
 #include "OptionUnit.h"
 #include "PreviewUnit.h"
 #include "TracingUnit.h"
+#include "Viewport.h"
 
 TDialogs InstallDialogs(TMainform& Window) {
   TVectorEngine& engine = Window.Engine();
@@ -27,6 +28,7 @@ TDialogs InstallDialogs(TMainform& Window) {
   panel->InsertUpperLeft = [&Window] { return Window.OptionForm->cb_InsertPoint->isChecked(); };
   panel->RightToLeft = [&Window] { return Window.OptionForm->RadioButton2->isChecked(); };
   panel->MoveActionExecute = moveTool;
+  panel->ViewSize = [&Window] { return Window.Viewport->size(); };
   panel->UseActions(Window.NewLibraryAction, Window.LoadLibraryAction, Window.SaveLibraryAction, Window.AddAction,
                     Window.DelAction);
   Window.SetCommand(Window.NewLibraryAction, [panel] { panel->NewLibraryActionExecute(); });

@@ -33,6 +33,19 @@ constexpr char kResultProperty[] = "ResultIndex";
 
 bool IsAsciiAlnum(QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); }
 
+// The world extent of a group's vertices; null for a group without any.
+QRectF WorldExtent(const TLayers& g) {
+  double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+  for (const auto& o : g.Objects)
+    for (const TVertex& v : o->Vertices) {
+      l = std::min(l, v.x);
+      r = std::max(r, v.x);
+      t = std::min(t, v.y);
+      b = std::max(b, v.y);
+    }
+  return l <= r ? QRectF(QPointF(l, t), QPointF(r, b)) : QRectF();
+}
+
 // The hourglass for the length of one piece of work.
 class THourglass {
  public:
@@ -343,6 +356,18 @@ void TLibraryPanel::Image35DblClick() {
   InsertSign(SearchEdit->text());
 }
 
+double TLibraryPanel::InsertionHeight() const {
+  QRectF marked;
+  for (const auto& g : fEngine.Objects)
+    if (g->Marked) marked |= WorldExtent(*g);
+  return marked.height() > 0 ? marked.height() : fLastHeight;
+}
+
+QPointF TLibraryPanel::ViewCentre(double zoom) const {
+  const QSize size = ViewSize ? ViewSize() : QSize();
+  return {(fEngine.ViewOffsetX + size.width() / 2.0) / zoom, (fEngine.ViewOffsetY + size.height() / 2.0) / zoom};
+}
+
 void TLibraryPanel::InsertSign(const QString& name) {
   // The library lookup fails before the document changes, so a stale name costs no undo step.
   if (fEngine.GetLibraryItemIndex(name) < 0) return;
@@ -350,29 +375,36 @@ void TLibraryPanel::InsertSign(const QString& name) {
   const bool upperLeft = InsertUpperLeft ? InsertUpperLeft() : true;
   const bool rightToLeft = RightToLeft && RightToLeft();
   const double vx = fEngine.ViewOffsetX / z, vy = fEngine.ViewOffsetY / z;
+  const double height = InsertionHeight();
   fEngine.UpdateUndoList();
   fEngine.UnMarkAllObjects();
-  // With no group to follow, the sign goes to the upper left corner.
-  const bool afterLast = !upperLeft && fEngine.GetObjectCount() > 0;
-  double right = 0, top = 0;
-  if (!upperLeft) {
-    fEngine.SetZoom(1);
-    if (afterLast) {
-      fEngine.MarkLayer(fEngine.GetObjectCount() - 1);
-      const TRectF b = fEngine.GetMarkedLayersBounds();
-      right = static_cast<double>(b.Right) - b.Left;  // the bounds form keeps the greatest x as width
-      top = static_cast<double>(b.Top) - 20;
-    }
-    fEngine.UnMarkAllObjects();
-  }
+  const std::size_t before = fEngine.Objects.size();
   fEngine.AddFromLibraryThumbByName(name);
+  if (fEngine.Objects.size() == before) return;
+  // The sign takes the height of the drawing around it, scaled about its own origin.
+  QRectF stored;
+  for (std::size_t g = before; g < fEngine.Objects.size(); ++g) stored |= WorldExtent(*fEngine.Objects[g]);
+  if (height > 0 && stored.height() > 0)
+    for (std::size_t g = before; g < fEngine.Objects.size(); ++g)
+      fEngine.Objects[g]->ScaleAll(height / stored.height(), height / stored.height(), 0, 0);
   fEngine.UnMarkAllObjects();
   fEngine.MarkLayer(fEngine.GetObjectCount() - 1);
-  if (afterLast)
-    fEngine.Move(rightToLeft ? right - vx + 10 : right + vx + 10, top + vy);
-  else
+  TLayers& sign = *fEngine.Objects.back();
+  if (upperLeft) {
+    // The sign's own origin lands on the view's upper left corner.
     fEngine.Move(rightToLeft ? -vx : vx, vy);
-  if (rightToLeft) fEngine.MirrorVertical();
+    if (rightToLeft) fEngine.MirrorVertical();
+  } else {
+    const QRectF r = WorldExtent(sign);
+    const QPointF centre = ViewCentre(z);
+    fEngine.Move(centre.x() - r.center().x(), centre.y() - r.center().y());
+    if (rightToLeft) {
+      // Mirrored where it stands, about its own middle.
+      const QRectF placed = WorldExtent(sign);
+      for (const auto& o : sign.Objects) o->MirrorV(placed.left() + placed.right());
+    }
+  }
+  fLastHeight = WorldExtent(sign).height();
   fEngine.SetPenWidth(PenWidth ? PenWidth() : 1.0);
   fEngine.SetZoom(z);
   fEngine.SetOffset(RoundToInt(-fEngine.ViewOffsetX / z), RoundToInt(-fEngine.ViewOffsetY / z));
@@ -465,22 +497,23 @@ bool TLibraryPanel::InsertMdcText() {
   // A text with a fault changes nothing; the line already shows the fault.
   if (!writer.LayOut(MdcEdit->text(), {rightToLeft, false}, layout, error) || layout.Signs.empty()) return false;
   const double z = (ZoomPercent ? ZoomPercent() : RoundToInt(fEngine.GetZoom() * 100)) / 100.0;
-  // The view's upper left corner in world units, or beside the last group in the reading direction.
-  double x = fEngine.ViewOffsetX / z, y = fEngine.ViewOffsetY / z;
-  if (!(InsertUpperLeft ? InsertUpperLeft() : true) && fEngine.GetObjectCount() > 0) {
-    double left = INFINITY, right = -INFINITY, top = INFINITY;
-    for (const auto& o : fEngine.Objects.back()->Objects)
-      for (const TVertex& v : o->Vertices) {
-        left = std::min(left, v.x);
-        right = std::max(right, v.x);
-        top = std::min(top, v.y);
+  // The text takes the height of the drawing around it, and goes to the view's upper left corner
+  // or to its centre.
+  const double height = InsertionHeight();
+  const double scale = height > 0 && layout.Bounds.height() > 0 ? height / layout.Bounds.height() : 1;
+  QPointF corner(fEngine.ViewOffsetX / z, fEngine.ViewOffsetY / z);
+  if (!(InsertUpperLeft ? InsertUpperLeft() : true))
+    corner = ViewCentre(z) - QPointF(layout.Bounds.width(), layout.Bounds.height()) * scale / 2;
+  TLayersList groups = writer.Groups(layout, -layout.Bounds.left(), -layout.Bounds.top());
+  for (auto& g : groups) {
+    g->ScaleAll(scale, scale, 0, 0);
+    for (const auto& o : g->Objects)
+      for (TVertex& v : o->Vertices) {
+        v.x += corner.x();
+        v.y += corner.y();
       }
-    if (left <= right) {
-      x = rightToLeft ? left - 10 - layout.Bounds.width() : right + 10;
-      y = top;
-    }
   }
-  TLayersList groups = writer.Groups(layout, x - layout.Bounds.left(), y - layout.Bounds.top());
+  fLastHeight = layout.Bounds.height() * scale;
   fEngine.UpdateUndoList();
   fEngine.UnMarkAllObjects();
   for (auto& g : groups) {

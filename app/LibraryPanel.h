@@ -58,6 +58,7 @@ class TLibraryPanel : public QWidget {
   std::function<bool()> InsertUpperLeft;    // the options' "Insert in upper left corner"
   std::function<bool()> RightToLeft;        // the options' "Right-to-left"
   std::function<void()> MoveActionExecute;  // returns the viewport to the move tool
+  std::function<QSize()> ViewSize;          // the viewport's size in pixels
 
   // Puts the window's own library actions on the buttons in place of the panel's; the caller
   // binds them to the commands below.
@@ -75,8 +76,12 @@ class TLibraryPanel : public QWidget {
   void SearchEditChangeTracking();
   void InsertLibSign(int tag);
   void Image35DblClick();
-  // Inserts the named sign as the options place it, as one undo step.
+  // Inserts the named sign as the options place it, as one undo step: at the view's upper left
+  // corner or centred in the view, at the height InsertionHeight gives.
   void InsertSign(const QString& name);
+  // The height that inserted signs take: the selected groups', or else the last inserted sign's
+  // (or text's), or else 0 for the size the library stores.
+  double InsertionHeight() const;
 
   void UpdateSearchResults();
   // Enter in the search field: the previewed sign, else the best result.
@@ -115,7 +120,11 @@ class TLibraryPanel : public QWidget {
   void PlaceResults();
   int BoxTop() const;
 
+  // The world point at the centre of the view.
+  QPointF ViewCentre(double zoom) const;
+
   TVectorEngine& fEngine;
+  double fLastHeight = 0;  // of the sign or text inserted last
   QWidget* fGrid;  // the scrolled content holding the thumbnails
   QWidget* fResultGrid;
   // The code being switched through its signs: where it stands, as typed, its signs, which one.

@@ -379,6 +379,7 @@ void TMainform::CreateMenus() {
     item->setData(pt);
     connect(item, &QAction::triggered, this, [this, pt] { ScaleToPoints(pt); });
   }
+  ScaleMenu->addAction(TypedScaleSizeAction(ScaleMenu, [this](double pt) { ScaleToPoints(pt); }));
   QAction* individually = ScaleMenu->addAction(QStringLiteral("Scale individually..."));
   connect(individually, &QAction::triggered, this, [this] { ScaleForm->exec(); });
   EditPopupMenu->addSeparator();

@@ -7,13 +7,17 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "Settings.h"
 #include "VCore.h"
 
 namespace {
+const QString kInsertPointKey = QStringLiteral("Options/InsertInUpperLeftCorner");
+
 QWidget* WithNote(QCheckBox* box, const QString& note) {
   auto* w = new QWidget;
   auto* l = new QHBoxLayout(w);
@@ -90,6 +94,10 @@ TOptionForm::TOptionForm(QWidget* parent) : QDialog(parent) {
   connect(cb_IgnoreFonts, &QCheckBox::clicked, this, [this](bool ticked) {
     if (OnFontControls) OnFontControls(!ticked);
   });
+  // The insertion point is in force, and remembered, from the moment it changes.
+  connect(cb_InsertPoint, &QCheckBox::toggled, this, [](bool ticked) {
+    if (QSettings* settings = RememberedSettings()) settings->setValue(kInsertPointKey, ticked);
+  });
   connect(CheckBox1, &QCheckBox::clicked, this, [this] {
     if (OnToggleToolBox) OnToggleToolBox();
   });
@@ -110,6 +118,13 @@ TOptionForm::TOptionForm(QWidget* parent) : QDialog(parent) {
 }
 
 int TOptionForm::SnapGrid() const { return cb_Snap->isChecked() ? SnapSize->value() : 0; }
+
+void TOptionForm::RestoreSettings() {
+  QSettings* settings = RememberedSettings();
+  if (!settings) return;
+  cb_InsertPoint->setChecked(settings->value(kInsertPointKey, true).toBool());
+  if (TVectorEngine* engine = VectorEngine()) engine->SetInsertPoint(cb_InsertPoint->isChecked());
+}
 
 void TOptionForm::Button1Click() {
   TVectorEngine* engine = VectorEngine();

@@ -38,4 +38,6 @@ class TOptionForm : public QDialog {
   int SnapGrid() const;
 
   void Button1Click();
+  // Brings the remembered choices back (the insertion point), and sets the engine to them.
+  void RestoreSettings();
 };

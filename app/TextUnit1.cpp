@@ -1,19 +1,57 @@
 // The text insertion dialog.
 #include "TextUnit1.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "AppState.h"
+#include "GlyphLetters.h"
 #include "MainUnit.h"
+#include "OptionUnit.h"
+#include "Settings.h"
+#include "Viewport.h"
 
 namespace {
-constexpr double kGap = 10;       // before every sign, across and down
-constexpr double kNoSign = 200;   // advance for a character without a sign
-constexpr double kLine = 800;     // between the rows of two text lines
+// Distances at the letters' stored size; they scale with the size box.
+constexpr double kGap = 10;      // before every sign, across and down
+constexpr double kNoSign = 200;  // advance for a character without a sign
+constexpr double kLine = 800;    // between the rows of two text lines
+const QString kSizeKey = QStringLiteral("TextDialog/CapitalHeight");
+
+TGlyphFont FontOf(const QComboBox* box) {
+  return box->currentIndex() == 1 ? TGlyphFont::Transliteration : TGlyphFont::Serif;
+}
+
+// The world extent of a group's vertices.
+QRectF Extent(const TLayers& g) {
+  double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+  for (const auto& o : g.Objects)
+    for (const TVertex& v : o->Vertices) {
+      l = std::min(l, v.x);
+      r = std::max(r, v.x);
+      t = std::min(t, v.y);
+      b = std::max(b, v.y);
+    }
+  return l <= r ? QRectF(QPointF(l, t), QPointF(r, b)) : QRectF();
+}
+
+// Scales about the origin, then shifts: the signs are stored with their line's top at y = 0.
+void Place(TLayers& g, double scale, double dx, double dy) {
+  for (const auto& o : g.Objects)
+    for (TVertex& v : o->Vertices) {
+      v.x = v.x * scale + dx;
+      v.y = v.y * scale + dy;
+    }
+  g.Modified = true;
+}
 }  // namespace
 
 TTextform::TTextform(QWidget* parent) : QDialog(parent) {
@@ -25,56 +63,150 @@ TTextform::TTextform(QWidget* parent) : QDialog(parent) {
   Memo1->setFont(f);
   cb_Font = new QComboBox;
   cb_Font->addItems({QStringLiteral("Times New Roman"), QStringLiteral("Transliteration")});
+  SizeBox = new QDoubleSpinBox;
+  SizeBox->setRange(1, 100000);
+  SizeBox->setDecimals(1);
+  SizeBox->setToolTip(QStringLiteral("The height of a capital letter, in drawing units"));
+  MissingLabel = new QLabel;
+  MissingLabel->setStyleSheet(QStringLiteral("color: #b00000"));
+  MissingLabel->setWordWrap(true);
   Button1 = new QPushButton(QStringLiteral("Insert"));
   Button2 = new QPushButton(QStringLiteral("Cancel"));
   auto* bar = new QHBoxLayout;
   bar->addWidget(cb_Font);
+  bar->addWidget(new QLabel(QStringLiteral("Size")));
+  bar->addWidget(SizeBox);
   bar->addStretch();
   bar->addWidget(Button1);
   bar->addWidget(Button2);
   auto* top = new QVBoxLayout(this);
   top->addWidget(Memo1, 1);
+  top->addWidget(MissingLabel);
   top->addLayout(bar);
   connect(Button1, &QPushButton::clicked, this, &TTextform::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TTextform::Button2Click);
+  connect(Memo1, &QPlainTextEdit::textChanged, this, &TTextform::ShowMissing);
+  connect(cb_Font, &QComboBox::currentIndexChanged, this, &TTextform::ShowMissing);
+  connect(SizeBox, &QDoubleSpinBox::valueChanged, this, [this](double size) {
+    if (fSettingSize) return;  // the program's own setting is no choice of the user's
+    fSizeChosen = true;
+    if (QSettings* settings = RememberedSettings()) settings->setValue(kSizeKey, size);
+  });
+  ShowMissing();
 }
 
 void TTextform::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  if (!fSizeChosen && StoredCapitalHeight() > 0) SetSize(StoredCapitalHeight());
+  ShowMissing();
   Memo1->setFocus();
+}
+
+void TTextform::RestoreSettings() {
+  QSettings* settings = RememberedSettings();
+  if (!settings || !settings->contains(kSizeKey)) return;
+  bool ok = false;
+  const double size = settings->value(kSizeKey).toDouble(&ok);
+  // A hand-edited file may hold anything; the box keeps its own value then.
+  if (!ok || !std::isfinite(size) || size < SizeBox->minimum() || size > SizeBox->maximum()) return;
+  SetSize(size);
+  fSizeChosen = true;
+}
+
+void TTextform::SetSize(double size) {
+  fSettingSize = true;
+  SizeBox->setValue(size);
+  fSettingSize = false;
+}
+
+double TTextform::StoredCapitalHeight() const {
+  TMainform* main = Mainform();
+  if (!main) return 0;
+  TVectorEngine& e = main->Engine();
+  // The capital H: itself in the serif, "*h" in the transliteration font, where H is ḥ.
+  const QString name = FontOf(cb_Font) == TGlyphFont::Transliteration ? QStringLiteral("tti_*h")
+                                                                       : QStringLiteral("tnr_H");
+  if (e.GetLibraryItemIndex(name) < 0) return 0;
+  e.LoadLibraryThumbByName(name);
+  double top = INFINITY, bottom = -INFINITY;
+  for (const auto& g : e.LibObjects) {
+    const QRectF r = Extent(*g);
+    if (r.isNull()) continue;
+    top = std::min(top, r.top());
+    bottom = std::max(bottom, r.bottom());
+  }
+  return bottom > top ? bottom - top : 0;
+}
+
+QStringList TTextform::MissingCharacters() const {
+  TMainform* main = Mainform();
+  if (!main) return {};
+  TVectorEngine& e = main->Engine();
+  return MissingGlyphs(Memo1->toPlainText(), FontOf(cb_Font),
+                       [&e](const QString& name) { return e.GetLibraryItemIndex(name) >= 0; });
+}
+
+void TTextform::ShowMissing() {
+  QStringList described;
+  for (const QString& c : MissingCharacters()) described << DescribeCharacter(c);
+  MissingLabel->setText(described.isEmpty() ? QString()
+                                            : QStringLiteral("No sign for ") + described.join(QStringLiteral(", ")));
 }
 
 void TTextform::Button1Click() {
   TMainform& main = *Mainform();
   TVectorEngine& e = main.Engine();
-  const QString prefix = cb_Font->currentIndex() == 1 ? QStringLiteral("tti_") : QStringLiteral("tnr_");
+  const TGlyphFont font = FontOf(cb_Font);
+  const QStringList missing = MissingCharacters();
+  const double capital = StoredCapitalHeight();
+  // Until a size is chosen, the letters keep the size the library stores.
+  const double s = capital > 0 && fSizeChosen ? SizeBox->value() / capital : 1;
   e.UpdateUndoList();
   e.UnMarkAllObjects();
   const double z = main.ZoomPercent() / 100.0;
-  double x = e.ViewOffsetX / z;
-  double y = e.ViewOffsetY / z;
   e.SetZoom(1);
-  const QString text = Memo1->toPlainText();
+  // The lines are laid out from the origin, one group each, and then placed as one block.
+  const std::size_t firstLine = e.Objects.size();
+  const QString text = Memo1->toPlainText().normalized(QString::NormalizationForm_C);
   const QStringList lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+  double y = 0;
   for (const QString& line : lines) {
-    for (const QChar ch : line) {
-      const QString name = prefix + ch;
-      if (e.GetLibraryItemIndex(name) == -1) {
-        x += kNoSign;
+    double x = 0;
+    std::unique_ptr<TLayers> lineGroup;
+    for (qsizetype i = 0; i < line.size();) {
+      const TGlyphMatch m = MatchGlyph(QStringView(line).mid(i), font);
+      i += m.Length;
+      if (e.GetLibraryItemIndex(m.Name) < 0) {
+        x += kNoSign * s;
         continue;
       }
-      e.AddFromLibraryThumbByName(name);
-      e.UnMarkAllObjects();
-      e.MarkLayer(e.GetObjectCount() - 1);
-      e.Move(x + kGap, y + kGap);
-      e.MarkLayer(e.GetObjectCount() - 1);
-      // The bounds' width holds the largest x: the right edge of the sign just placed.
-      x = e.GetMarkedLayersBounds().Width();
-      e.UnMarkAllObjects();
+      const std::size_t before = e.Objects.size();
+      e.AddFromLibraryThumbByName(m.Name);
+      for (std::size_t g = before; g < e.Objects.size(); ++g) Place(*e.Objects[g], s, x + kGap * s, y + kGap * s);
+      double right = x + kGap * s;
+      for (std::size_t g = before; g < e.Objects.size(); ++g) {
+        const QRectF r = Extent(*e.Objects[g]);
+        if (!r.isNull()) right = std::max(right, r.right());
+      }
+      x = right;
+      // The sign's objects join the line's group, so that the line moves as a whole.
+      if (!lineGroup) lineGroup = std::make_unique<TLayers>();
+      for (std::size_t g = before; g < e.Objects.size(); ++g)
+        for (auto& o : e.Objects[g]->Objects) lineGroup->Objects.push_back(std::move(o));
+      e.Objects.resize(before);
     }
-    y += kLine;
-    x = e.ViewOffsetX / z;
+    if (lineGroup) e.Objects.push_back(std::move(lineGroup));
+    y += kLine * s;
   }
+  // The block goes to the view's upper left corner, or is centred in the view.
+  QRectF block;
+  for (std::size_t g = firstLine; g < e.Objects.size(); ++g) block |= Extent(*e.Objects[g]);
+  double dx = e.ViewOffsetX / z, dy = e.ViewOffsetY / z;
+  if (!main.OptionForm->cb_InsertPoint->isChecked() && !block.isNull()) {
+    dx += main.Viewport->width() / 2.0 / z - block.center().x();
+    dy += main.Viewport->height() / 2.0 / z - block.center().y();
+  }
+  for (std::size_t g = firstLine; g < e.Objects.size(); ++g) Place(*e.Objects[g], 1, dx, dy);
   e.SetPenWidth(main.PenWidth());
   e.SetZoom(main.ZoomPercent() / 100.0);
   e.SetOffset(RoundToInt(-e.ViewOffsetX / e.GetZoom()), RoundToInt(-e.ViewOffsetY / e.GetZoom()));
@@ -83,6 +215,13 @@ void TTextform::Button1Click() {
   Memo1->clear();
   main.MoveActionExecute();
   accept();
+  // Nothing is dropped silently: the characters that became gaps are named.
+  if (!missing.isEmpty()) {
+    QStringList described;
+    for (const QString& c : missing) described << DescribeCharacter(c);
+    main.ShowMessage(QStringLiteral("The font \"%1\" has no sign for %2; a gap stands in its place.")
+                         .arg(cb_Font->currentText(), described.join(QStringLiteral(", "))));
+  }
 }
 
 void TTextform::Button2Click() {

@@ -1,9 +1,11 @@
-// The text insertion dialog: typed text becomes rows of glyph signs from the library.
+// The text insertion dialog: typed text becomes lines of glyph signs from the library.
 #pragma once
 
 #include <QDialog>
 
 class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -13,12 +15,29 @@ class TTextform : public QDialog {
 
   QPlainTextEdit* Memo1;
   QComboBox* cb_Font;
+  // The height of a capital letter, in drawing units; the signs are scaled to it.
+  QDoubleSpinBox* SizeBox;
+  // Names the characters of the text that the font has no sign for.
+  QLabel* MissingLabel;
   QPushButton* Button1;
   QPushButton* Button2;
 
   void Button1Click();
   void Button2Click();
+  // The size the remembered settings hold, or else the letters' own size in the library.
+  void RestoreSettings();
+
+  // The capital height of the font's signs as the library stores them; 0 without a library.
+  double StoredCapitalHeight() const;
+  // The characters of the text that no sign of the selected font draws.
+  QStringList MissingCharacters() const;
 
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private:
+  void ShowMissing();
+  void SetSize(double size);  // as the program's own setting, not the user's choice
+  bool fSizeChosen = false;   // the user or the settings gave the size; else it follows the library
+  bool fSettingSize = false;
 };

@@ -6,6 +6,7 @@
 #include "DialogWiring.h"
 #include "LicenseNotice.h"
 #include "MainUnit.h"
+#include "Settings.h"
 
 namespace {
 // Qt's own options, which the application object takes out of the arguments. Qt reads them with
@@ -104,6 +105,7 @@ int main(int argc, char* argv[]) {
   window.showMaximized();
   window.EnableAutosave();
   window.EnableRecentFiles();
+  EnableSettings(window);
   if (!line.File.isEmpty()) {
     try {
       window.OpenDocument(QDir::current().absoluteFilePath(line.File));

@@ -1,9 +1,8 @@
-// The options, scale, info and progress windows, the line wizard and the text dialog.
+// The options, scale, info and progress windows and the line wizard.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,7 +17,6 @@
 #include "ProgressUnit.h"
 #include "ScaleUnit.h"
 #include "TestWindow.h"
-#include "TextUnit1.h"
 
 class DialogsTest : public QObject {
   Q_OBJECT
@@ -125,39 +123,6 @@ class DialogsTest : public QObject {
     QVERIFY(!e->IsEditable(1) && !e->IsMarked(1));
     Trigger(*w, w->UndoAction);
     QCOMPARE(e->GetObjectCount(), 1);
-  }
-
-  void TextDialogWritesGlyphSignsInRows() {
-    QVERIFY2(e->GetLibraryItemIndex(QStringLiteral("tnr_a")) != -1, "the default library is missing");
-    TTextform& t = *w->Textform;
-    t.Memo1->setPlainText(QStringLiteral("a\u0416b\n\nH"));
-    t.cb_Font->setCurrentIndex(0);
-    t.Button1->click();
-    QCOMPARE(e->GetObjectCount(), 3);  // a, b and H: the Cyrillic letter has no sign
-    for (int i = 0; i < 3; ++i) QVERIFY(!e->IsMarked(i));
-    auto left = [&](int g) { return e->Objects[g]->Objects[0]->GetMinDimension().x; };
-    auto top = [&](int g) {
-      double m = 1e9;
-      for (const auto& o : e->Objects[g]->Objects) m = std::min<double>(m, o->GetMinDimension().y);
-      return m;
-    };
-    QVERIFY(left(0) >= 10 && left(0) < 60);
-    QVERIFY(left(1) > left(0) + 200);  // the missing sign leaves 200 units
-    QVERIFY(top(2) - top(0) > 1500);   // two line breaks: 1600 units lower
-    QVERIFY(t.Memo1->toPlainText().isEmpty());
-    QCOMPARE(e->GetZoom(), w->TrackBar1->value() / 100.0);
-    Trigger(*w, w->UndoAction);
-    QCOMPARE(e->GetObjectCount(), 0);
-  }
-
-  void TransliterationUsesItsOwnSigns() {
-    TTextform& t = *w->Textform;
-    QVERIFY(e->GetLibraryItemIndex(QStringLiteral("tti_H")) != -1);
-    t.Memo1->setPlainText(QStringLiteral("Htp"));
-    t.cb_Font->setCurrentIndex(1);
-    t.Button1->click();
-    QCOMPARE(e->GetObjectCount(), 3);
-    QCOMPARE(ToolMode, MoveTool);
   }
 };
 

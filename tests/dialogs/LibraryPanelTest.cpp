@@ -64,6 +64,7 @@ class LibraryPanelTest : public DialogTest {
     Panel->InsertUpperLeft = [this] { return UpperLeft; };
     Panel->RightToLeft = [this] { return RightToLeft; };
     Panel->MoveActionExecute = [this] { ++MoveTools; };
+    Panel->ViewSize = [] { return QSize(200, 100); };
     Panel->resize(222, 600);
   }
   std::unique_ptr<TTestPanel> Panel;
@@ -123,16 +124,17 @@ TEST_F(LibraryPanelTest, SearchShowsThePreviewOfExactNamesOnly) {
 
 TEST_F(LibraryPanelTest, InsertsInEachPlacementAsOneUndoStep) {
   // World x range and y range of the new sign; the view is panned by (30, 40) pixels at 50 %.
-  // Right-to-left signs are moved the other way and then flipped by the engine's mirror, whose
-  // line follows the pan and the zoom of the moment (1 when placing after the last group).
+  // Right-to-left signs in the corner are moved the other way and then flipped by the engine's
+  // mirror, whose line follows the pan and the zoom of the moment; in the centre of the
+  // 200 × 100 pixel view, world (260, 180), they are flipped where they stand.
   const struct {
     bool upperLeft, rightToLeft;
     double minX, maxX, minY;
   } cases[] = {
       {true, false, 60, 70, 80},  // the view's upper left corner
       {true, true, 0, 10, 80},
-      {false, false, 160, 170, 80},  // 10 right of the last group and 20 above its top
-      {false, true, 100, 110, 80},
+      {false, false, 255, 265, 175},  // centred in the view
+      {false, true, 255, 265, 175},
   };
   Zoom = 50;
   for (const auto& c : cases) {

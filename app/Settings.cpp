@@ -1,0 +1,28 @@
+// The settings file that the dialogs remember their choices in.
+#include "Settings.h"
+
+#include <QSettings>
+#include <memory>
+
+#include "MainUnit.h"
+#include "OptionUnit.h"
+#include "TextUnit1.h"
+
+namespace {
+std::unique_ptr<QSettings>& Store() {
+  static std::unique_ptr<QSettings> settings;
+  return settings;
+}
+}  // namespace
+
+void EnableSettings(TMainform& window, const QString& file) {
+  // Named in full, as the recent documents are: the application has no organisation name.
+  Store() = file.isEmpty() ? std::make_unique<QSettings>(QStringLiteral("Tessaro"), QStringLiteral("Tessaro"))
+                           : std::make_unique<QSettings>(file, QSettings::IniFormat);
+  window.OptionForm->RestoreSettings();
+  window.Textform->RestoreSettings();
+}
+
+void ForgetSettings() { Store().reset(); }
+
+QSettings* RememberedSettings() { return Store().get(); }
