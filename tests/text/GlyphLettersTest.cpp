@@ -7,6 +7,7 @@
 #include <QPainterPath>
 
 #include "GlyphLetters.h"
+#include "QPainterCanvas.h"
 #include "TestSupport.h"
 #include "VCore.h"
 
@@ -159,6 +160,54 @@ TEST_F(GlyphLettersLibrary, EveryLetterHasASignThatDrawsItself) {
             << GlyphPrefix(font).toStdString() << drawn[i].first.toStdString() << " and "
             << drawn[j].first.toStdString();
       }
+  }
+}
+
+// The letters as ordinary text objects, in the fonts a user picks: each is drawn by some font
+// of the system, not as the box that stands for a character no font has.
+TEST(GlyphLettersAsText, EveryLetterIsDrawnInTextObjects) {
+  EnsureGuiApplication();
+  const auto draw = [](const QString& text, const QString& fontName) {
+    TVectorEngine engine;
+    engine.SetZoom(1);
+    auto group = std::make_unique<TLayers>();
+    auto t = std::make_unique<TObject2D>();
+    t->Kind = TKind::Tx;
+    t->Vertices = {TVertex{10, 10, 0, false, {}}, TVertex{150, 110, 0, false, {}}};
+    t->ObjCount = 2;
+    t->Text = text;
+    t->Font.Name = fontName;
+    t->Font.Size = 60;
+    t->Brush.Color = 0xFF000000u;  // text is filled with the brush
+    group->Objects.push_back(std::move(t));
+    engine.Objects.push_back(std::move(group));
+    QImage img(160, 120, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter painter(&img);
+    TQPainterCanvas canvas(painter);
+    engine.Render(canvas);
+    painter.end();
+    return img;
+  };
+  const auto same = [](const QImage& a, const QImage& b) { return a == b; };
+  const auto inked = [](const QImage& a) {
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        if (qGray(a.pixel(x, y)) < 128) return true;
+    return false;
+  };
+  const QString letters = QString::fromUtf16(
+      u"\uA723\uA7BD\uA725\u1E25\u1E2B\u1E96\u015B\u0161\u1E33\u1E6F\u1E0F\uA722\uA7BC\uA724\u1E24\u1E2A\u015A\u0160"
+      u"\u1E32\u1E6E\u1E0E\u021D\u02BF\u1EC9");
+  for (const QString& font : {QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Sans")}) {
+    const QImage none = draw(QString(QChar(0xE000)), font);  // a private-use character: no font has it
+    for (const QChar c : letters) {
+      const QImage img = draw(QString(c), font);
+      EXPECT_TRUE(inked(img)) << font.toStdString() << " U+" << std::hex << static_cast<unsigned>(c.unicode());
+      EXPECT_FALSE(same(img, none)) << font.toStdString() << " U+" << std::hex << static_cast<unsigned>(c.unicode());
+    }
+    // The marks are drawn: ḥ is not h.
+    EXPECT_FALSE(same(draw(QStringLiteral("h"), font), draw(QString::fromUtf16(u"\u1E25"), font)));
   }
 }
 
