@@ -80,13 +80,11 @@ class TextInsertionTest : public QObject {
     QCOMPARE(t.MissingLabel->text(), QString::fromUtf16(u"No sign for \u201C\u0416\u201D (U+0416)"));
     t.Button1->click();
     QCOMPARE(e->GetObjectCount(), 2);  // a and b in one group, H in the other; the empty line makes none
-    QCOMPARE(e->Objects[0]->GetChunksCount(),
-             [&] {
-               e->LoadLibraryThumbByName(QStringLiteral("tnr_a"));
-               int n = e->LibObjects[0]->GetChunksCount();
-               e->LoadLibraryThumbByName(QStringLiteral("tnr_b"));
-               return n + e->LibObjects[0]->GetChunksCount();
-             }());
+    const auto polygons = [&](const char* sign) {
+      e->LoadLibraryThumbByName(QString::fromLatin1(sign));
+      return e->LibObjects[0]->GetChunksCount();
+    };
+    QCOMPARE(e->Objects[0]->GetChunksCount(), polygons("tnr_a") + polygons("tnr_b"));
     QVERIFY(!e->IsMarked(0) && !e->IsMarked(1));
     QCOMPARE(w->Messages.size(), 1);
     QVERIFY2(w->Messages[0].contains(QString::fromUtf16(u"\u201C\u0416\u201D (U+0416)")), qPrintable(w->Messages[0]));
@@ -260,8 +258,7 @@ class TextInsertionTest : public QObject {
         edit->setText(QString::fromLatin1(c.typed));
         QTest::keyClick(edit, Qt::Key_Return);
       });
-      QVERIFY2(qAbs(got.height() - expected.height()) < 1e-6 && qAbs(got.left() - expected.left()) < 1e-6,
-               qPrintable(QStringLiteral("%1: %2 %3 / %4 %5").arg(c.typed).arg(got.height()).arg(got.left()).arg(expected.height()).arg(expected.left())));
+      QVERIFY2(qAbs(got.height() - expected.height()) < 1e-6 && qAbs(got.left() - expected.left()) < 1e-6, c.typed);
       if (c.size > 0) QVERIFY2(got.height() != unscaled.height(), c.typed);
     }
     // The list's 36 pt is the typed 36.
