@@ -86,7 +86,11 @@ TTextform::TTextform(QWidget* parent) : QDialog(parent) {
   connect(Button1, &QPushButton::clicked, this, &TTextform::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &TTextform::Button2Click);
   connect(Memo1, &QPlainTextEdit::textChanged, this, &TTextform::ShowMissing);
-  connect(cb_Font, &QComboBox::currentIndexChanged, this, &TTextform::ShowMissing);
+  connect(cb_Font, &QComboBox::currentIndexChanged, this, [this] {
+    // Until a size is chosen the box shows the letters' own size, which differs between fonts.
+    if (!fSizeChosen && StoredCapitalHeight() > 0) SetSize(StoredCapitalHeight());
+    ShowMissing();
+  });
   connect(SizeBox, &QDoubleSpinBox::valueChanged, this, [this](double size) {
     if (fSettingSize) return;  // the program's own setting is no choice of the user's
     fSizeChosen = true;
