@@ -56,6 +56,18 @@ void AddEPSObject(const TVectorEngine& engine, const TObject2D& o, TTextLines& d
       if (engine.IgnoreFontExport) break;
       const std::string size = std::to_string(o.Font.Size);
       doc.push_back(ColorFractions(o.Brush.Color) + " setrgbcolor");
+      if (!FitsWin1252(o.Text)) {
+        // The PostScript font has no glyph for these letters (ꜣ, ḥ and the like): draw their outlines.
+        const auto contours = TextOutlineContours(o.Text, o.Font.Name, o.Font.Size, o.Font.Style, ViewPoints[0].x,
+                                                  static_cast<double>(ViewPoints[0].y) - o.Font.Size);
+        for (const TOutlineContour& c : contours) {
+          for (std::size_t i = 0; i < c.size(); ++i)
+            doc.push_back(FormatCoord(c[i].first) + " " + FormatCoord(c[i].second) + (i == 0 ? " moveto" : " lineto"));
+          doc.push_back("closepath");
+        }
+        if (!contours.empty()) doc.push_back("fill newpath");
+        break;
+      }
       doc.push_back(FormatCoord(ViewPoints[0].x) + " " +
                     FormatCoord(static_cast<double>(ViewPoints[0].y) - o.Font.Size) + " moveto");
       doc.push_back("/" + PostScriptFontName(o.Font.Name) + " findfont " + size + " scalefont setfont");

@@ -58,6 +58,19 @@ void AddPDFObject(const TVectorEngine& engine, const TObject2D& o, TTextLines& t
       const std::string size = std::to_string(o.Font.Size);
       // Text is painted with the fill colour: set it, or the text takes the colour of the object before.
       tmpdoc.push_back(ColorFractions(o.Brush.Color) + " rg");
+      const double baseline = static_cast<double>(ViewPoints[0].y) - o.Font.Size;
+      if (!FitsWin1252(o.Text)) {
+        // The Type 1 font has no glyph for these letters (ꜣ, ḥ and the like): draw their outlines.
+        const auto contours =
+            TextOutlineContours(o.Text, o.Font.Name, o.Font.Size, o.Font.Style, ViewPoints[0].x, baseline);
+        for (const TOutlineContour& c : contours) {
+          for (std::size_t i = 0; i < c.size(); ++i)
+            tmpdoc.push_back(FormatCoord(c[i].first) + " " + FormatCoord(c[i].second) + (i == 0 ? " m" : " l"));
+          tmpdoc.push_back("h");
+        }
+        if (!contours.empty()) tmpdoc.push_back("f");
+        break;
+      }
       tmpdoc.push_back("/" + o.PDFFont.toStdString() + " " + size + " Tf");
       tmpdoc.push_back("BT");
       tmpdoc.push_back(FormatCoord(ViewPoints[0].x) + " " +

@@ -1,6 +1,11 @@
 // Colours, XML escaping and PostScript/PDF string literals for the text exports.
 #include "TextExportCommon.h"
 
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QPolygonF>
+#include <algorithm>
 #include <cstdio>
 
 #include "FormatFixed.h"
@@ -65,4 +70,25 @@ std::string PostScriptString(const QString& text) {
     }
   }
   return out;
+}
+
+bool FitsWin1252(const QString& text) { return FromWin1252(ToWin1252(text)) == text; }
+
+std::vector<TOutlineContour> TextOutlineContours(const QString& text, const QString& fontName, int size, int style,
+                                                 double x, double baseline) {
+  if (!QGuiApplication::instance() || size < 1) return {};
+  QFont font(fontName);
+  font.setPixelSize(std::min(size, 10000));
+  font.setBold(style == 1);
+  font.setItalic(style == 2);
+  QPainterPath path;
+  path.addText(QPointF(0, 0), font, text);
+  std::vector<TOutlineContour> contours;
+  for (const QPolygonF& polygon : path.toSubpathPolygons()) {
+    TOutlineContour contour;
+    contour.reserve(static_cast<std::size_t>(polygon.size()));
+    for (const QPointF& p : polygon) contour.emplace_back(x + p.x(), baseline - p.y());
+    if (contour.size() >= 3) contours.push_back(std::move(contour));
+  }
+  return contours;
 }
