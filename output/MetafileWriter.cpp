@@ -16,6 +16,7 @@ extern "C" {
 #include <QFontMetricsF>
 
 #include "ExportInternals.h"
+#include "TextExportCommon.h"
 #include "Win1252.h"
 
 namespace {
@@ -271,6 +272,33 @@ void DrawWmfObject(const TVectorEngine& engine, const TObject2D& o, std::size_t 
       break;
     }
     case TKind::Tx: {
+      if (!FitsWin1252(o.Text)) {
+        // An 8-bit TEXTOUT would print "?" for letters such as ꜣ and ḥ: fill their outlines, as one
+        // polygon whose contours hang on zero-width bridges from the first point, filled by the
+        // even-odd rule the picture sets.
+        const auto contours = TextOutlineContoursFromTop(o.Text, o.Font.Name, RoundToInt(o.Font.Size * double(scale)),
+                                                         o.Font.Style, pts[0].x, pts[0].y);
+        std::vector<U_POINT16> points;
+        const auto add = [&points](std::pair<double, double> p) {
+          points.push_back(
+              point16_set(ClampedRound<int16_t>(p.first, -32767, 32767), ClampedRound<int16_t>(p.second, -32767, 32767)));
+        };
+        for (const TOutlineContour& c : contours) {
+          if (points.size() + c.size() + 2 > 32767) break;
+          for (const auto& p : c) add(p);
+          add(c.front());
+          if (&c != &contours.front()) add(contours.front().front());
+        }
+        if (points.empty()) break;
+        rec.Add(wcreatepenindirect_set(&pen, wht, U_PEN_set(U_PS_NULL, 0, Opaque(o.Brush.Color))));
+        rec.Add(wselectobject_set(pen, wht));
+        rec.Add(wcreatebrushindirect_set(&brush, wht, U_WLOGBRUSH_set(U_BS_SOLID, Opaque(o.Brush.Color), 0)));
+        rec.Add(wselectobject_set(brush, wht));
+        rec.Add(U_WMRPOLYGON_set(static_cast<uint16_t>(points.size()), points.data()));
+        rec.Add(wdeleteobject_set(&brush, wht));
+        rec.Add(wdeleteobject_set(&pen, wht));
+        break;
+      }
       std::string face = ToWin1252(o.Font.Name).substr(0, 31);
       const auto height = ClampedRound<int16_t>(double(o.Font.Size) * scale, 0, 32767);
       U_FONT* uf =

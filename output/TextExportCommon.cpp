@@ -2,6 +2,7 @@
 #include "TextExportCommon.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -74,21 +75,46 @@ std::string PostScriptString(const QString& text) {
 
 bool FitsWin1252(const QString& text) { return FromWin1252(ToWin1252(text)) == text; }
 
-std::vector<TOutlineContour> TextOutlineContours(const QString& text, const QString& fontName, int size, int style,
-                                                 double x, double baseline) {
+namespace {
+// The outline with its baseline at the origin, y down; fonts need a running application.
+std::vector<QPolygonF> OutlineAtOrigin(const QString& text, const QString& fontName, int size, int style,
+                                       double* ascent) {
   if (!QGuiApplication::instance() || size < 1) return {};
   QFont font(fontName);
   font.setPixelSize(std::min(size, 10000));
   font.setBold(style == 1);
   font.setItalic(style == 2);
+  if (ascent) *ascent = QFontMetricsF(font).ascent();
   QPainterPath path;
+  path.setFillRule(Qt::WindingFill);
   path.addText(QPointF(0, 0), font, text);
+  // Overlapping contours merged: then the even-odd and the non-zero rule fill alike.
+  const QList<QPolygonF> polygons = path.simplified().toSubpathPolygons();
+  return {polygons.begin(), polygons.end()};
+}
+
+template <typename Map>
+std::vector<TOutlineContour> Contours(const std::vector<QPolygonF>& polygons, Map map) {
   std::vector<TOutlineContour> contours;
-  for (const QPolygonF& polygon : path.toSubpathPolygons()) {
+  for (const QPolygonF& polygon : polygons) {
     TOutlineContour contour;
     contour.reserve(static_cast<std::size_t>(polygon.size()));
-    for (const QPointF& p : polygon) contour.emplace_back(x + p.x(), baseline - p.y());
+    for (const QPointF& p : polygon) contour.push_back(map(p));
     if (contour.size() >= 3) contours.push_back(std::move(contour));
   }
   return contours;
+}
+}  // namespace
+
+std::vector<TOutlineContour> TextOutlineContours(const QString& text, const QString& fontName, int size, int style,
+                                                 double x, double baseline) {
+  return Contours(OutlineAtOrigin(text, fontName, size, style, nullptr),
+                  [&](QPointF p) { return std::pair(x + p.x(), baseline - p.y()); });
+}
+
+std::vector<TOutlineContour> TextOutlineContoursFromTop(const QString& text, const QString& fontName, int size,
+                                                        int style, double x, double top) {
+  double ascent = 0;
+  const std::vector<QPolygonF> polygons = OutlineAtOrigin(text, fontName, size, style, &ascent);
+  return Contours(polygons, [&](QPointF p) { return std::pair(x + p.x(), top + ascent + p.y()); });
 }

@@ -1,5 +1,5 @@
-// Texts with letters beyond Windows-1252 (the Egyptological ꜣ, ḥ and the like) reach the EPS and
-// PDF readers as outlines, where their 8-bit fonts would print "?".
+// Texts with letters beyond Windows-1252 (the Egyptological ꜣ, ḥ and the like) reach the EPS, PDF
+// and WMF readers as outlines, where their 8-bit fonts would print "?".
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -15,9 +15,12 @@ class OutlineText : public ::testing::Test {
   void SetUp() override {
     EnsureGuiApplication();
     ASSERT_TRUE(dir.isValid());
+    dir.setAutoRemove(false);
   }
-  // The text alone as the reader shows it: pdftoppm for PDF, Ghostscript for EPS.
-  QImage Rendered(const QString& text, bool pdf) {
+  enum class TFormat { Pdf, Eps, Wmf };
+  // The text alone as the reader shows it: pdftoppm for PDF, Ghostscript for EPS, wmf2svg and
+  // rsvg-convert for WMF.
+  QImage Rendered(const QString& text, TFormat format) {
     TVectorEngine engine;
     engine.Zoom = 1;
     engine.IgnoreNormalFonts(false);  // texts are exported
@@ -27,13 +30,20 @@ class OutlineText : public ::testing::Test {
     t.Font.Size = 48;
     t.Brush.Color = 0xff000000u;
     const QString base = dir.filePath(QString::number(++files));
-    if (pdf) {
+    if (format == TFormat::Pdf) {
       SaveToPDF(engine, base + QStringLiteral(".pdf"));
       const TToolResult check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), base + ".pdf"});
       EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
       const TToolResult r = RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
                                                                  QStringLiteral("72"), QStringLiteral("-singlefile"),
                                                                  base + ".pdf", base});
+      EXPECT_EQ(r.ExitCode, 0) << r.Output.toStdString();
+    } else if (format == TFormat::Wmf) {
+      SaveToWMF(engine, base + QStringLiteral(".wmf"));
+      const TToolResult conv = RunTool(QStringLiteral("wmf2svg"), {QStringLiteral("-o"), base + ".svg", base + ".wmf"});
+      EXPECT_EQ(conv.ExitCode, 0) << conv.Output.toStdString();
+      const TToolResult r = RunTool(QStringLiteral("rsvg-convert"), {QStringLiteral("-b"), QStringLiteral("white"),
+                                                                     QStringLiteral("-o"), base + ".png", base + ".svg"});
       EXPECT_EQ(r.ExitCode, 0) << r.Output.toStdString();
     } else {
       SaveToEPS(engine, base + QStringLiteral(".eps"));
@@ -60,18 +70,19 @@ TEST_F(OutlineText, LettersBeyondWindows1252AreDrawnNotQuestionMarks) {
     const char16_t* text;
     const char* replaced;  // what an 8-bit font would have printed
   } cases[] = {{u"t\uA723", "t?"}, {u"\u1E25tp", "?tp"}, {u"\uA7BDmn-r\uA725", "?mn-r?"}};
-  for (const bool pdf : {true, false})
+  for (const TFormat format : {TFormat::Pdf, TFormat::Eps, TFormat::Wmf})
     for (const auto& c : cases) {
-      const QImage drawn = Rendered(QString::fromUtf16(c.text), pdf);
-      const QImage fallback = Rendered(QString::fromLatin1(c.replaced), pdf);
+      const char* what = format == TFormat::Pdf ? " pdf" : format == TFormat::Eps ? " eps" : " wmf";
+      const QImage drawn = Rendered(QString::fromUtf16(c.text), format);
+      const QImage fallback = Rendered(QString::fromLatin1(c.replaced), format);
       ASSERT_FALSE(drawn.isNull());
-      EXPECT_GT(Ink(drawn), 100) << c.replaced << (pdf ? " pdf" : " eps");
+      EXPECT_GT(Ink(drawn), 100) << c.replaced << what;
       // The same page with other letters where the question marks were.
       ASSERT_EQ(drawn.size(), fallback.size());
       int differing = 0;
       for (int y = 0; y < drawn.height(); ++y)
         for (int x = 0; x < drawn.width(); ++x) differing += std::abs(qGray(drawn.pixel(x, y)) - qGray(fallback.pixel(x, y))) > 100;
-      EXPECT_GT(differing, 40) << c.replaced << (pdf ? " pdf" : " eps");
+      EXPECT_GT(differing, 40) << c.replaced << what;
     }
 }
 
