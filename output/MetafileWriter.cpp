@@ -275,7 +275,8 @@ void DrawWmfObject(const TVectorEngine& engine, const TObject2D& o, std::size_t 
       if (!FitsWin1252(o.Text)) {
         // An 8-bit TEXTOUT would print "?" for letters such as ꜣ and ḥ: fill their outlines, as one
         // polygon whose contours hang on zero-width bridges from the first point, filled by the
-        // even-odd rule the picture sets.
+        // even-odd rule the picture sets (merging overlapping contours first costs seconds for a
+        // long text, and the usual fonts have none).
         const auto contours = TextOutlineContoursFromTop(o.Text, o.Font.Name, RoundToInt(o.Font.Size * double(scale)),
                                                          o.Font.Style, pts[0].x, pts[0].y);
         std::vector<U_POINT16> points;

@@ -86,10 +86,10 @@ std::vector<QPolygonF> OutlineAtOrigin(const QString& text, const QString& fontN
   font.setItalic(style == 2);
   if (ascent) *ascent = QFontMetricsF(font).ascent();
   QPainterPath path;
-  path.setFillRule(Qt::WindingFill);
-  path.addText(QPointF(0, 0), font, text);
-  // Overlapping contours merged: then the even-odd and the non-zero rule fill alike.
-  const QList<QPolygonF> polygons = path.simplified().toSubpathPolygons();
+  // As many letters as a metafile's text record holds: a damaged document's megabyte of text
+  // must not become a gigabyte of outline.
+  path.addText(QPointF(0, 0), font, text.left(30000));
+  const QList<QPolygonF> polygons = path.toSubpathPolygons();
   return {polygons.begin(), polygons.end()};
 }
 

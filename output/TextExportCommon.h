@@ -27,8 +27,9 @@ using TOutlineContour = std::vector<std::pair<double, double>>;
 
 // The outline of a text set in the named font at a pixel size and style (0 regular, 1 bold,
 // 2 italic), its left edge at x and its baseline at baseline; the letters the font lacks come
-// from the system's other fonts, as on screen. The contours do not overlap, so either fill rule
-// draws them. Empty without a running Qt application, which fonts need.
+// from the system's other fonts, as on screen. Fill with the non-zero rule; the even-odd rule
+// draws the same wherever a glyph's contours do not overlap, as in the usual fonts. Empty
+// without a running Qt application, which fonts need.
 std::vector<TOutlineContour> TextOutlineContours(const QString& text, const QString& fontName, int size, int style,
                                                  double x, double baseline);
 // The same for a page whose y grows downwards, the text's top (its font's ascent above the
