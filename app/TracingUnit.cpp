@@ -100,6 +100,9 @@ TTracingForm::TTracingForm(TVectorEngine& engine, QWidget* parent) : QDialog(par
   ZoomOutButton->setToolTip(QStringLiteral("Zoom out (Ctrl+wheel)"));
   ZoomInButton = new QPushButton(QStringLiteral("+"));
   ZoomInButton->setToolTip(QStringLiteral("Zoom in (Ctrl+wheel)"));
+  // Return keeps converting, as before the panes could zoom.
+  ZoomOutButton->setAutoDefault(false);
+  ZoomInButton->setAutoDefault(false);
   zoomRow->addWidget(ZoomOutButton);
   zoomRow->addWidget(ZoomInButton);
   controls->addLayout(zoomRow);
@@ -375,10 +378,13 @@ void TTracingForm::Button2Click() {
                       std::max(SelStartY, SelEndY));
   Tracer->FreeVectorData();
   try {
-    if (!fBackground.isNull())
+    if (!fBackground.isNull()) {
+      // The photo is decoded already; what tracing it takes is refused as for a file.
+      AllowDecoding(fBackground.size(), Tracer->EstimateMemory(fBackground.size()));
       Tracer->SetBitmap(fBackground);
-    else
+    } else {
       Tracer->LoadBitmap(FileName);
+    }
   } catch (const TTraceError& error) {
     // Without a picture the worker would never start: give the dialog back to the user.
     Tracer.reset();
