@@ -234,22 +234,22 @@ void TULTRA::ReportProgress(int percent) {
   emit Progress(percent);
 }
 
-// The shares of the whole that the stages take, measured on scans: following the outlines is
-// the long part of either method.
+// The percentages follow the time the stages took on an 8000 × 6000 scan of rings and specks:
+// following the outlines is the long part of either method, listing the ink as runs the next.
 void TULTRA::RunPrecise() {
   BlackAndWhite();
-  ReportProgress(10);
+  ReportProgress(20);
   Rescale();
   emit Stage(1);
-  ReportProgress(20);
+  ReportProgress(25);
   fPreciseSize = QSize(fPicture.Width, fPicture.Height);
   PreciseObjects = TracePreciseOutlines(
       std::move(fPicture), PreciseSettings(fMinimumSize, fReduction),
       [this](int stage) {
         emit Stage(stage);
-        ReportProgress(stage == 2 ? 25 : stage == 3 ? 30 : 99);
+        ReportProgress(stage == 2 ? 55 : stage == 3 ? 60 : 99);
       },
-      [this](double traced) { ReportProgress(30 + static_cast<int>(69 * traced)); });
+      [this](double traced) { ReportProgress(60 + static_cast<int>(39 * traced)); });
   Ready.store(true, std::memory_order_release);
   emit Stage(5);
   ReportProgress(100);

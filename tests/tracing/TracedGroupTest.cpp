@@ -214,7 +214,7 @@ TEST(TracedGroup, ProgressRisesThroughTheLongStage) {
     EXPECT_EQ(told.front(), 0);
     EXPECT_EQ(told.back(), 100);
     EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
-    const auto within = std::count_if(told.begin(), told.end(), [](int p) { return p > 30 && p < 99; });
+    const auto within = std::count_if(told.begin(), told.end(), [](int p) { return p > 60 && p < 99; });
     EXPECT_GE(within, 20) << (method == TTraceMethod::Classic ? "classic" : "precise");
   }
 }
