@@ -452,6 +452,11 @@ void TTracingForm::Button3Click() {
     options.Placement.WorldPerPixel = fWorldPerPixel;
   }
   std::unique_ptr<TLayers> group = TracedGroup(*Tracer, options);
+  if (group->Objects.empty()) {
+    // A transparent trace of paper alone would be an empty group.
+    ShowMessage(QStringLiteral("The trace holds no ink to insert."));
+    return;
+  }
   // The whole trace is one undo step, and makes the document count as changed.
   fEngine.UpdateUndoList();
   fEngine.SetInsertObjectKind(1);

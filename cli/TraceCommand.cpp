@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "Commands.h"
@@ -187,7 +188,12 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   }
   try {
     TVectorEngine engine;
-    engine.Objects.push_back(TracedGroup(tracer, options));
+    std::unique_ptr<TLayers> group = TracedGroup(tracer, options);
+    if (group->Objects.empty()) {
+      err << "error: nothing but paper was traced, so \"" << target << "\" was not written\n";
+      return 1;
+    }
+    engine.Objects.push_back(std::move(group));
     engine.SetZoom(1.0);  // as the dialog's insert, which shows the trace at 100 %
     tracer.FreeVectorData();
 #ifdef TESSARO_HAS_EXPORTS

@@ -218,6 +218,18 @@ TEST_F(TracingFormTest, BackgroundWindowLandsOverItsOwnPartOfThePhoto) {
   }
 }
 
+// A photo of blank paper traced transparently leaves nothing to insert, and says so.
+TEST_F(TracingFormTest, BlankPhotoInsertsNoEmptyGroup) {
+  QImage blank(40, 30, QImage::Format_RGB32);
+  blank.fill(Qt::white);
+  Form->PrepareBackground(blank, QPointF(), 1);
+  Convert();
+  Form->Button3Click();
+  EXPECT_EQ(Engine->GetObjectCount(), 0);
+  EXPECT_FALSE(Engine->IsModified());
+  EXPECT_EQ(Form->Messages.size(), 1);
+}
+
 TEST_F(TracingFormTest, SettingsComeBackFromTheirOwnFile) {
   const QString file = Dir.filePath(QStringLiteral("settings.ini"));
   Form->RememberSettings(file);

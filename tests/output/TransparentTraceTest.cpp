@@ -1,8 +1,11 @@
-// A trace laid over a coloured plate: with a transparent background its holes show the plate in
-// every reader, and no polygon of a trace draws an outline anywhere.
+// A trace laid over a coloured plate: with a transparent background its holes show the plate on
+// screen, in print and in every reader, and no polygon of a trace draws an outline anywhere.
 #include <gtest/gtest.h>
 
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <cmath>
 #include <functional>
@@ -78,6 +81,22 @@ class TransparentTrace : public ::testing::Test {
       engine.Render(canvas);
       return image;
     }
+    if (reader == "print") {
+      // Printing draws through the same canvas onto a vector device, which pdftoppm then reads.
+      {
+        QPdfWriter writer(Path(QStringLiteral("print.pdf")));
+        writer.setResolution(72);
+        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(Side, Side), QPageSize::Point), QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0)));
+        QPainter painter(&writer);
+        TQPainterCanvas canvas(painter);
+        engine.Render(canvas);
+      }
+      return Run(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-singlefile"),
+                  Path(QStringLiteral("print.pdf")), Path(QStringLiteral("print"))},
+                 Path(QStringLiteral("print.png")));
+    }
     if (reader == "png") {
       SaveBitmaps(engine, Path(QStringLiteral("t.png")));
       return QImage(Path(QStringLiteral("t.png"))).convertToFormat(QImage::Format_RGB32);
@@ -108,7 +127,7 @@ class TransparentTrace : public ::testing::Test {
   TVectorEngine engine;
 };
 
-const char* const Readers[] = {"screen", "png", "svg", "pdf", "eps"};
+const char* const Readers[] = {"screen", "print", "png", "svg", "pdf", "eps"};
 
 TEST_F(TransparentTrace, HolesShowThePlateAndNothingIsFramedInEveryReader) {
   struct TCase {

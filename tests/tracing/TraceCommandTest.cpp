@@ -216,9 +216,11 @@ TEST(TraceCommand, RefusesBadInputWithoutWritingAFile) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(300, '\x17'));
   }
-  const QString pic = dir.filePath("p.png");
+  const QString pic = dir.filePath("p.png"), blank = dir.filePath("blank.png");
   ASSERT_TRUE(Picture().save(pic));
+  ASSERT_TRUE(WhitePicture(30, 20).save(blank));
   const QStringList cases[] = {
+      {blank, out, "--transparent"},  // paper alone: an empty group is no document
       {junk, out},
       {dir.filePath("missing.png"), out},
       {pic, out, "--threshold"},
