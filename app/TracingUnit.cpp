@@ -14,10 +14,9 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSignalBlocker>
 #include <QSettings>
+#include <QSignalBlocker>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
@@ -428,7 +427,7 @@ void TTracingForm::BuildPreview() {
     polygon.clear();
     for (const QPointF& p : ring.Points) polygon << p;
     points += static_cast<std::int64_t>(ring.Points.size());
-    painter.setPen(Qt::NoPen);
+    painter.setPen(QPen(color, 1));
     painter.setBrush(color);
     painter.drawPolygon(polygon);
   }

@@ -27,10 +27,10 @@ class TTracingForm : public QDialog {
   ~TTracingForm() override;
 
   QComboBox *cb_Threshold, *cb_Reduction, *cb_Minimum, *cb_Denoise, *cb_Scaling;
-  QComboBox* cb_Method;  // "Classic" (the default) or "Precise outlines"
-  QCheckBox* cb_Transparent;  // "Transparent background": no page rectangle, holes left empty
-  QPushButton *ZoomInButton, *ZoomOutButton;  // the two panes zoom together
-  QPushButton *Button2, *Button3;  // "Convert", "Insert"
+  QComboBox* cb_Method;                       // "Classic" (the default) or "Precise outlines"
+  QCheckBox* cb_Transparent;                  // "Transparent background"
+  QPushButton *ZoomInButton, *ZoomOutButton;  // both panes zoom together
+  QPushButton *Button2, *Button3;             // "Convert", "Insert"
   QProgressBar* ProgressBar1;
   QLabel* Label1;
   QWidget *PaintBox1, *PaintBox2;

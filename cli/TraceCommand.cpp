@@ -117,8 +117,8 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
         tracer.SetAutomaticThreshold(true);
         continue;
       }
-      static const std::string range = "a whole number from " + std::to_string(MinThreshold) + " to " +
-                                       std::to_string(MaxThreshold) + ", or auto";
+      static const std::string range =
+          "a whole number from " + std::to_string(MinThreshold) + " to " + std::to_string(MaxThreshold) + ", or auto";
       if (!whole || *whole < MinThreshold || *whole > MaxThreshold) return refuse(range.c_str());
       tracer.SetAutomaticThreshold(false);
       tracer.SetThreshold(*whole);

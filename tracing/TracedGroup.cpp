@@ -37,8 +37,7 @@ bool Inside(const std::vector<QPointF>& ring, QPointF p) {
   for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
     const QPointF& a = ring[i];
     const QPointF& b = ring[j];
-    if ((a.y() > p.y()) != (b.y() > p.y()) &&
-        p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
+    if ((a.y() > p.y()) != (b.y() > p.y()) && p.x() < (b.x() - a.x()) * (p.y() - a.y()) / (b.y() - a.y()) + a.x())
       in = !in;
   }
   return in;
@@ -156,9 +155,7 @@ std::vector<TTracedRing> PlacedRings(const TULTRA& tracer, const TTracePlacement
     ring.Points.reserve(static_cast<std::size_t>(tracer.GetVertexCount(i)));
     for (std::int32_t k = 0; k < tracer.GetVertexCount(i); ++k) {
       const QPointF p = tracer.GetVertex(i, k);
-      ring.Points.push_back(placement.OverPicture
-                                ? corner + QPointF((p.x() + shift) * sx, (p.y() + shift) * sy)
-                                : p);
+      ring.Points.push_back(placement.OverPicture ? corner + QPointF((p.x() + shift) * sx, (p.y() + shift) * sy) : p);
     }
   }
   return rings;

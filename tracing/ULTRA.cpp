@@ -23,7 +23,9 @@ TULTRA::~TULTRA() {
   FreeVectorData();
 }
 
-void TULTRA::SetThreshold(std::int32_t Value) { fThreshold = (Value >= MinThreshold && Value <= MaxThreshold) ? Value : 8; }
+void TULTRA::SetThreshold(std::int32_t Value) {
+  fThreshold = (Value >= MinThreshold && Value <= MaxThreshold) ? Value : 8;
+}
 
 void TULTRA::SetReduction(double Value) {
   if (Value >= 0) fReduction = Value;

@@ -1,14 +1,14 @@
 // The tracing dialog: selection, parameters, a conversion on the worker thread, and the insert.
 #include <QCheckBox>
 #include <QComboBox>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QSettings>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -257,8 +257,8 @@ TEST_F(TracingFormTest, SettingsComeBackFromTheirOwnFile) {
   // Damaged values leave the defaults.
   {
     QSettings damaged(file, QSettings::IniFormat);
-    for (const char* key : {"Tracing/Method", "Tracing/Threshold", "Tracing/Reduction", "Tracing/Minimum",
-                            "Tracing/Denoise"})
+    for (const char* key :
+         {"Tracing/Method", "Tracing/Threshold", "Tracing/Reduction", "Tracing/Minimum", "Tracing/Denoise"})
       damaged.setValue(QLatin1String(key), QStringLiteral("\xff-99"));
   }
   TRecordingTracingForm fresh(*Engine);

@@ -86,8 +86,8 @@ class TransparentTrace : public ::testing::Test {
       {
         QPdfWriter writer(Path(QStringLiteral("print.pdf")));
         writer.setResolution(72);
-        writer.setPageLayout(QPageLayout(QPageSize(QSizeF(Side, Side), QPageSize::Point), QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0)));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QSizeF(Side, Side), QPageSize::Point), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
         QPainter painter(&writer);
         TQPainterCanvas canvas(painter);
         engine.Render(canvas);

@@ -92,7 +92,8 @@ TEST(TracedGroup, TransparentHolesShowThePlateUnderEitherFillRule) {
           bool border = false;
           for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx) {
-              const int nx = std::clamp(x + dx, 0, picture.width() - 1), ny = std::clamp(y + dy, 0, picture.height() - 1);
+              const int nx = std::clamp(x + dx, 0, picture.width() - 1),
+                        ny = std::clamp(y + dy, 0, picture.height() - 1);
               border |= (qGray(picture.pixel(nx, ny)) < 128) != ink;
             }
           (border ? edge : wrong)++;
@@ -208,7 +209,8 @@ TEST(TracedGroup, ProgressRisesThroughTheLongStage) {
   for (TTraceMethod method : {TTraceMethod::Classic, TTraceMethod::Precise}) {
     TULTRA t;
     std::vector<int> told;
-    QObject::connect(&t, &TULTRA::Progress, &t, [&](int percent) { told.push_back(percent); }, Qt::DirectConnection);
+    QObject::connect(
+        &t, &TULTRA::Progress, &t, [&](int percent) { told.push_back(percent); }, Qt::DirectConnection);
     TraceWith(t, picture, method);
     ASSERT_GE(told.size(), 3u);
     EXPECT_EQ(told.front(), 0);
