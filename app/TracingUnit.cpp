@@ -51,9 +51,13 @@ const QString AutoText = QStringLiteral("Auto");
 // Both panes may be zoomed from a whole picture at an eighth to single pixels at 1600 %.
 constexpr double MinPaneZoom = 0.125, MaxPaneZoom = 16;
 
-void FollowScrollBar(QScrollBar* from, QScrollBar* to) {
-  QObject::connect(from, &QScrollBar::valueChanged, to, &QScrollBar::setValue);
-  QObject::connect(from, &QScrollBar::rangeChanged, to, [from, to] { to->setValue(from->value()); });
+// The two bars move together. When the preview's range changes (the preview arriving, a zoom)
+// it takes the source's place again; the source never takes the preview's, which may be stale.
+void ScrollTogether(QScrollBar* source, QScrollBar* preview) {
+  QObject::connect(source, &QScrollBar::valueChanged, preview, &QScrollBar::setValue);
+  QObject::connect(preview, &QScrollBar::valueChanged, source, &QScrollBar::setValue);
+  QObject::connect(preview, &QScrollBar::rangeChanged, preview,
+                   [source, preview] { preview->setValue(source->value()); });
 }
 
 QScrollArea* ScrollBoxFor(QWidget* box) {
@@ -73,8 +77,8 @@ TTracingForm::TTracingForm(TVectorEngine& engine, QWidget* parent) : QDialog(par
   left->setMinimumWidth(161);
   left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* controls = new QVBoxLayout(left);
-  cb_Method = AddChoice(controls, QStringLiteral("Method"),
-                        {QStringLiteral("Classic"), QStringLiteral("Precise outlines")}, 0);
+  cb_Method =
+      AddChoice(controls, QStringLiteral("Method"), {QStringLiteral("Classic"), QStringLiteral("Precise outlines")}, 0);
   cb_Method->setToolTip(QStringLiteral("Precise outlines follow pixel edges and keep thin lines"));
   // Editable, so that any threshold of the range can be typed as well as picked.
   cb_Threshold = AddChoice(controls, QStringLiteral("Black and white threshold"),
@@ -124,10 +128,8 @@ TTracingForm::TTracingForm(TVectorEngine& engine, QWidget* parent) : QDialog(par
   ScrollBox1 = ScrollBoxFor(PaintBox1);
   ScrollBox2 = ScrollBoxFor(PaintBox2);
   // The panes show the picture and its trace at the same place, so they scroll as one.
-  FollowScrollBar(ScrollBox1->horizontalScrollBar(), ScrollBox2->horizontalScrollBar());
-  FollowScrollBar(ScrollBox2->horizontalScrollBar(), ScrollBox1->horizontalScrollBar());
-  FollowScrollBar(ScrollBox1->verticalScrollBar(), ScrollBox2->verticalScrollBar());
-  FollowScrollBar(ScrollBox2->verticalScrollBar(), ScrollBox1->verticalScrollBar());
+  ScrollTogether(ScrollBox1->horizontalScrollBar(), ScrollBox2->horizontalScrollBar());
+  ScrollTogether(ScrollBox1->verticalScrollBar(), ScrollBox2->verticalScrollBar());
   ScrollBox1->viewport()->installEventFilter(this);
   ScrollBox2->viewport()->installEventFilter(this);
 
@@ -232,8 +234,15 @@ int TTracingForm::ThresholdValue() const {
 }
 
 void TTracingForm::SetPaneZoom(double zoom) {
+  // The picture point in the middle of the pane stays there.
+  QScrollBar* h = ScrollBox1->horizontalScrollBar();
+  QScrollBar* v = ScrollBox1->verticalScrollBar();
+  const QSize view = ScrollBox1->viewport()->size();
+  const QPointF middle = QPointF(h->value() + view.width() / 2.0, v->value() + view.height() / 2.0) / fPaneZoom;
   fPaneZoom = std::clamp(zoom, MinPaneZoom, MaxPaneZoom);
   SizePanes();
+  h->setValue(RoundToInt(middle.x() * fPaneZoom - view.width() / 2.0));
+  v->setValue(RoundToInt(middle.y() * fPaneZoom - view.height() / 2.0));
 }
 
 void TTracingForm::SizePanes() {

@@ -296,28 +296,43 @@ TEST_F(TracingFormTest, ThresholdBoxTakesTheTracersRange) {
 TEST_F(TracingFormTest, PanesZoomAndScrollTogether) {
   Form->resize(400, 300);
   Form->show();
-  Convert();
   Form->SetPaneZoom(16);
   EXPECT_EQ(Form->PaintBox1->size(), QSize(960, 640));
+  QScrollBar* h1 = Form->ScrollBox1->horizontalScrollBar();
+  QScrollBar* v1 = Form->ScrollBox1->verticalScrollBar();
+  QScrollBar* h2 = Form->ScrollBox2->horizontalScrollBar();
+  QScrollBar* v2 = Form->ScrollBox2->verticalScrollBar();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return v1->maximum() > 100 && h1->maximum() > 100; }, 20000));
+  h1->setValue(70);
+  v1->setValue(90);
+  // The preview arrives at the place the source pane shows.
+  Convert();
   EXPECT_EQ(Form->PaintBox2->size(), QSize(960, 640));
-  ASSERT_TRUE(QTest::qWaitFor([this] { return Form->ScrollBox1->verticalScrollBar()->maximum() > 40; }, 20000));
-  for (QScrollBar* (QScrollArea::*bar)() const : {&QScrollArea::horizontalScrollBar, &QScrollArea::verticalScrollBar}) {
-    (Form->ScrollBox1->*bar)()->setValue(37);
-    EXPECT_EQ((Form->ScrollBox2->*bar)()->value(), 37);
-    (Form->ScrollBox2->*bar)()->setValue(12);
-    EXPECT_EQ((Form->ScrollBox1->*bar)()->value(), 12);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return v2->maximum() > 100; }, 20000));
+  EXPECT_EQ(std::pair(h1->value(), v1->value()), std::pair(70, 90));
+  EXPECT_EQ(std::pair(h2->value(), v2->value()), std::pair(70, 90));
+  for (auto [from, to] : {std::pair{h1, h2}, {h2, h1}, {v1, v2}, {v2, v1}}) {
+    from->setValue(37);
+    EXPECT_EQ(to->value(), 37);
   }
   // A drag on the zoomed source selects picture pixels.
+  h1->setValue(0);
+  v1->setValue(0);
   QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, QPoint(160, 80));
   QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, QPoint(320, 240));
   EXPECT_EQ(std::tuple(Form->SelStartX, Form->SelStartY, Form->SelEndX, Form->SelEndY), std::tuple(10, 5, 20, 15));
-  // Ctrl+wheel over either pane zooms both.
+  // Ctrl+wheel over either pane zooms both, keeping the picture point in the middle in place.
+  h1->setValue(200);
+  const QSize view = Form->ScrollBox1->viewport()->size();
+  const double middle = (200 + view.width() / 2.0) / 16;
   QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(Form->ScrollBox2->viewport(), &wheel);
   EXPECT_EQ(Form->PaneZoom(), 8);
   EXPECT_EQ(Form->PaintBox1->size(), QSize(480, 320));
   EXPECT_EQ(Form->PaintBox2->size(), QSize(480, 320));
+  EXPECT_NEAR((h1->value() + view.width() / 2.0) / 8, middle, 1);
+  EXPECT_EQ(h2->value(), h1->value());
   Form->hide();
 }
 
