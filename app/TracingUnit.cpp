@@ -386,10 +386,12 @@ void TTracingForm::Button2Click() {
                       std::max(SelStartY, SelEndY));
   Tracer->FreeVectorData();
   try {
-    if (!fBackground.isNull()) {
-      // The photo is decoded already; what tracing it takes is refused as for a file.
-      AllowDecoding(fBackground.size(), Tracer->EstimateMemory(fBackground.size()));
-      Tracer->SetBitmap(fBackground);
+    if (!SourcePicture.isNull()) {
+      // The picture shown (the photo, or the file read on activation) is the one traced: it is
+      // not decoded a second time on this thread while the bar stands still, nor held twice.
+      // What tracing it takes is refused as a file's would be.
+      AllowDecoding(SourcePicture.size(), Tracer->EstimateMemory(SourcePicture.size()));
+      Tracer->SetBitmap(SourcePicture);
     } else {
       Tracer->LoadBitmap(FileName);
     }

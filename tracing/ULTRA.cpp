@@ -282,11 +282,12 @@ void TULTRA::RunClassic() {
   ReportProgress(10);
   Rescale();
   ReportProgress(12);
+  const auto filtered = [this](double rows) { ReportProgress(12 + static_cast<int>(6 * rows)); };
   switch (fDenoise) {
-    case 1: Denoise(); break;
-    case 2: DenoiseMiddle(); break;
-    case 3: DenoiseHard(); break;
-    case 4: DenoiseVeryHard(); break;
+    case 1: MedianSquare(fPicture, 1, filtered); break;
+    case 2: MedianMiddle(fPicture, filtered); break;
+    case 3: MedianSquare(fPicture, 2, filtered); break;
+    case 4: MedianSquare(fPicture, 3, filtered); break;
     default: break;
   }
   if (fDenoise >= 1 && fDenoise <= 4) {

@@ -201,9 +201,9 @@ TEST(TracedGroup, PreciseOutlinesStayOnThePicture) {
   }
 }
 
-// Progress is told as it is reached: from 0, never back, through values within the long stage
-// (following the outlines), to 100 once the result is ready.
-TEST(TracedGroup, ProgressRisesThroughTheLongStage) {
+// Progress is told as it is reached: from 0, never back, through values within the long stages
+// (the noise filter, following the outlines), to 100 once the result is ready.
+TEST(TracedGroup, ProgressRisesThroughTheLongStages) {
   QImage picture = WhitePicture(300, 200);
   for (int k = 0; k < 200; ++k) Disk(picture, 7 + (k % 20) * 14.5, 7 + (k / 20) * 19, 4, 0xff000000u);
   for (TTraceMethod method : {TTraceMethod::Classic, TTraceMethod::Precise}) {
@@ -211,13 +211,21 @@ TEST(TracedGroup, ProgressRisesThroughTheLongStage) {
     std::vector<int> told;
     QObject::connect(
         &t, &TULTRA::Progress, &t, [&](int percent) { told.push_back(percent); }, Qt::DirectConnection);
-    TraceWith(t, picture, method);
+    t.SetMethod(method);
+    t.SetDenoise(1);
+    Trace(t, picture);
+    const char* what = method == TTraceMethod::Classic ? "classic" : "precise";
     ASSERT_GE(told.size(), 3u);
     EXPECT_EQ(told.front(), 0);
     EXPECT_EQ(told.back(), 100);
     EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
-    const auto within = std::count_if(told.begin(), told.end(), [](int p) { return p > 60 && p < 99; });
-    EXPECT_GE(within, 20) << (method == TTraceMethod::Classic ? "classic" : "precise");
+    const auto within = [&](int from, int to) {
+      return std::count_if(told.begin(), told.end(), [&](int p) { return p > from && p < to; });
+    };
+    EXPECT_GE(within(60, 99), 20) << what;
+    if (method == TTraceMethod::Classic) {
+      EXPECT_GE(within(12, 18), 2) << what << ": the noise filter";
+    }
   }
 }
 
