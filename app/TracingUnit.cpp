@@ -1,6 +1,7 @@
 // The tracing dialog: a picture, its selection and parameters, the conversion and its preview.
 #include "TracingUnit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -12,12 +13,19 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "EngineHost.h"
 #include "PictureLoader.h"
+#include "TracedGroup.h"
 #include "ULTRA.h"
 #include "VCore.h"
 
@@ -38,8 +46,19 @@ QStringList Numbers(int from, int to) {
   return items;
 }
 
-// The threshold box's last item, after "1" to "24": the automatic cut, chosen from the picture.
-constexpr int AutoThresholdIndex = 24;
+const QString AutoText = QStringLiteral("Auto");
+
+// Both panes may be zoomed from a whole picture at an eighth to single pixels at 1600 %.
+constexpr double MinPaneZoom = 0.125, MaxPaneZoom = 16;
+
+// The two bars move together. When the preview's range changes (the preview arriving, a zoom)
+// it takes the source's place again; the source never takes the preview's, which may be stale.
+void ScrollTogether(QScrollBar* source, QScrollBar* preview) {
+  QObject::connect(source, &QScrollBar::valueChanged, preview, &QScrollBar::setValue);
+  QObject::connect(preview, &QScrollBar::valueChanged, source, &QScrollBar::setValue);
+  QObject::connect(preview, &QScrollBar::rangeChanged, preview,
+                   [source, preview] { preview->setValue(source->value()); });
+}
 
 QScrollArea* ScrollBoxFor(QWidget* box) {
   auto* area = new QScrollArea;
@@ -58,11 +77,14 @@ TTracingForm::TTracingForm(TVectorEngine& engine, QWidget* parent) : QDialog(par
   left->setMinimumWidth(161);
   left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* controls = new QVBoxLayout(left);
-  cb_Method = AddChoice(controls, QStringLiteral("Method"),
-                        {QStringLiteral("Classic"), QStringLiteral("Precise outlines")}, 0);
+  cb_Method =
+      AddChoice(controls, QStringLiteral("Method"), {QStringLiteral("Classic"), QStringLiteral("Precise outlines")}, 0);
   cb_Method->setToolTip(QStringLiteral("Precise outlines follow pixel edges and keep thin lines"));
+  // Editable, so that any threshold of the range can be typed as well as picked.
   cb_Threshold = AddChoice(controls, QStringLiteral("Black and white threshold"),
-                           Numbers(1, 24) << QStringLiteral("Auto"), 7);
+                           Numbers(MinThreshold, MaxThreshold) << AutoText, 8 - MinThreshold);
+  cb_Threshold->setEditable(true);
+  cb_Threshold->setInsertPolicy(QComboBox::NoInsert);
   cb_Reduction = AddChoice(controls, QStringLiteral("Reduction"), Numbers(0, 20), 2);
   cb_Minimum = AddChoice(controls, QStringLiteral("Smallest polygon"), Numbers(0, 10), 1);
   cb_Denoise = AddChoice(controls, QStringLiteral("Denoising"),
@@ -73,10 +95,24 @@ TTracingForm::TTracingForm(TVectorEngine& engine, QWidget* parent) : QDialog(par
   QStringList scales;
   for (int i = 5; i <= 15; ++i) scales << QLocale().toString(i / 10.0, 'f', 1);
   cb_Scaling = AddChoice(controls, QStringLiteral("Scaling"), scales, 5);
+  cb_Transparent = new QCheckBox(QStringLiteral("Transparent background"));
+  cb_Transparent->setToolTip(QStringLiteral("No page rectangle under the trace, and holes stay empty"));
+  controls->addWidget(cb_Transparent);
+  auto* zoomRow = new QHBoxLayout;
+  ZoomOutButton = new QPushButton(QStringLiteral("-"));
+  ZoomOutButton->setToolTip(QStringLiteral("Zoom out (Ctrl+wheel)"));
+  ZoomInButton = new QPushButton(QStringLiteral("+"));
+  ZoomInButton->setToolTip(QStringLiteral("Zoom in (Ctrl+wheel)"));
+  // Return keeps converting, as before the panes could zoom.
+  ZoomOutButton->setAutoDefault(false);
+  ZoomInButton->setAutoDefault(false);
+  zoomRow->addWidget(ZoomOutButton);
+  zoomRow->addWidget(ZoomInButton);
+  controls->addLayout(zoomRow);
   Button2 = new QPushButton(QStringLiteral("Convert"));
   Button3 = new QPushButton(QStringLiteral("Insert"));
   ProgressBar1 = new QProgressBar;
-  ProgressBar1->setRange(0, 5);
+  ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
   controls->addWidget(Button2);
   controls->addWidget(Button3);
@@ -91,6 +127,11 @@ TTracingForm::TTracingForm(TVectorEngine& engine, QWidget* parent) : QDialog(par
   PaintBox2->installEventFilter(this);
   ScrollBox1 = ScrollBoxFor(PaintBox1);
   ScrollBox2 = ScrollBoxFor(PaintBox2);
+  // The panes show the picture and its trace at the same place, so they scroll as one.
+  ScrollTogether(ScrollBox1->horizontalScrollBar(), ScrollBox2->horizontalScrollBar());
+  ScrollTogether(ScrollBox1->verticalScrollBar(), ScrollBox2->verticalScrollBar());
+  ScrollBox1->viewport()->installEventFilter(this);
+  ScrollBox2->viewport()->installEventFilter(this);
 
   auto* columns = new QHBoxLayout;
   columns->addWidget(left);
@@ -109,6 +150,138 @@ TTracingForm::TTracingForm(TVectorEngine& engine, QWidget* parent) : QDialog(par
   connect(cb_Method, &QComboBox::currentIndexChanged, this,
           [this](int method) { cb_Denoise->setEnabled(method == 0); });
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(ZoomInButton, &QPushButton::clicked, this, [this] { SetPaneZoom(fPaneZoom * 2); });
+  connect(ZoomOutButton, &QPushButton::clicked, this, [this] { SetPaneZoom(fPaneZoom / 2); });
+  for (QComboBox* box : {cb_Method, cb_Threshold, cb_Reduction, cb_Minimum, cb_Denoise})
+    connect(box, &QComboBox::currentTextChanged, this, [this] { SaveSettings(); });
+  connect(cb_Transparent, &QCheckBox::toggled, this, [this] {
+    // A background photo is traced transparently by default; only a traced file's choice is kept.
+    if (fBackground.isNull()) SaveSettings();
+  });
+}
+
+void TTracingForm::RememberSettings(const QString& settingsFile) {
+  fSettingsFile = settingsFile;
+  fRemember = true;
+  LoadSettings();
+}
+
+namespace {
+std::unique_ptr<QSettings> OpenSettings(const QString& file) {
+  return file.isEmpty() ? std::make_unique<QSettings>(QStringLiteral("Tessaro"), QStringLiteral("Tessaro"))
+                        : std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
+// Picks the item with this text; a text that is not an item leaves the box as it is.
+void PickText(QComboBox* box, const QVariant& value) {
+  if (!value.isValid()) return;
+  const int index = box->findText(value.toString());
+  if (index >= 0) box->setCurrentIndex(index);
+}
+}  // namespace
+
+void TTracingForm::LoadSettings() {
+  if (!fRemember) return;
+  const auto settings = OpenSettings(fSettingsFile);
+  fLoadingSettings = true;
+  settings->beginGroup(QStringLiteral("Tracing"));
+  const QVariant method = settings->value(QStringLiteral("Method"));
+  if (method.isValid()) cb_Method->setCurrentIndex(method.toString() == QLatin1String("precise") ? 1 : 0);
+  const QVariant threshold = settings->value(QStringLiteral("Threshold"));
+  if (threshold.isValid()) {
+    const QString text = threshold.toString();
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (text == AutoText || (ok && value >= MinThreshold && value <= MaxThreshold))
+      cb_Threshold->setCurrentIndex(text == AutoText ? cb_Threshold->count() - 1 : value - MinThreshold);
+  }
+  PickText(cb_Reduction, settings->value(QStringLiteral("Reduction")));
+  PickText(cb_Minimum, settings->value(QStringLiteral("Minimum")));
+  const QVariant denoise = settings->value(QStringLiteral("Denoise"));
+  bool whole = false;
+  const int level = denoise.toInt(&whole);
+  if (whole && level >= 0 && level < cb_Denoise->count()) cb_Denoise->setCurrentIndex(level);
+  if (fBackground.isNull()) cb_Transparent->setChecked(settings->value(QStringLiteral("Transparent"), false).toBool());
+  settings->endGroup();
+  fLoadingSettings = false;
+}
+
+void TTracingForm::SaveSettings() const {
+  if (!fRemember || fLoadingSettings) return;
+  const auto settings = OpenSettings(fSettingsFile);
+  settings->beginGroup(QStringLiteral("Tracing"));
+  settings->setValue(QStringLiteral("Method"),
+                     cb_Method->currentIndex() == 1 ? QStringLiteral("precise") : QStringLiteral("classic"));
+  const int threshold = ThresholdValue();
+  // A half-typed threshold is not kept; the last whole one stays.
+  if (threshold == AutomaticThreshold)
+    settings->setValue(QStringLiteral("Threshold"), AutoText);
+  else if (threshold > 0)
+    settings->setValue(QStringLiteral("Threshold"), QString::number(threshold));
+  settings->setValue(QStringLiteral("Reduction"), cb_Reduction->currentText());
+  settings->setValue(QStringLiteral("Minimum"), cb_Minimum->currentText());
+  settings->setValue(QStringLiteral("Denoise"), cb_Denoise->currentIndex());
+  if (fBackground.isNull()) settings->setValue(QStringLiteral("Transparent"), cb_Transparent->isChecked());
+  settings->endGroup();
+}
+
+int TTracingForm::ThresholdValue() const {
+  const QString text = cb_Threshold->currentText().trimmed();
+  if (text.compare(AutoText, Qt::CaseInsensitive) == 0) return AutomaticThreshold;
+  bool ok = false;
+  const int value = text.toInt(&ok);
+  return ok && value >= MinThreshold && value <= MaxThreshold ? value : 0;
+}
+
+void TTracingForm::SetPaneZoom(double zoom) {
+  // The picture point in the middle of the pane stays there.
+  QScrollBar* h = ScrollBox1->horizontalScrollBar();
+  QScrollBar* v = ScrollBox1->verticalScrollBar();
+  const QSize view = ScrollBox1->viewport()->size();
+  const QPointF middle = QPointF(h->value() + view.width() / 2.0, v->value() + view.height() / 2.0) / fPaneZoom;
+  fPaneZoom = std::clamp(zoom, MinPaneZoom, MaxPaneZoom);
+  SizePanes();
+  h->setValue(RoundToInt(middle.x() * fPaneZoom - view.width() / 2.0));
+  v->setValue(RoundToInt(middle.y() * fPaneZoom - view.height() / 2.0));
+}
+
+void TTracingForm::SizePanes() {
+  const QSize size = (QSizeF(SourcePicture.size()) * fPaneZoom).toSize();
+  PaintBox1->resize(size);
+  PaintBox2->resize(PreviewPicture.isNull() ? QSize() : size);
+  PaintBox1->update();
+  PaintBox2->update();
+}
+
+QPoint TTracingForm::PicturePoint(QPointF panePoint) const {
+  return QPoint(RoundToInt(panePoint.x() / fPaneZoom), RoundToInt(panePoint.y() / fPaneZoom));
+}
+
+void TTracingForm::done(int result) {
+  EndBackground();
+  QDialog::done(result);
+}
+
+void TTracingForm::EndBackground() {
+  // The next showing traces a file again, with the file's own choice of background.
+  if (fBackground.isNull()) return;
+  fBackground = QImage();
+  const QSignalBlocker quiet(cb_Transparent);
+  cb_Transparent->setChecked(false);
+  LoadSettings();
+}
+
+void TTracingForm::PrepareBackground(const QImage& picture, QPointF origin, double worldPerPixel) {
+  fBackground = picture;
+  fOrigin = origin;
+  fWorldPerPixel = worldPerPixel > 0 && std::isfinite(worldPerPixel) ? worldPerPixel : 1.0;
+  cb_Transparent->setChecked(true);
+  FormActivate();
+}
+
+void TTracingForm::TraceBackground(const QImage& picture, QPointF origin, double worldPerPixel) {
+  PrepareBackground(picture, origin, worldPerPixel);
+  exec();
 }
 
 TTracingForm::~TTracingForm() = default;
@@ -131,6 +304,7 @@ void TTracingForm::changeEvent(QEvent* event) {
 void TTracingForm::hideEvent(QHideEvent* event) {
   SourcePicture = QImage();
   PreviewPicture = QImage();
+  EndBackground();
   fFailedFile.clear();
   fJustShown = false;
   QDialog::hideEvent(event);
@@ -140,16 +314,21 @@ void TTracingForm::FormActivate() {
   PreviewPicture = QImage();
   QImageReader reader(FileName);
   QString failure;
-  try {
-    // A scan larger than Qt's decoding ceiling is shown when the memory for it is there.
-    const QSize size = reader.size();
-    if (size.isValid()) AllowDecoding(size, static_cast<std::int64_t>(size.width()) * size.height() * 4);
-    SourcePicture = reader.read();
-    if (SourcePicture.isNull())
-      failure = QStringLiteral("The picture ") + FileName + QStringLiteral(" cannot be read: ") + reader.errorString();
-  } catch (const TTraceError& error) {
-    SourcePicture = QImage();
-    failure = QString::fromStdString(error.what());
+  if (!fBackground.isNull()) {
+    SourcePicture = fBackground;
+  } else {
+    try {
+      // A scan larger than Qt's decoding ceiling is shown when the memory for it is there.
+      const QSize size = reader.size();
+      if (size.isValid()) AllowDecoding(size, static_cast<std::int64_t>(size.width()) * size.height() * 4);
+      SourcePicture = reader.read();
+      if (SourcePicture.isNull())
+        failure =
+            QStringLiteral("The picture ") + FileName + QStringLiteral(" cannot be read: ") + reader.errorString();
+    } catch (const TTraceError& error) {
+      SourcePicture = QImage();
+      failure = QString::fromStdString(error.what());
+    }
   }
   if (!failure.isEmpty() && fFailedFile != FileName) {
     // Reported once: the message box itself takes the activation away and gives it back.
@@ -160,8 +339,7 @@ void TTracingForm::FormActivate() {
   SelStartY = 0;
   SelEndX = SourcePicture.width();
   SelEndY = SourcePicture.height();
-  PaintBox1->resize(SourcePicture.size());
-  PaintBox1->update();
+  SizePanes();
 }
 
 bool TTracingForm::IsConverting() const { return Timer1->isActive(); }
@@ -173,17 +351,30 @@ double TTracingForm::ScalingValue() const {
 }
 
 void TTracingForm::Button2Click() {
+  const int threshold = ThresholdValue();
+  if (threshold == 0) {
+    ShowMessage(QStringLiteral("The black and white threshold must be a whole number from %1 to %2, or Auto.")
+                    .arg(MinThreshold)
+                    .arg(MaxThreshold));
+    return;
+  }
   Timer1->start();
   Button2->setEnabled(false);
   // The worker fills the result list while it runs; nothing may read it until it is done.
   Button3->setEnabled(false);
   Tracer.reset();
   Tracer = std::make_unique<TULTRA>();
-  connect(Tracer.get(), &TULTRA::Stage, ProgressBar1, &QProgressBar::setValue, Qt::QueuedConnection);
+  // Reports still queued when the result has been collected must not move the bar again.
+  connect(
+      Tracer.get(), &TULTRA::Progress, ProgressBar1,
+      [this](int percent) {
+        if (IsConverting()) ProgressBar1->setValue(percent);
+      },
+      Qt::QueuedConnection);
   Tracer->SetReduction(cb_Reduction->currentIndex());
   Tracer->SetMethod(cb_Method->currentIndex() == 1 ? TTraceMethod::Precise : TTraceMethod::Classic);
-  Tracer->SetAutomaticThreshold(cb_Threshold->currentIndex() == AutoThresholdIndex);
-  if (cb_Threshold->currentIndex() != AutoThresholdIndex) Tracer->SetThreshold(cb_Threshold->currentIndex() + 1);
+  Tracer->SetAutomaticThreshold(threshold == AutomaticThreshold);
+  if (threshold != AutomaticThreshold) Tracer->SetThreshold(threshold);
   Tracer->SetScale(ScalingValue());
   Tracer->SetDenoise(cb_Denoise->currentIndex());
   Tracer->SetMinimumSize(cb_Minimum->currentIndex());
@@ -195,7 +386,15 @@ void TTracingForm::Button2Click() {
                       std::max(SelStartY, SelEndY));
   Tracer->FreeVectorData();
   try {
-    Tracer->LoadBitmap(FileName);
+    if (!SourcePicture.isNull()) {
+      // The picture shown (the photo, or the file read on activation) is the one traced: it is
+      // not decoded a second time on this thread while the bar stands still, nor held twice.
+      // What tracing it takes is refused as a file's would be.
+      AllowDecoding(SourcePicture.size(), Tracer->EstimateMemory(SourcePicture.size()));
+      Tracer->SetBitmap(SourcePicture);
+    } else {
+      Tracer->LoadBitmap(FileName);
+    }
   } catch (const TTraceError& error) {
     // Without a picture the worker would never start: give the dialog back to the user.
     Tracer.reset();
@@ -218,24 +417,27 @@ void TTracingForm::Timer1Timer() {
   EndConversion();
   if (!Tracer->GetError().isEmpty()) ShowMessage(Tracer->GetError());
   BuildPreview();
-  PaintBox2->resize(PreviewPicture.size());
-  PaintBox2->update();
+  SizePanes();
 }
 
 void TTracingForm::BuildPreview() {
-  PreviewPicture = QImage(std::max(Tracer->GetImageWidth(), 1), std::max(Tracer->GetImageHeight(), 1),
+  // The preview has the picture's size and shows the trace where it was traced from, so the two
+  // panes match point for point; what lies outside the window is greyed.
+  PreviewPicture = QImage(std::max(SourcePicture.width(), 1), std::max(SourcePicture.height(), 1),
                           QImage::Format_ARGB32_Premultiplied);
-  PreviewPicture.fill(Qt::white);
+  PreviewPicture.fill(QColor(224, 224, 224));
   QPainter painter(&PreviewPicture);
   painter.setRenderHint(QPainter::Antialiasing);
+  TTracePlacement placement;
+  placement.OverPicture = true;
+  painter.fillRect(PlacedPage(*Tracer, placement), Qt::white);
   std::int64_t points = 0;
   QPolygonF polygon;
-  for (std::int32_t i = 0; i < Tracer->GetObjectCount(); ++i) {
-    const QColor color = QColor::fromRgb(Tracer->GetObjectColor(i) | 0xff000000u);
+  for (const TTracedRing& ring : PlacedRings(*Tracer, placement)) {
+    const QColor color = QColor::fromRgb(ring.Color | 0xff000000u);
     polygon.clear();
-    const std::int32_t n = Tracer->GetVertexCount(i);
-    for (std::int32_t k = 0; k < n; ++k) polygon << Tracer->GetVertex(i, k);
-    points += n;
+    for (const QPointF& p : ring.Points) polygon << p;
+    points += static_cast<std::int64_t>(ring.Points.size());
     painter.setPen(QPen(color, 1));
     painter.setBrush(color);
     painter.drawPolygon(polygon);
@@ -251,31 +453,30 @@ void TTracingForm::BuildPreview() {
 
 void TTracingForm::Button3Click() {
   if (!Tracer || IsConverting() || Tracer->GetObjectCount() <= 0) return;
+  const bool overPhoto = !fBackground.isNull();
+  TTracedGroupOptions options;
+  options.Transparent = cb_Transparent->isChecked();
+  if (overPhoto) {
+    options.Placement.OverPicture = true;
+    options.Placement.Origin = fOrigin;
+    options.Placement.WorldPerPixel = fWorldPerPixel;
+  }
+  std::unique_ptr<TLayers> group = TracedGroup(*Tracer, options);
+  if (group->Objects.empty()) {
+    // A transparent trace of paper alone would be an empty group.
+    ShowMessage(QStringLiteral("The trace holds no ink to insert."));
+    return;
+  }
   // The whole trace is one undo step, and makes the document count as changed.
   fEngine.UpdateUndoList();
   fEngine.SetInsertObjectKind(1);
   fEngine.UnMarkAllObjects();
   fEngine.SetAllUneditable();
-  if (SetZoomPercent) SetZoomPercent(100);
-  const double w = Tracer->GetImageWidth(), h = Tracer->GetImageHeight();
-  fEngine.SetBrushColor(Tracer->GetBackgroundColor());
-  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {w, 0.0}, {w, h}, {0.0, h}, {0.0, 0.0}})
-    fEngine.AddInsertObjectVertex(x, y, 0);
-  fEngine.AddInsertObject();
-  fEngine.ClearInsertObject();
-  const std::int32_t group = fEngine.GetObjectCount() - 1;
-  fEngine.MarkLayer(group);
-  fEngine.SetEditable(group);
-  for (std::int32_t i = 0; i < Tracer->GetObjectCount(); ++i) {
-    fEngine.SetBrushColor(Tracer->GetObjectColor(i));
-    for (std::int32_t k = 0; k < Tracer->GetVertexCount(i); ++k) {
-      const QPointF p = Tracer->GetVertex(i, k);
-      fEngine.AddInsertObjectVertex(p.x(), p.y(), 0);
-    }
-    fEngine.AddInsertObject();
-    fEngine.ClearInsertObject();
-  }
-  fEngine.SetAllUneditable();
+  // A file's trace is shown at 100 %, where its pixels are world units; a trace of the
+  // background lies on the photo, which the view already shows as the user chose.
+  if (!overPhoto && SetZoomPercent) SetZoomPercent(100);
+  fEngine.Objects.push_back(std::move(group));
+  fEngine.MarkLayer(fEngine.GetObjectCount() - 1);
   fEngine.Host().RepaintViewport();
   fEngine.CreateRegions();
   if (MoveActionExecute) MoveActionExecute();
@@ -285,8 +486,15 @@ void TTracingForm::Button3Click() {
 }
 
 bool TTracingForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel && (watched == ScrollBox1->viewport() || watched == ScrollBox2->viewport())) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    if (!(wheel->modifiers() & Qt::ControlModifier)) return QDialog::eventFilter(watched, event);
+    if (wheel->angleDelta().y() != 0) SetPaneZoom(wheel->angleDelta().y() > 0 ? fPaneZoom * 2 : fPaneZoom / 2);
+    return true;
+  }
   if (watched == PaintBox2 && event->type() == QEvent::Paint) {
     QPainter painter(PaintBox2);
+    painter.scale(fPaneZoom, fPaneZoom);
     painter.drawImage(0, 0, PreviewPicture);
     return true;
   }
@@ -294,8 +502,11 @@ bool TTracingForm::eventFilter(QObject* watched, QEvent* event) {
   const auto type = event->type();
   if (type == QEvent::Paint) {
     QPainter painter(PaintBox1);
+    painter.scale(fPaneZoom, fPaneZoom);
     painter.drawImage(0, 0, SourcePicture);
-    painter.setPen(QPen(QColor(255, 0, 0), 1, Qt::DashLine));
+    QPen pen(QColor(255, 0, 0), 1, Qt::DashLine);
+    pen.setCosmetic(true);
+    painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRect(QPoint(SelStartX, SelStartY), QPoint(SelEndX, SelEndY)).normalized());
     return true;
@@ -304,7 +515,8 @@ bool TTracingForm::eventFilter(QObject* watched, QEvent* event) {
       type != QEvent::MouseButtonDblClick)
     return QDialog::eventFilter(watched, event);
   auto* mouse = static_cast<QMouseEvent*>(event);
-  const int x = RoundToInt(mouse->position().x()), y = RoundToInt(mouse->position().y());
+  const QPoint at = PicturePoint(mouse->position());
+  const int x = at.x(), y = at.y();
   if (type == QEvent::MouseButtonDblClick) {
     SelStartX = 0;
     SelStartY = 0;

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "Types.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QProgressBar;
@@ -25,8 +27,10 @@ class TTracingForm : public QDialog {
   ~TTracingForm() override;
 
   QComboBox *cb_Threshold, *cb_Reduction, *cb_Minimum, *cb_Denoise, *cb_Scaling;
-  QComboBox* cb_Method;  // "Classic" (the default) or "Precise outlines"
-  QPushButton *Button2, *Button3;  // "Convert", "Insert"
+  QComboBox* cb_Method;                       // "Classic" (the default) or "Precise outlines"
+  QCheckBox* cb_Transparent;                  // "Transparent background"
+  QPushButton *ZoomInButton, *ZoomOutButton;  // both panes zoom together
+  QPushButton *Button2, *Button3;             // "Convert", "Insert"
   QProgressBar* ProgressBar1;
   QLabel* Label1;
   QWidget *PaintBox1, *PaintBox2;
@@ -46,6 +50,20 @@ class TTracingForm : public QDialog {
   std::function<void()> MoveActionExecute;
   std::function<TAlphaColor()> BrushColor;
 
+  // Traces `picture` (the background photo) instead of a file: the whole picture is
+  // selected, "Transparent background" is on, and Insert puts pixel (px, py) of the
+  // picture at world (origin.x() + px * worldPerPixel, origin.y() + py * worldPerPixel)
+  // without changing the zoom or offset.
+  void TraceBackground(const QImage& picture, QPointF origin, double worldPerPixel);
+  // Shows the dialog for tracing `picture` (see TraceBackground) without waiting for it: the
+  // caller's event loop runs it. Tests and the modal command share everything but the exec.
+  void PrepareBackground(const QImage& picture, QPointF origin, double worldPerPixel);
+
+  // From now on the method, threshold, reduction, smallest polygon, denoising and the
+  // transparent background of a traced file are kept in the settings (the user's when
+  // settingsFile is empty) and come back the next time; the settings are read at once.
+  void RememberSettings(const QString& settingsFile = QString());
+
   // Reloads the picture and selects all of it; runs whenever the dialog becomes active.
   void FormActivate();
   void Button2Click();  // Convert
@@ -54,6 +72,13 @@ class TTracingForm : public QDialog {
   bool IsConverting() const;
   // The scale of the "Scaling" box, read in the user's locale; 1 when it is not a number.
   double ScalingValue() const;
+  // The threshold box's value: a whole number of the tracer's range, AutomaticThreshold for
+  // "Auto", or 0 when the typed text is neither.
+  static constexpr int AutomaticThreshold = -1;
+  int ThresholdValue() const;
+  // The zoom of both panes: a screen pixel per picture pixel at 1.
+  double PaneZoom() const { return fPaneZoom; }
+  void SetPaneZoom(double zoom);
 
   // A plain message box with an OK button; tests record the text instead.
   virtual void ShowMessage(const QString& text);
@@ -62,14 +87,30 @@ class TTracingForm : public QDialog {
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildPreview();
+  void EndBackground();
+  void SaveSettings() const;
+  void LoadSettings();
+  // Sizes both panes to the picture at the pane zoom.
+  void SizePanes();
+  QPoint PicturePoint(QPointF panePoint) const;
   // Ends a conversion that failed or finished: the buttons come back, the timer stops.
   void EndConversion();
 
   TVectorEngine& fEngine;
   bool fJustShown = false;  // the activation that follows showing finds the picture loaded
   QString fFailedFile;      // a picture that failed to load is reported once per showing
+  // The background photo being traced, with where its pixels lie in the world; null when a
+  // file is traced.
+  QImage fBackground;
+  QPointF fOrigin;
+  double fWorldPerPixel = 1.0;
+  QString fSettingsFile;
+  bool fRemember = false;
+  bool fLoadingSettings = false;
+  double fPaneZoom = 1.0;
 };

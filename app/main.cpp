@@ -7,6 +7,7 @@
 #include "LicenseNotice.h"
 #include "MainUnit.h"
 #include "Settings.h"
+#include "TracingUnit.h"
 
 namespace {
 // Qt's own options, which the application object takes out of the arguments. Qt reads them with
@@ -101,11 +102,12 @@ int main(int argc, char* argv[]) {
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessaro"));
   TMainform window(QCoreApplication::applicationDirPath());
-  InstallDialogs(window);
+  const TDialogs dialogs = InstallDialogs(window);
   window.showMaximized();
   window.EnableAutosave();
   window.EnableRecentFiles();
   EnableSettings(window);
+  dialogs.TracingForm->RememberSettings();
   if (!line.File.isEmpty()) {
     try {
       window.OpenDocument(QDir::current().absoluteFilePath(line.File));

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <optional>
 
 #include "Commands.h"
 #include "PictureLoader.h"
+#include "TracedGroup.h"
 #include "ULTRA.h"
 #include "VCore.h"
 #if __has_include("Exports.h")
@@ -21,7 +23,7 @@
 namespace {
 const char* const Usage =
     "PICTURE OUT.(tsd|svg|...) [--method classic|precise] [--threshold N|auto] [--reduction N] [--minimum N] "
-    "[--denoise N] [--scale S] [--window X,Y,R,B]";
+    "[--denoise N] [--scale S] [--window X,Y,R,B] [--transparent]";
 
 bool IsTraceOption(const QString& name) {
   for (const char* option : {"--method", "--threshold", "--reduction", "--minimum", "--denoise", "--scale", "--window"})
@@ -66,36 +68,6 @@ class TQuietStderr {
   int fSaved = -1;
 };
 
-// Adds the committed polygon the way the editor's drawing operations build one.
-void AddPolygon(TLayers& group, TAlphaColor color, const std::vector<TVertex>& vertices) {
-  TObject2D o;
-  o.Kind = TKind::Pg;
-  o.Brush.Color = color;
-  o.Vertices = vertices;
-  group.Add(o);
-}
-
-// The group that the tracing dialog inserts: the background rectangle, then the polygons in the
-// order they were traced. Picture pixels are world units.
-void BuildTracedGroup(TVectorEngine& engine, const TULTRA& tracer) {
-  auto group = std::make_unique<TLayers>();
-  const double w = tracer.GetImageWidth(), h = tracer.GetImageHeight();
-  AddPolygon(
-      *group, tracer.GetBackgroundColor(),
-      {{0, 0, 0, false, {}}, {w, 0, 0, false, {}}, {w, h, 0, false, {}}, {0, h, 0, false, {}}, {0, 0, 0, false, {}}});
-  for (std::int32_t i = 0; i < tracer.GetObjectCount(); ++i) {
-    std::vector<TVertex> v;
-    v.reserve(static_cast<std::size_t>(tracer.GetVertexCount(i)));
-    for (std::int32_t k = 0; k < tracer.GetVertexCount(i); ++k) {
-      const QPointF p = tracer.GetVertex(i, k);
-      v.push_back({p.x(), p.y(), 0, false, {}});
-    }
-    AddPolygon(*group, tracer.GetObjectColor(i), v);
-  }
-  engine.Objects.push_back(std::move(group));
-  engine.SetZoom(1.0);  // the dialog sets the zoom to 100 % before inserting
-}
-
 int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   auto usage = [&] {
     err << "usage: tessaro-cli trace " << Usage << "\n";
@@ -111,9 +83,15 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   tracer.SetDenoise(1);
   tracer.SetScale(1.0);
   tracer.SetWindow(0, 0, INT_MAX, INT_MAX);
+  TTracedGroupOptions options;
   for (qsizetype i = 2; i < args.size(); i += 2) {
     const QString& name = args[i];
     if (!name.startsWith(QLatin1String("--"))) return usage();
+    if (name == QLatin1String("--transparent")) {
+      options.Transparent = true;
+      --i;  // a switch without a value
+      continue;
+    }
     if (i + 1 >= args.size()) {
       if (!IsTraceOption(name)) return UnknownOption("trace", name, err);
       err << "error: " << name << " needs a value\n";
@@ -139,7 +117,9 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
         tracer.SetAutomaticThreshold(true);
         continue;
       }
-      if (!whole || *whole < 1 || *whole > 23) return refuse("a whole number from 1 to 23, or auto");
+      static const std::string range =
+          "a whole number from " + std::to_string(MinThreshold) + " to " + std::to_string(MaxThreshold) + ", or auto";
+      if (!whole || *whole < MinThreshold || *whole > MaxThreshold) return refuse(range.c_str());
       tracer.SetAutomaticThreshold(false);
       tracer.SetThreshold(*whole);
     } else if (name == "--reduction") {
@@ -208,7 +188,13 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   }
   try {
     TVectorEngine engine;
-    BuildTracedGroup(engine, tracer);
+    std::unique_ptr<TLayers> group = TracedGroup(tracer, options);
+    if (group->Objects.empty()) {
+      err << "error: nothing but paper was traced, so \"" << target << "\" was not written\n";
+      return 1;
+    }
+    engine.Objects.push_back(std::move(group));
+    engine.SetZoom(1.0);  // as the dialog's insert, which shows the trace at 100 %
     tracer.FreeVectorData();
 #ifdef TESSARO_HAS_EXPORTS
     if (suffix != "tsd") {
@@ -238,5 +224,7 @@ const TCliCommandRegistration registration(
      "--denoise N\tthe noise filter, from 0 (none) to 4 (strongest) (default 1)\n"
      "--scale S\tscale the picture before tracing, a number above 0.1 and at most 10 (default 1)\n"
      "--window X,Y,R,B\ttrace only this rectangle of the picture, its left, top, right and bottom edges in pixels "
-     "(default: the whole picture)"});
+     "(default: the whole picture)\n"
+     "--transparent\tno page rectangle under the ink, and holes are left empty, so that whatever lies under the "
+     "trace shows through"});
 }  // namespace

@@ -49,6 +49,12 @@ void AddPDFObject(const TVectorEngine& engine, const TObject2D& o, TTextLines& t
       break;
     case TKind::Pg:
       tmpdoc.push_back(ColorFractions(o.Brush.Color) + " rg");
+      // A PDF line of width 0 is the thinnest the device draws, not none: a polygon without an
+      // outline is filled only, as on screen and in every other export.
+      if (!(o.Pen.Width > 0)) {
+        AddPathLine(tmpdoc, "f");
+        break;
+      }
       tmpdoc.push_back(ColorFractions(o.Brush.Color) + " RG");
       tmpdoc.push_back(width);
       AddPathLine(tmpdoc, "b");

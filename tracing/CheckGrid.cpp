@@ -141,8 +141,10 @@ TPoint TCheckGrid::Step(TPoint p, std::uint8_t cl) {
   return {-1, -1};
 }
 
-void TCheckGrid::TraceOutlines(const std::function<void(TPointList&&, std::uint8_t)>& sink) {
+void TCheckGrid::TraceOutlines(const std::function<void(TPointList&&, std::uint8_t)>& sink,
+                               const std::function<void(double)>& scanned) {
   for (std::int32_t X = 0; X < fGW; ++X) {
+    if (scanned) scanned(static_cast<double>(X) / fGW);
     const std::uint16_t* col = &Word(X / 3, 0);
     const bool borderColumn = X == 0 || X == fGW - 1;
     for (std::int32_t y = 0; y < fH; ++y) {

@@ -38,8 +38,10 @@ class TCheckGrid {
   int Colors(std::int32_t X, std::int32_t Y, std::uint8_t out[2]) const;
 
   // Follows every boundary clockwise, scanning the cells column by column; each outline (in
-  // grid cells) and its colour go to the sink in the order found.
-  void TraceOutlines(const std::function<void(TPointList&&, std::uint8_t)>& sink);
+  // grid cells) and its colour go to the sink in the order found. scanned, when given, hears
+  // the part of the columns done before each column.
+  void TraceOutlines(const std::function<void(TPointList&&, std::uint8_t)>& sink,
+                     const std::function<void(double)>& scanned = {});
 
  private:
   struct TList {

@@ -182,7 +182,8 @@ void AppendFlattenedCubic(QPointF p0, QPointF p1, QPointF p2, QPointF p3, double
 }
 
 TPreciseOutlines TracePreciseOutlines(TTraceBitmap&& picture, const TPreciseSettings& settings,
-                                      const std::function<void(int)>& stage) {
+                                      const std::function<void(int)>& stage,
+                                      const std::function<void(double)>& traced) {
   TPreciseOutlines outlines;
   if (picture.IsEmpty()) {
     stage(2);
@@ -199,6 +200,9 @@ TPreciseOutlines TracePreciseOutlines(TTraceBitmap&& picture, const TPreciseSett
   // scan full of fine lines and specks is several times what its result needs. Ink that does not
   // touch, diagonally included, is traced apart, so only one piece's working data lives at a time.
   std::vector<TInkRun> runs = InkRuns(picture);
+  // A curve flattened near the picture's edge can bulge a little beyond it; the outlines stay
+  // on the picture, since whatever places them takes the picture's box for theirs.
+  const double right = picture.Width, bottom = picture.Height;
   picture.Clear();
   stage(2);
   const std::vector<TInkPiece> pieces = InkPieces(runs);
@@ -216,6 +220,7 @@ TPreciseOutlines TracePreciseOutlines(TTraceBitmap&& picture, const TPreciseSett
   constexpr int Bits = 8 * sizeof(potrace_word);
   std::vector<potrace_word> map;
   std::vector<const potrace_path_t*> todo, children;
+  std::size_t runsDone = 0;
   for (const TInkPiece& piece : pieces) {
     const int width = piece.Right - piece.Left + 1, height = piece.Bottom - piece.Top + 1;
     const int words = (width + Bits - 1) / Bits;
@@ -246,10 +251,15 @@ TPreciseOutlines TracePreciseOutlines(TTraceBitmap&& picture, const TPreciseSett
       TPreciseOutline o;
       o.Color = p->sign == '+' ? TraceBlack : TraceWhite;
       Flatten(p->curve, o.Points);
-      for (QPointF& point : o.Points) point += corner;
+      for (QPointF& point : o.Points) {
+        point += corner;
+        point = QPointF(std::clamp(point.x(), 0.0, right), std::clamp(point.y(), 0.0, bottom));
+      }
       if (o.Points.size() >= 3) outlines.push_back(std::move(o));
       pushAll(p->childlist);
     }
+    runsDone += piece.Runs;
+    if (traced) traced(static_cast<double>(runsDone) / static_cast<double>(runs.size()));
   }
   stage(4);
   return outlines;

@@ -45,10 +45,11 @@ std::int64_t BoundaryEdges(const TTraceBitmap& picture);
 // Traces picture (0 black, 1 white), releasing it once its ink is listed as runs. The outlines
 // come in painting order: each one before the outlines inside it, ink black and holes white, so
 // that filling them one after another redraws the picture. Pixel (x, y) covers
-// [x, x + 1] × [y, y + 1]. Ink that does not touch, diagonally included, is traced piece by
-// piece, larger boxes first. stage(n) is told 2 when the picture is released, 3 once the pieces
-// are found and 4 once all are traced. Throws std::bad_alloc when libpotrace runs out of memory,
-// or would: a picture whose outlines need more than the memory available is refused before
-// tracing starts.
+// [x, x + 1] × [y, y + 1], and no point lies outside [0, width] × [0, height]. Ink that does not touch, diagonally
+// included, is traced piece by piece, larger boxes first. stage(n) is told 2 when the picture is released, 3 once the
+// pieces are found and 4 once all are traced. Throws std::bad_alloc when libpotrace runs out of memory, or would: a
+// picture whose outlines need more than the memory available is refused before tracing starts. traced, when given,
+// hears the part of the ink traced (by its runs) after each piece.
 TPreciseOutlines TracePreciseOutlines(TTraceBitmap&& picture, const TPreciseSettings& settings,
-                                      const std::function<void(int)>& stage);
+                                      const std::function<void(int)>& stage,
+                                      const std::function<void(double)>& traced = {});

@@ -3,7 +3,12 @@
 
 #include <algorithm>
 
-void MedianSquare(TTraceBitmap& b, std::int32_t r) {
+namespace {
+// Every so many rows, so that telling costs nothing beside the filtering.
+constexpr std::int32_t RowsBetweenReports = 64;
+}  // namespace
+
+void MedianSquare(TTraceBitmap& b, std::int32_t r, const std::function<void(double)>& rowsDone) {
   const std::int32_t W = b.Width, H = b.Height, n = (2 * r + 1) * (2 * r + 1);
   if (W < 2 * r + 1 || H < 2 * r + 1) return;
   // colsum[x]: white pixels of column x in rows y - r .. y + r, kept current while row y changes.
@@ -11,6 +16,7 @@ void MedianSquare(TTraceBitmap& b, std::int32_t r) {
   for (std::int32_t x = 0; x < W; ++x)
     for (std::int32_t dy = 0; dy < 2 * r; ++dy) colsum[static_cast<std::size_t>(x)] += b.At(x, dy);
   for (std::int32_t y = r; y < H - r; ++y) {
+    if (rowsDone && y % RowsBetweenReports == 0) rowsDone(static_cast<double>(y) / H);
     if (y > r)
       for (std::int32_t x = 0; x < W; ++x) colsum[static_cast<std::size_t>(x)] -= b.At(x, y - r - 1);
     for (std::int32_t x = 0; x < W; ++x) colsum[static_cast<std::size_t>(x)] += b.At(x, y + r);
@@ -30,15 +36,17 @@ void MedianSquare(TTraceBitmap& b, std::int32_t r) {
   }
 }
 
-void MedianMiddle(TTraceBitmap& b) {
+void MedianMiddle(TTraceBitmap& b, const std::function<void(double)>& rowsDone) {
   const std::int32_t W = b.Width, H = b.Height;
-  for (std::int32_t y = 2; y < H - 2; ++y)
+  for (std::int32_t y = 2; y < H - 2; ++y) {
+    if (rowsDone && y % RowsBetweenReports == 0) rowsDone(static_cast<double>(y) / H);
     for (std::int32_t x = 2; x < W - 2; ++x) {
       std::int32_t white = b.At(x - 2, y - 2) + b.At(x - 2, y + 2) + b.At(x + 2, y - 2) + b.At(x + 2, y + 2);
       for (std::int32_t dy = -1; dy <= 1; ++dy)
         for (std::int32_t dx = -1; dx <= 1; ++dx) white += b.At(x + dx, y + dy);
       b.At(x, y) = white * 2 > 13 ? 1 : 0;
     }
+  }
 }
 
 void SpikeFilterVertical(TTraceBitmap& b) {

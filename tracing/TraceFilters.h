@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "TraceBitmap.h"
@@ -9,8 +10,11 @@
 // The median filters. On a black-and-white picture the median of an odd number of values is
 // the majority colour, so each is a majority vote over its neighbourhood. They work in place,
 // rows outer and columns inner, so later pixels see the filtered values of earlier ones.
-void MedianSquare(TTraceBitmap& b, std::int32_t radius);  // (2r+1) x (2r+1) block
-void MedianMiddle(TTraceBitmap& b);                       // 3 x 3 block and the four (+-2, +-2) corners
+// rowsDone, when given, hears the part of the rows filtered now and then.
+void MedianSquare(TTraceBitmap& b, std::int32_t radius,
+                  const std::function<void(double)>& rowsDone = {});  // (2r+1) x (2r+1) block
+// The 3 x 3 block and the four (+-2, +-2) corners.
+void MedianMiddle(TTraceBitmap& b, const std::function<void(double)>& rowsDone = {});
 
 // Spike filters: a pixel whose neighbours on both sides (above and below, or left and right)
 // differ from it takes their colour, which removes lines one pixel thin.

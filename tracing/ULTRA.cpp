@@ -23,7 +23,9 @@ TULTRA::~TULTRA() {
   FreeVectorData();
 }
 
-void TULTRA::SetThreshold(std::int32_t Value) { fThreshold = (Value >= 1 && Value <= 23) ? Value : 8; }
+void TULTRA::SetThreshold(std::int32_t Value) {
+  fThreshold = (Value >= MinThreshold && Value <= MaxThreshold) ? Value : 8;
+}
 
 void TULTRA::SetReduction(double Value) {
   if (Value >= 0) fReduction = Value;
@@ -81,6 +83,7 @@ void TULTRA::LoadBitmap(const QString& FileName) {
   Bmp = std::move(picture.Image);
   fPicture = std::move(picture.Intensities);
   fIntensities = Bmp.isNull();
+  fSourceSize = fIntensities ? QSize(fPicture.Width, fPicture.Height) : Bmp.size();
 }
 
 void TULTRA::SetBitmap(const QImage& image) {
@@ -89,6 +92,14 @@ void TULTRA::SetBitmap(const QImage& image) {
   Bmp = image;
   fPicture.Clear();
   fIntensities = false;
+  fSourceSize = image.size();
+}
+
+QRect TULTRA::GetSourceWindow() const {
+  const int w = fSourceSize.width(), h = fSourceSize.height();
+  if (!(wx > 0 || wy > 0 || ww < w || wh < h)) return QRect(0, 0, w, h);
+  const int l = std::clamp(wx, 0, w), t = std::clamp(wy, 0, h);
+  return QRect(l, t, std::clamp(ww, l, w) - l, std::clamp(wh, t, h) - t);
 }
 
 QRect TULTRA::WindowRect() const { return QRect(QPoint(wx, wy), QPoint(ww - 1, wh - 1)); }
@@ -219,18 +230,36 @@ std::int32_t TULTRA::GetVertex_Y(std::int32_t Obj, std::int32_t VertexID) const 
   return RoundToInt(GetVertex(Obj, VertexID).y());
 }
 
+void TULTRA::ReportProgress(int percent) {
+  if (percent <= fReported) return;
+  fReported = percent;
+  emit Progress(percent);
+}
+
+// The percentages follow the time the stages took on an 8000 × 6000 scan of rings and specks:
+// following the outlines is the long part of either method, listing the ink as runs the next.
 void TULTRA::RunPrecise() {
   BlackAndWhite();
+  ReportProgress(20);
   Rescale();
   emit Stage(1);
+  ReportProgress(25);
   fPreciseSize = QSize(fPicture.Width, fPicture.Height);
-  PreciseObjects = TracePreciseOutlines(std::move(fPicture), PreciseSettings(fMinimumSize, fReduction),
-                                        [this](int stage) { emit Stage(stage); });
+  PreciseObjects = TracePreciseOutlines(
+      std::move(fPicture), PreciseSettings(fMinimumSize, fReduction),
+      [this](int stage) {
+        emit Stage(stage);
+        ReportProgress(stage == 2 ? 55 : stage == 3 ? 60 : 99);
+      },
+      [this](double traced) { ReportProgress(60 + static_cast<int>(39 * traced)); });
   Ready.store(true, std::memory_order_release);
   emit Stage(5);
+  ReportProgress(100);
 }
 
 void TULTRA::run() {
+  fReported = 0;
+  emit Progress(0);
   QMutexLocker one(&gConversion);
   try {
     if (fMethod == TTraceMethod::Precise)
@@ -250,12 +279,15 @@ void TULTRA::run() {
 
 void TULTRA::RunClassic() {
   BlackAndWhite();
+  ReportProgress(10);
   Rescale();
+  ReportProgress(12);
+  const auto filtered = [this](double rows) { ReportProgress(12 + static_cast<int>(6 * rows)); };
   switch (fDenoise) {
-    case 1: Denoise(); break;
-    case 2: DenoiseMiddle(); break;
-    case 3: DenoiseHard(); break;
-    case 4: DenoiseVeryHard(); break;
+    case 1: MedianSquare(fPicture, 1, filtered); break;
+    case 2: MedianMiddle(fPicture, filtered); break;
+    case 3: MedianSquare(fPicture, 2, filtered); break;
+    case 4: MedianSquare(fPicture, 3, filtered); break;
     default: break;
   }
   if (fDenoise >= 1 && fDenoise <= 4) {
@@ -263,19 +295,26 @@ void TULTRA::RunClassic() {
     MinimumFilter3();
   }
   emit Stage(1);
+  ReportProgress(20);
   DrawBorder();
   CreateCheckData();
   emit Stage(2);
+  ReportProgress(25);
   ReleaseBitmap();
   DetectEdgePoints();
   emit Stage(3);
+  ReportProgress(30);
   // Each outline is judged as soon as it is traced, so the outlines never pile up; the
   // order of the result is that of the scan either way.
   const double reduction = fReduction;
-  Data.TraceOutlines([this, reduction](TPointList&& outline, std::uint8_t color) {
-    AddOutline(outline, TraceColor(color), reduction);
-  });
+  Data.TraceOutlines(
+      [this, reduction](TPointList&& outline, std::uint8_t color) {
+        AddOutline(outline, TraceColor(color), reduction);
+      },
+      [this](double scanned) { ReportProgress(30 + static_cast<int>(69 * scanned)); });
   emit Stage(4);
+  ReportProgress(99);
   FinishResult();
   emit Stage(5);
+  ReportProgress(100);
 }

@@ -24,6 +24,10 @@ struct TVertexObject {
 };
 using TVectorObjects = std::vector<TVertexObject>;
 
+// The black-and-white thresholds the tracer takes, in tens of intensity; the dialog's list and
+// the command line offer exactly these.
+constexpr std::int32_t MinThreshold = 1, MaxThreshold = 23;
+
 // How the outlines are found: the check grid, or precise outlines along pixel edges by libpotrace.
 enum class TTraceMethod { Classic, Precise };
 
@@ -115,6 +119,12 @@ class TULTRA : public QThread {
   const TCheckGrid& CheckData() const { return Data; }
   const TSurfaceList& GetVectorData() const { return VectorData; }
 
+  // The part of the loaded picture that is traced: the window clipped to the picture, or the
+  // whole picture when the window does not crop it.
+  QRect GetSourceWindow() const;
+  // The size of that part once scaled: the picture the result's coordinates refer to.
+  QSize GetProcessedSize() const { return ProcessedSize(fSourceSize); }
+
   // Memory needed to trace a picture of this size with the current window and scale.
   std::int64_t EstimateMemory(QSize pictureSize, bool intensities = false) const;
 
@@ -122,6 +132,9 @@ class TULTRA : public QThread {
   // 1 to 5 as the conversion advances, 0 when it has ended. Emitted on the worker thread;
   // receivers in the GUI thread get it queued.
   void Stage(int stage);
+  // The part of the conversion done, 0 to 100, rising through the stages and within the long
+  // ones (following the outlines); emitted on the worker thread like Stage.
+  void Progress(int percent);
 
  protected:
   void run() override;  // the conversion
@@ -135,8 +148,11 @@ class TULTRA : public QThread {
   void RunClassic();
   void RunPrecise();
   QRect WindowRect() const;
+  // Emits Progress when the percentage has grown.
+  void ReportProgress(int percent);
 
   QImage Bmp;             // the picture as loaded, until it is binarised
+  QSize fSourceSize;      // the loaded picture's size, kept after the picture is released
   TTraceBitmap fPicture;  // black and white, or intensities of a picture read as such
   bool fIntensities = false;
   TCheckGrid Data;
@@ -157,4 +173,5 @@ class TULTRA : public QThread {
   std::int32_t fCut = 80;
   TPreciseOutlines PreciseObjects;
   QSize fPreciseSize;
+  int fReported = 0;
 };

@@ -1,10 +1,14 @@
 // The tracing dialog: selection, parameters, a conversion on the worker thread, and the insert.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +16,7 @@
 #include "DialogTestApp.h"
 #include "TracingUnit.h"
 #include "ULTRA.h"
+#include "VCore.h"
 
 namespace {
 
@@ -91,10 +96,9 @@ TEST_F(TracingFormTest, ShowingLoadsThePictureAndHidingFreesIt) {
   EXPECT_TRUE(Form->SourcePicture.isNull());
 }
 
-TEST_F(TracingFormTest, ConvertReportsStagesAndCountsThenInsertsOneGroup) {
+TEST_F(TracingFormTest, ConvertReportsCountsThenInsertsOneGroup) {
   const auto [objects, points] = DirectCounts();
   ASSERT_EQ(objects, 4);  // the white ground, the two squares and the hole
-  QSignalSpy progress(Form->ProgressBar1, &QProgressBar::valueChanged);
   Form->Button2Click();
   EXPECT_FALSE(Form->Button2->isEnabled());
   EXPECT_FALSE(Form->Button3->isEnabled());
@@ -104,13 +108,10 @@ TEST_F(TracingFormTest, ConvertReportsStagesAndCountsThenInsertsOneGroup) {
   EXPECT_TRUE(Form->Button2->isEnabled());
   EXPECT_TRUE(Form->Button3->isEnabled());
   EXPECT_EQ(Form->ProgressBar1->value(), 0);
-  QList<int> stages;
-  for (const auto& args : progress) stages << args.at(0).toInt();
-  EXPECT_TRUE(stages.contains(5)) << stages.size();
   EXPECT_EQ(Form->Label1->text(), QString::number(objects) + QStringLiteral(" polygons and ") +
                                       QString::number(points) + QStringLiteral(" points"));
   const double w = Form->Tracer->GetImageWidth(), h = Form->Tracer->GetImageHeight();
-  EXPECT_EQ(Form->PreviewPicture.size(), QSize(int(w), int(h)));
+  EXPECT_EQ(Form->PreviewPicture.size(), QSize(60, 40));  // the picture's, so that the panes match
   EXPECT_EQ(Form->PreviewPicture.pixel(40, 20), 0xff000000u);
   EXPECT_EQ(Form->PreviewPicture.pixel(2, 2), 0xffffffffu);
 
@@ -168,6 +169,171 @@ TEST_F(TracingFormTest, APictureThatFailsLeavesTheDialogUsable) {
   EXPECT_TRUE(Form->Button2->isEnabled());
   Form->Button3Click();
   EXPECT_EQ(Engine->GetObjectCount(), 0);
+}
+
+// Whatever the editor's pen, a trace is fill only: an outline would frame it in every export.
+TEST_F(TracingFormTest, InsertedPolygonsHaveNoOutline) {
+  Engine->SetPenWidth(3);
+  Convert();
+  Form->Button3Click();
+  ASSERT_EQ(Engine->GetObjectCount(), 1);
+  for (const auto& o : Engine->Objects[0]->Objects) EXPECT_EQ(o->Pen.Width, 0.0);
+}
+
+// The photo's pixels lie at origin + pixel × 0.5 in the world. A window dragged around the
+// right square lands over that square, not at the origin, and the view is left as it was.
+TEST_F(TracingFormTest, BackgroundWindowLandsOverItsOwnPartOfThePhoto) {
+  const QImage photo(Picture);
+  const QPointF origin(100, -40);
+  for (int method : {0, 1}) {
+    Engine->DeleteAllObjects();
+    Zoom = 0;
+    Form->PrepareBackground(photo, origin, 0.5);
+    EXPECT_TRUE(Form->cb_Transparent->isChecked());
+    Form->cb_Method->setCurrentIndex(method);
+    EXPECT_EQ(Form->SourcePicture.size(), photo.size());
+    QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, QPoint(58, 38));
+    QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, QPoint(31, 2));
+    Convert();
+    Form->Button3Click();
+    ASSERT_EQ(Engine->GetObjectCount(), 1) << method;
+    EXPECT_EQ(Zoom, 0) << "the zoom is not touched";
+    const TLayers& group = *Engine->Objects[0];
+    ASSERT_EQ(group.GetChunksCount(), 1) << "the square alone, without a page rectangle";
+    double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
+    for (const TVertex& v : group.Objects[0]->Vertices) {
+      l = std::min(l, v.x);
+      t = std::min(t, v.y);
+      r = std::max(r, v.x);
+      b = std::max(b, v.y);
+    }
+    // The square covers pixels 35 to 54 and 10 to 29: world 117.5 to 127.5 and -35 to -25.
+    const double tolerance = 0.5;  // one photo pixel
+    EXPECT_NEAR(l, 117.5, tolerance) << method;
+    EXPECT_NEAR(r, 127.5, tolerance) << method;
+    EXPECT_NEAR(t, -35, tolerance) << method;
+    EXPECT_NEAR(b, -25, tolerance) << method;
+    // Insert closed the dialog: the next file is traced as a file again.
+    EXPECT_FALSE(Form->cb_Transparent->isChecked());
+  }
+}
+
+// A photo of blank paper traced transparently leaves nothing to insert, and says so.
+TEST_F(TracingFormTest, BlankPhotoInsertsNoEmptyGroup) {
+  QImage blank(40, 30, QImage::Format_RGB32);
+  blank.fill(Qt::white);
+  Form->PrepareBackground(blank, QPointF(), 1);
+  Convert();
+  Form->Button3Click();
+  EXPECT_EQ(Engine->GetObjectCount(), 0);
+  EXPECT_FALSE(Engine->IsModified());
+  EXPECT_EQ(Form->Messages.size(), 1);
+}
+
+TEST_F(TracingFormTest, SettingsComeBackFromTheirOwnFile) {
+  const QString file = Dir.filePath(QStringLiteral("settings.ini"));
+  Form->RememberSettings(file);
+  Form->cb_Method->setCurrentIndex(1);
+  Form->cb_Threshold->setEditText(QStringLiteral("13"));
+  Form->cb_Reduction->setCurrentIndex(5);
+  Form->cb_Minimum->setCurrentIndex(7);
+  Form->cb_Denoise->setCurrentIndex(3);
+  Form->cb_Transparent->setChecked(true);
+  // Tracing a photo turns the transparent background on without making it the files' choice.
+  Form->PrepareBackground(QImage(Picture), QPointF(), 1);
+  Form->reject();
+  EXPECT_TRUE(Form->cb_Transparent->isChecked()) << "the files' choice is back";
+  Form->cb_Transparent->setChecked(false);
+
+  TRecordingTracingForm again(*Engine);
+  again.RememberSettings(file);
+  EXPECT_EQ(again.cb_Method->currentIndex(), 1);
+  EXPECT_EQ(again.ThresholdValue(), 13);
+  EXPECT_EQ(again.cb_Reduction->currentText(), QStringLiteral("5"));
+  EXPECT_EQ(again.cb_Minimum->currentText(), QStringLiteral("7"));
+  EXPECT_EQ(again.cb_Denoise->currentIndex(), 3);
+  EXPECT_FALSE(again.cb_Transparent->isChecked());
+
+  // Damaged values leave the defaults.
+  {
+    QSettings damaged(file, QSettings::IniFormat);
+    for (const char* key :
+         {"Tracing/Method", "Tracing/Threshold", "Tracing/Reduction", "Tracing/Minimum", "Tracing/Denoise"})
+      damaged.setValue(QLatin1String(key), QStringLiteral("\xff-99"));
+  }
+  TRecordingTracingForm fresh(*Engine);
+  fresh.RememberSettings(file);
+  EXPECT_EQ(fresh.cb_Method->currentIndex(), 0);
+  EXPECT_EQ(fresh.ThresholdValue(), 8);
+  EXPECT_EQ(fresh.cb_Reduction->currentText(), QStringLiteral("2"));
+  EXPECT_EQ(fresh.cb_Denoise->currentIndex(), 1);
+}
+
+// The list offers exactly the tracer's range, and any value of it may be typed instead.
+TEST_F(TracingFormTest, ThresholdBoxTakesTheTracersRange) {
+  EXPECT_EQ(Form->cb_Threshold->itemText(0).toInt(), MinThreshold);
+  EXPECT_EQ(Form->cb_Threshold->itemText(Form->cb_Threshold->count() - 2).toInt(), MaxThreshold);
+  struct TCase {
+    const char* Typed;
+    int Value;
+  };
+  for (const TCase c : {TCase{"0", 0}, TCase{"1", 1}, TCase{" 17 ", 17}, TCase{"23", 23}, TCase{"24", 0},
+                        TCase{"auto", TTracingForm::AutomaticThreshold}, TCase{"8.5", 0}, TCase{"", 0}}) {
+    Form->cb_Threshold->setEditText(QLatin1String(c.Typed));
+    EXPECT_EQ(Form->ThresholdValue(), c.Value) << c.Typed;
+  }
+  // A typed value out of range is refused by name, not traced with another threshold.
+  Form->cb_Threshold->setEditText(QStringLiteral("24"));
+  Form->Button2Click();
+  EXPECT_FALSE(Form->IsConverting());
+  ASSERT_EQ(Form->Messages.size(), 1);
+  EXPECT_TRUE(Form->Messages[0].contains(QStringLiteral("from 1 to 23")));
+  Form->cb_Threshold->setEditText(QStringLiteral("17"));
+  Convert();
+  EXPECT_EQ(Form->Tracer->GetCut(), 170);
+}
+
+TEST_F(TracingFormTest, PanesZoomAndScrollTogether) {
+  Form->resize(400, 300);
+  Form->show();
+  Form->SetPaneZoom(16);
+  EXPECT_EQ(Form->PaintBox1->size(), QSize(960, 640));
+  QScrollBar* h1 = Form->ScrollBox1->horizontalScrollBar();
+  QScrollBar* v1 = Form->ScrollBox1->verticalScrollBar();
+  QScrollBar* h2 = Form->ScrollBox2->horizontalScrollBar();
+  QScrollBar* v2 = Form->ScrollBox2->verticalScrollBar();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return v1->maximum() > 100 && h1->maximum() > 100; }, 20000));
+  h1->setValue(70);
+  v1->setValue(90);
+  // The preview arrives at the place the source pane shows.
+  Convert();
+  EXPECT_EQ(Form->PaintBox2->size(), QSize(960, 640));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return v2->maximum() > 100; }, 20000));
+  EXPECT_EQ(std::pair(h1->value(), v1->value()), std::pair(70, 90));
+  EXPECT_EQ(std::pair(h2->value(), v2->value()), std::pair(70, 90));
+  for (auto [from, to] : {std::pair{h1, h2}, {h2, h1}, {v1, v2}, {v2, v1}}) {
+    from->setValue(37);
+    EXPECT_EQ(to->value(), 37);
+  }
+  // A drag on the zoomed source selects picture pixels.
+  h1->setValue(0);
+  v1->setValue(0);
+  QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, QPoint(160, 80));
+  QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, QPoint(320, 240));
+  EXPECT_EQ(std::tuple(Form->SelStartX, Form->SelStartY, Form->SelEndX, Form->SelEndY), std::tuple(10, 5, 20, 15));
+  // Ctrl+wheel over either pane zooms both, keeping the picture point in the middle in place.
+  h1->setValue(200);
+  const QSize view = Form->ScrollBox1->viewport()->size();
+  const double middle = (200 + view.width() / 2.0) / 16;
+  QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(Form->ScrollBox2->viewport(), &wheel);
+  EXPECT_EQ(Form->PaneZoom(), 8);
+  EXPECT_EQ(Form->PaintBox1->size(), QSize(480, 320));
+  EXPECT_EQ(Form->PaintBox2->size(), QSize(480, 320));
+  EXPECT_NEAR((h1->value() + view.width() / 2.0) / 8, middle, 1);
+  EXPECT_EQ(h2->value(), h1->value());
+  Form->hide();
 }
 
 TEST_F(TracingFormTest, ScalingIsReadInTheUserLocale) {

@@ -152,6 +152,62 @@ TEST(TraceCommand, EachMethodWritesDocumentsAndExports) {
   }
 }
 
+// The command line takes exactly the thresholds that the dialog's list offers.
+TEST(TraceCommand, ThresholdRangeIsTheTracers) {
+  QTemporaryDir dir;
+  const QString pic = dir.filePath("p.png");
+  ASSERT_TRUE(Picture().save(pic));
+  for (int threshold : {MinThreshold - 1, MinThreshold, 8, MaxThreshold, MaxThreshold + 1}) {
+    const QString out = dir.filePath(QStringLiteral("t%1.tsd").arg(threshold + 1));
+    const TCliRun run = RunCli({pic, out, "--threshold", QString::number(threshold)});
+    const bool inRange = threshold >= MinThreshold && threshold <= MaxThreshold;
+    EXPECT_EQ(run.code == 0, inRange) << threshold << ": " << run.err.toStdString();
+    EXPECT_EQ(QFile::exists(out), inRange) << threshold;
+    if (!inRange) {
+      EXPECT_TRUE(run.err.contains(QStringLiteral("from %1 to %2").arg(MinThreshold).arg(MaxThreshold)))
+          << run.err.toStdString();
+    }
+  }
+}
+
+// --transparent: no page rectangle, and the hole of a letter O is empty in the SVG reader's
+// picture, like the paper around the letter.
+TEST(TraceCommand, TransparentTraceLeavesThePageOutAndHolesEmpty) {
+  QTemporaryDir dir;
+  QImage img = WhitePicture(60, 60);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 60; ++x) {
+      const double r = std::hypot(x + 0.5 - 30, y + 0.5 - 30);
+      if (r >= 10 && r <= 20) img.setPixel(x, y, 0xff000000u);
+    }
+  const QString pic = dir.filePath("o.png");
+  ASSERT_TRUE(img.save(pic));
+  for (const char* method : {"classic", "precise"}) {
+    const QString tsd = dir.filePath(QStringLiteral("%1.tsd").arg(method));
+    const TCliRun run = RunCli({pic, tsd, "--transparent", "--method", method});
+    ASSERT_EQ(run.code, 0) << run.err.toStdString();
+    TVectorEngine engine;
+    engine.LoadFromFile(tsd);
+    ASSERT_EQ(engine.GetObjectCount(), 1);
+    ASSERT_EQ(engine.Objects[0]->GetChunksCount(), 1) << method << ": the ring with its hole, nothing else";
+    EXPECT_EQ(engine.Objects[0]->Objects[0]->Brush.Color, TraceBlack);
+
+    const QString svg = dir.filePath(QStringLiteral("%1.svg").arg(method)), png = svg + ".png";
+    ASSERT_EQ(RunCli({pic, svg, "--method", method, "--transparent"}).code, 0);
+    QProcess rsvg;
+    rsvg.start("rsvg-convert", {"-o", png, svg});
+    ASSERT_TRUE(rsvg.waitForFinished(60000)) << "rsvg-convert is missing (Debian librsvg2-bin)";
+    ASSERT_EQ(rsvg.exitCode(), 0) << rsvg.readAllStandardError().toStdString();
+    const QImage drawn(png);
+    ASSERT_FALSE(drawn.isNull());
+    // The export starts at the drawing's extent, the ring's left and top edge.
+    const QPoint at = QPoint(30, 30) - QPoint(img.width() - drawn.width(), img.height() - drawn.height()) / 2;
+    EXPECT_EQ(qAlpha(drawn.pixel(at)), 0) << method << " hole";
+    EXPECT_EQ(qAlpha(drawn.pixel(at + QPoint(0, -15))), 255) << method << " ink";
+    EXPECT_EQ(qAlpha(drawn.pixel(1, 1)), 0) << method << " around the ring";
+  }
+}
+
 TEST(TraceCommand, RefusesBadInputWithoutWritingAFile) {
   QTemporaryDir dir;
   const QString junk = dir.filePath("junk.png"), out = dir.filePath("out.tsd");
@@ -160,9 +216,11 @@ TEST(TraceCommand, RefusesBadInputWithoutWritingAFile) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(QByteArray(300, '\x17'));
   }
-  const QString pic = dir.filePath("p.png");
+  const QString pic = dir.filePath("p.png"), blank = dir.filePath("blank.png");
   ASSERT_TRUE(Picture().save(pic));
+  ASSERT_TRUE(WhitePicture(30, 20).save(blank));
   const QStringList cases[] = {
+      {blank, out, "--transparent"},  // paper alone: an empty group is no document
       {junk, out},
       {dir.filePath("missing.png"), out},
       {pic, out, "--threshold"},
@@ -171,6 +229,7 @@ TEST(TraceCommand, RefusesBadInputWithoutWritingAFile) {
       {pic, dir.filePath("out.xyz")},
       {pic, out, "--method", "fast"},
       {pic, out, "--threshold", "automatic"},
+      {pic, out, "--transparent", "--threshold"},
   };
   for (const QStringList& args : cases) {
     const TCliRun run = RunCli(args);

@@ -72,8 +72,7 @@ TEST_F(TracingMethodDialogTest, ClassicStaysTheDefaultAndPreciseIsAChoice) {
   EXPECT_EQ(Form->cb_Method->currentIndex(), 0);
   EXPECT_EQ(Form->cb_Method->currentText(), QStringLiteral("Classic"));
   EXPECT_EQ(Form->cb_Threshold->currentText(), QStringLiteral("8"));
-  EXPECT_EQ(Form->cb_Threshold->itemText(23), QStringLiteral("24"));
-  EXPECT_EQ(Form->cb_Threshold->itemText(24), QStringLiteral("Auto"));
+  EXPECT_EQ(Form->cb_Threshold->itemText(Form->cb_Threshold->count() - 1), QStringLiteral("Auto"));
   Convert();
   ASSERT_TRUE(Form->Tracer);
   EXPECT_EQ(Form->Tracer->GetMethod(), TTraceMethod::Classic);
@@ -91,7 +90,7 @@ TEST_F(TracingMethodDialogTest, ClassicStaysTheDefaultAndPreciseIsAChoice) {
 
 TEST_F(TracingMethodDialogTest, PreciseWithAutoConvertsAndInsertsOneUndoStep) {
   Form->cb_Method->setCurrentIndex(1);
-  Form->cb_Threshold->setCurrentIndex(24);
+  Form->cb_Threshold->setCurrentIndex(Form->cb_Threshold->findText(QStringLiteral("Auto")));
   Convert();
   const TULTRA& t = *Form->Tracer;
   ASSERT_TRUE(t.IsAutomaticThreshold());
@@ -104,7 +103,7 @@ TEST_F(TracingMethodDialogTest, PreciseWithAutoConvertsAndInsertsOneUndoStep) {
   EXPECT_EQ(Form->Label1->text(), QStringLiteral("2 polygons and %1 points, automatic threshold %2")
                                       .arg(points)
                                       .arg(QLocale().toString(t.GetCut() / 10.0, 'f', 1)));
-  // The preview: ink on the ring, paper in its hole and around it.
+  // The preview: ink on the ring, paper in its hole and around it, at the picture's place.
   EXPECT_EQ(Form->PreviewPicture.size(), QSize(50, 40));
   EXPECT_EQ(Form->PreviewPicture.pixel(25, 9), 0xff000000u);
   EXPECT_EQ(Form->PreviewPicture.pixel(25, 20), 0xffffffffu);
