@@ -184,47 +184,47 @@ void TMainform::CreateActions() {
     e.InverseMarkedObjects();
     repaint();
   });
-  SetCommand(MirrorAction, [&e, geometry] {
-    e.UpdateUndoList();
-    e.Mirror();
-    geometry();
-  });
-  SetCommand(MirrorVAction, [&e, geometry] {
-    e.UpdateUndoList();
-    e.MirrorVertical();
-    geometry();
-  });
-  // These commands take no undo step, but what they change still has to be saved.
-  auto onMarked = [&e](std::function<void()> command) {
+  // A command that changes the document is one undo step, kept only when something changed.
+  auto step = [&e](std::function<void()> command) {
     return [&e, command = std::move(command)] {
-      const bool marked = e.MarkedLayersExist();
+      const TUndoStep undoStep(e);
       command();
-      if (marked) e.SetChanged();
     };
   };
-  SetCommand(DeleteAction, onMarked([&e, geometry] {
+  SetCommand(MirrorAction, step([&e, geometry] {
+               e.Mirror();
+               geometry();
+             }));
+  SetCommand(MirrorVAction, step([&e, geometry] {
+               e.MirrorVertical();
+               geometry();
+             }));
+  SetCommand(DeleteAction, step([&e, geometry] {
                e.DeleteSelectedObjects();
                geometry();
              }));
   SetCommand(CopyToClipboardAction, [&e] { CopyToClipboard(e); });
-  SetCommand(CutToClipboardAction, onMarked([&e] { CutToClipboard(e); }));
-  SetCommand(PasteFromClipboardAction, [&e] {
-    PasteFormClipboard(e);
-    e.SetChanged();
-  });
-  SetCommand(SetFirstAction, onMarked([&e, repaint] {
+  SetCommand(CutToClipboardAction, step([&e, geometry] {
+               CutToClipboard(e);
+               geometry();
+             }));
+  SetCommand(PasteFromClipboardAction, step([&e, geometry] {
+               PasteFormClipboard(e);
+               geometry();
+             }));
+  SetCommand(SetFirstAction, step([&e, repaint] {
                e.SetFirst();
                repaint();
              }));
-  SetCommand(SetLastAction, onMarked([&e, repaint] {
+  SetCommand(SetLastAction, step([&e, repaint] {
                e.SetLast();
                repaint();
              }));
-  SetCommand(OneUpAction, onMarked([&e, repaint] {
+  SetCommand(OneUpAction, step([&e, repaint] {
                e.SetToFront();
                repaint();
              }));
-  SetCommand(OneDownAction, onMarked([&e, repaint] {
+  SetCommand(OneDownAction, step([&e, repaint] {
                e.SetToBack();
                repaint();
              }));
@@ -260,15 +260,15 @@ void TMainform::CreateActions() {
     e.ClearBackground();
     repaint();
   });
-  SetCommand(SetBoldAction, onMarked([&e, repaint] {
+  SetCommand(SetBoldAction, step([&e, repaint] {
                e.SetBold();
                repaint();
              }));
-  SetCommand(SetItalicAction, onMarked([&e, repaint] {
+  SetCommand(SetItalicAction, step([&e, repaint] {
                e.SetItalic();
                repaint();
              }));
-  SetCommand(SetUnderlineAction, onMarked([&e, repaint] {
+  SetCommand(SetUnderlineAction, step([&e, repaint] {
                e.SetUnderline();
                repaint();
              }));
@@ -403,8 +403,8 @@ void TMainform::CreateMenus() {
   TVectorEngine& e = *fEngine;
   auto vertexCommand = [this, &e](const QString& text, std::function<void()> command) {
     connect(PopupMenu1->addAction(text), &QAction::triggered, this, [this, &e, command] {
+      const TUndoStep step(e);
       command();
-      e.SetChanged();
       AfterGeometryChange();
     });
   };
