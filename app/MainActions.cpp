@@ -98,8 +98,12 @@ void TMainform::CreateActions() {
       {&SetBoldAction, "Edit", "Set selected text bold", "B", "format-text-bold"},
       {&SetItalicAction, "Edit", "Set selected text italic", "I", "format-text-italic"},
       {&SetUnderlineAction, "Edit", "Underline selected text", "U", "format-text-underline"},
-      {&ExportEMFAction, "Edit", "Export to clipboard", "Export", "tessaro-export"},
-      {&ExportSelectionAction, "Edit", "", "Export selected items only", nullptr},
+      {&ExportEMFAction, "Edit", "Export to clipboard", "Copy as picture", "tessaro-export"},
+      {&ExportSelectionAction, "Edit", "Copy the selected objects to the clipboard as a picture",
+       "Copy selection as picture", nullptr},
+      {&ExportAction, "File", "Write the drawing to a picture file", "Export...", nullptr},
+      {&ToolBoxAction, "View", "Show or hide the tool box", "Tool box", nullptr},
+      {&ClearOffsetAction, "View", "Move the view back to the drawing's origin", "Clear offset", nullptr},
       {&LoadLibraryAction, "Library", "Load a Tessaro library", "Load library", "tessaro-library-open"},
       {&SaveLibraryAction, "Library", "Save a Tessaro library", "Save library", "tessaro-library-save"},
       {&NewLibraryAction, "Library", "Create a new library", "New library", "tessaro-library-new"},
@@ -128,6 +132,9 @@ void TMainform::CreateActions() {
   CopyToClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
   CutToClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
   PasteFromClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+  ExportAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+  // Control alone: Ctrl+Shift+A is not the tool box.
+  ToolBoxAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
   DelAction->setEnabled(false);
   // The popup menu names them in full; their tool buttons keep the short word.
   CopyToClipboardAction->setIconText(QStringLiteral("Copy"));
@@ -138,7 +145,10 @@ void TMainform::CreateActions() {
   SetBoldAction->setIconText(QStringLiteral("Bold"));
   SetItalicAction->setIconText(QStringLiteral("Italic"));
   SetUnderlineAction->setIconText(QStringLiteral("Underline"));
-  for (QAction* a : AllActions) a->setToolTip(ToolTipFor(a));
+  for (QAction* a : AllActions) {
+    a->setToolTip(ToolTipFor(a));
+    a->setStatusTip(a->property("hint").toString());
+  }
 
   ToolGroup = new QActionGroup(this);
   ToolGroup->setExclusive(true);
@@ -273,6 +283,9 @@ void TMainform::CreateActions() {
                repaint();
              }));
   SetCommand(ExportEMFAction, [&e] { ExportEMF(e); });
+  SetCommand(ExportAction, [this] { ExportActionExecute(); });
+  SetCommand(ToolBoxAction, [this] { ToggleToolBox(); });
+  SetCommand(ClearOffsetAction, [this] { ClearOffset(); });
   SetCommand(ExportSelectionAction, [&e] { ExportSelectedEMF(e); });
   for (QAction* a : {LoadLibraryAction, SaveLibraryAction, NewLibraryAction, AddAction, DelAction})
     SetCommand(a, [this] { ShowMessage(QStringLiteral("The library panel is not available yet.")); });
@@ -394,8 +407,7 @@ void TMainform::CreateMenus() {
   EditPopupMenu2->addSeparator();
   EditPopupMenu2->addActions({BackgroundClearAction, BackgroundAction});
   EditPopupMenu2->addSeparator();
-  connect(EditPopupMenu2->addAction(QStringLiteral("Clear offset")), &QAction::triggered, this,
-          &TMainform::ClearOffset);
+  EditPopupMenu2->addAction(ClearOffsetAction);
   // The enabling is brought up to date before the menu shows, not only when the loop is idle.
   connect(EditPopupMenu2, &QMenu::aboutToShow, this, &TMainform::UpdateActions);
 
