@@ -140,11 +140,15 @@ void TMainform::CreateActions() {
   CopyToClipboardAction->setIconText(QStringLiteral("Copy"));
   CutToClipboardAction->setIconText(QStringLiteral("Cut"));
   PasteFromClipboardAction->setIconText(QStringLiteral("Paste"));
-  // Tooltips name the buttons whose captions are single letters.
-  InfoAction->setIconText(QStringLiteral("Info"));
-  SetBoldAction->setIconText(QStringLiteral("Bold"));
-  SetItalicAction->setIconText(QStringLiteral("Italic"));
-  SetUnderlineAction->setIconText(QStringLiteral("Underline"));
+  // Menu items and tooltips name the buttons whose captions are single letters; the buttons
+  // themselves show only their icons.
+  for (const auto& [action, name] : {std::pair{InfoAction, "Info"},
+                                     {SetBoldAction, "Bold"},
+                                     {SetItalicAction, "Italic"},
+                                     {SetUnderlineAction, "Underline"}}) {
+    action->setText(QString::fromLatin1(name));
+    action->setIconText(QString::fromLatin1(name));
+  }
   for (QAction* a : AllActions) {
     a->setToolTip(ToolTipFor(a));
     a->setStatusTip(a->property("hint").toString());
