@@ -370,7 +370,7 @@ void TMainform::CreateToolBars() {
   auto* more = new QToolButton;
   more->setText(QStringLiteral(">"));
   more->setIcon(QIcon::fromTheme(QStringLiteral("tessaro-export-menu")));
-  more->setToolTip(QStringLiteral("Export the whole document or only the selected objects"));
+  more->setToolTip(QStringLiteral("Copy the whole document or only the selected objects as a picture"));
   more->setFixedWidth(16);
   edit->addWidget(more);
   connect(more, &QToolButton::clicked, this, [this] { ShowPopup(ExportPopupMenu, QCursor::pos()); });
