@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "AppState.h"
+#include "LineUnit.h"
 #include "ScaleUnit.h"
 #include "TestWindow.h"
 
@@ -100,6 +101,8 @@ const std::vector<TCommandCase>& Commands() {
       {"pen width", Marks({Line}), [](TTestMainform& w) { w.TrackBar2->setValue(37); }},
       {"font", Marks({Text}), Choose(&TMainform::PrinterBox, "Tessaro test font")},
       {"font size", Marks({Text}), Choose(&TMainform::ComboBox1, "36")},
+      {"damaged area", Marks({}), Action(&TMainform::HatchAction)},
+      {"line wizard", Marks({}), [](TTestMainform& w) { w.LineWizard->Button1Click(); }},
   };
   return cases;
 }
