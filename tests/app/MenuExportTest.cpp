@@ -171,6 +171,15 @@ class MenuExportTest : public QObject {
     QCOMPARE(e->GetObjectCount(), 0);
     QMenu* file = w->menuBar()->actions().at(0)->menu();
     QVERIFY(FindItem(file, QStringLiteral("Export...")));
+    // The recent documents are there too, as on the Open button's drop-down.
+    QVERIFY(QFile::copy(QStringLiteral(TESSARO_TEST_DATA "/two_vertex.tsd"), Path(QStringLiteral("recent.tsd"))));
+    w->RecentFiles().Add(Path(QStringLiteral("recent.tsd")));
+    QAction* recent = FindItem(file, QStringLiteral("Open &recent"));
+    QVERIFY(recent && recent->menu());
+    emit recent->menu()->aboutToShow();
+    QStringList listed;
+    for (QAction* a : recent->menu()->actions()) listed << a->data().toString();
+    QVERIFY(listed.contains(Path(QStringLiteral("recent.tsd"))));
   }
 
   // By the typed extension, or by the chosen type when none is typed; every written file is
