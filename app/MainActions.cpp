@@ -98,8 +98,12 @@ void TMainform::CreateActions() {
       {&SetBoldAction, "Edit", "Set selected text bold", "B", "format-text-bold"},
       {&SetItalicAction, "Edit", "Set selected text italic", "I", "format-text-italic"},
       {&SetUnderlineAction, "Edit", "Underline selected text", "U", "format-text-underline"},
-      {&ExportEMFAction, "Edit", "Export to clipboard", "Export", "tessaro-export"},
-      {&ExportSelectionAction, "Edit", "", "Export selected items only", nullptr},
+      {&ExportEMFAction, "Edit", "Export to clipboard", "Copy as picture", "tessaro-export"},
+      {&ExportSelectionAction, "Edit", "Copy the selected objects to the clipboard as a picture",
+       "Copy selection as picture", nullptr},
+      {&ExportAction, "File", "Write the drawing to a picture file", "Export...", nullptr},
+      {&ToolBoxAction, "View", "Show or hide the tool box", "Tool box", nullptr},
+      {&ClearOffsetAction, "View", "Move the view back to the drawing's origin", "Clear offset", nullptr},
       {&LoadLibraryAction, "Library", "Load a Tessaro library", "Load library", "tessaro-library-open"},
       {&SaveLibraryAction, "Library", "Save a Tessaro library", "Save library", "tessaro-library-save"},
       {&NewLibraryAction, "Library", "Create a new library", "New library", "tessaro-library-new"},
@@ -128,17 +132,27 @@ void TMainform::CreateActions() {
   CopyToClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
   CutToClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
   PasteFromClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
+  ExportAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+  // Control alone: Ctrl+Shift+A is not the tool box.
+  ToolBoxAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
   DelAction->setEnabled(false);
   // The popup menu names them in full; their tool buttons keep the short word.
   CopyToClipboardAction->setIconText(QStringLiteral("Copy"));
   CutToClipboardAction->setIconText(QStringLiteral("Cut"));
   PasteFromClipboardAction->setIconText(QStringLiteral("Paste"));
-  // Tooltips name the buttons whose captions are single letters.
-  InfoAction->setIconText(QStringLiteral("Info"));
-  SetBoldAction->setIconText(QStringLiteral("Bold"));
-  SetItalicAction->setIconText(QStringLiteral("Italic"));
-  SetUnderlineAction->setIconText(QStringLiteral("Underline"));
-  for (QAction* a : AllActions) a->setToolTip(ToolTipFor(a));
+  // Menu items and tooltips name the buttons whose captions are single letters; the buttons
+  // themselves show only their icons.
+  for (const auto& [action, name] : {std::pair{InfoAction, "Info"},
+                                     {SetBoldAction, "Bold"},
+                                     {SetItalicAction, "Italic"},
+                                     {SetUnderlineAction, "Underline"}}) {
+    action->setText(QString::fromLatin1(name));
+    action->setIconText(QString::fromLatin1(name));
+  }
+  for (QAction* a : AllActions) {
+    a->setToolTip(ToolTipFor(a));
+    a->setStatusTip(a->property("hint").toString());
+  }
 
   ToolGroup = new QActionGroup(this);
   ToolGroup->setExclusive(true);
@@ -184,47 +198,47 @@ void TMainform::CreateActions() {
     e.InverseMarkedObjects();
     repaint();
   });
-  SetCommand(MirrorAction, [&e, geometry] {
-    e.UpdateUndoList();
-    e.Mirror();
-    geometry();
-  });
-  SetCommand(MirrorVAction, [&e, geometry] {
-    e.UpdateUndoList();
-    e.MirrorVertical();
-    geometry();
-  });
-  // These commands take no undo step, but what they change still has to be saved.
-  auto onMarked = [&e](std::function<void()> command) {
+  // A command that changes the document is one undo step, kept only when something changed.
+  auto step = [&e](std::function<void()> command) {
     return [&e, command = std::move(command)] {
-      const bool marked = e.MarkedLayersExist();
+      const TUndoStep undoStep(e);
       command();
-      if (marked) e.SetChanged();
     };
   };
-  SetCommand(DeleteAction, onMarked([&e, geometry] {
+  SetCommand(MirrorAction, step([&e, geometry] {
+               e.Mirror();
+               geometry();
+             }));
+  SetCommand(MirrorVAction, step([&e, geometry] {
+               e.MirrorVertical();
+               geometry();
+             }));
+  SetCommand(DeleteAction, step([&e, geometry] {
                e.DeleteSelectedObjects();
                geometry();
              }));
   SetCommand(CopyToClipboardAction, [&e] { CopyToClipboard(e); });
-  SetCommand(CutToClipboardAction, onMarked([&e] { CutToClipboard(e); }));
-  SetCommand(PasteFromClipboardAction, [&e] {
-    PasteFormClipboard(e);
-    e.SetChanged();
-  });
-  SetCommand(SetFirstAction, onMarked([&e, repaint] {
+  SetCommand(CutToClipboardAction, step([&e, geometry] {
+               CutToClipboard(e);
+               geometry();
+             }));
+  SetCommand(PasteFromClipboardAction, step([&e, geometry] {
+               PasteFormClipboard(e);
+               geometry();
+             }));
+  SetCommand(SetFirstAction, step([&e, repaint] {
                e.SetFirst();
                repaint();
              }));
-  SetCommand(SetLastAction, onMarked([&e, repaint] {
+  SetCommand(SetLastAction, step([&e, repaint] {
                e.SetLast();
                repaint();
              }));
-  SetCommand(OneUpAction, onMarked([&e, repaint] {
+  SetCommand(OneUpAction, step([&e, repaint] {
                e.SetToFront();
                repaint();
              }));
-  SetCommand(OneDownAction, onMarked([&e, repaint] {
+  SetCommand(OneDownAction, step([&e, repaint] {
                e.SetToBack();
                repaint();
              }));
@@ -260,19 +274,22 @@ void TMainform::CreateActions() {
     e.ClearBackground();
     repaint();
   });
-  SetCommand(SetBoldAction, onMarked([&e, repaint] {
+  SetCommand(SetBoldAction, step([&e, repaint] {
                e.SetBold();
                repaint();
              }));
-  SetCommand(SetItalicAction, onMarked([&e, repaint] {
+  SetCommand(SetItalicAction, step([&e, repaint] {
                e.SetItalic();
                repaint();
              }));
-  SetCommand(SetUnderlineAction, onMarked([&e, repaint] {
+  SetCommand(SetUnderlineAction, step([&e, repaint] {
                e.SetUnderline();
                repaint();
              }));
   SetCommand(ExportEMFAction, [&e] { ExportEMF(e); });
+  SetCommand(ExportAction, [this] { ExportActionExecute(); });
+  SetCommand(ToolBoxAction, [this] { ToggleToolBox(); });
+  SetCommand(ClearOffsetAction, [this] { ClearOffset(); });
   SetCommand(ExportSelectionAction, [&e] { ExportSelectedEMF(e); });
   for (QAction* a : {LoadLibraryAction, SaveLibraryAction, NewLibraryAction, AddAction, DelAction})
     SetCommand(a, [this] { ShowMessage(QStringLiteral("The library panel is not available yet.")); });
@@ -353,7 +370,7 @@ void TMainform::CreateToolBars() {
   auto* more = new QToolButton;
   more->setText(QStringLiteral(">"));
   more->setIcon(QIcon::fromTheme(QStringLiteral("tessaro-export-menu")));
-  more->setToolTip(QStringLiteral("Export the whole document or only the selected objects"));
+  more->setToolTip(QStringLiteral("Copy the whole document or only the selected objects as a picture"));
   more->setFixedWidth(16);
   edit->addWidget(more);
   connect(more, &QToolButton::clicked, this, [this] { ShowPopup(ExportPopupMenu, QCursor::pos()); });
@@ -395,8 +412,7 @@ void TMainform::CreateMenus() {
   EditPopupMenu2->addSeparator();
   EditPopupMenu2->addActions({BackgroundClearAction, BackgroundAction});
   EditPopupMenu2->addSeparator();
-  connect(EditPopupMenu2->addAction(QStringLiteral("Clear offset")), &QAction::triggered, this,
-          &TMainform::ClearOffset);
+  EditPopupMenu2->addAction(ClearOffsetAction);
   // The enabling is brought up to date before the menu shows, not only when the loop is idle.
   connect(EditPopupMenu2, &QMenu::aboutToShow, this, &TMainform::UpdateActions);
 
@@ -404,8 +420,8 @@ void TMainform::CreateMenus() {
   TVectorEngine& e = *fEngine;
   auto vertexCommand = [this, &e](const QString& text, std::function<void()> command) {
     connect(PopupMenu1->addAction(text), &QAction::triggered, this, [this, &e, command] {
+      const TUndoStep step(e);
       command();
-      e.SetChanged();
       AfterGeometryChange();
     });
   };

@@ -7,40 +7,8 @@
 #include "AppState.h"
 #include "Autosave.h"
 #include "Exports.h"
+#include "FileDialogs.h"
 #include "MainUnit.h"
-
-namespace {
-const QStringList kOpenFilters = {
-    QStringLiteral("Tessaro document (*.tsd)"),         QStringLiteral("Windows Bitmap Image (*.bmp)"),
-    QStringLiteral("Portable Network Graphic (*.png)"), QStringLiteral("Tagged Image File Format (*.tif)"),
-    QStringLiteral("JPEG File Interchange (*.jpg)"),    QStringLiteral("Graphic Interchange Format (*.gif)")};
-
-// Filter indexes 1 to 11 of the save dialog, in this order.
-const QStringList kSaveFilters = {
-    QStringLiteral("Tessaro document (*.tsd)"),           QStringLiteral("Enhanced Windows Metafile (*.emf)"),
-    QStringLiteral("Windows Metafile (*.wmf)"),           QStringLiteral("Encapsulated Postscript (*.eps)"),
-    QStringLiteral("Scalable Vector Graphic (*.svg)"),    QStringLiteral("Portable Document File (*.pdf)"),
-    QStringLiteral("Windows Bitmap File (*.bmp)"),        QStringLiteral("Portable Network Graphic (*.png)"),
-    QStringLiteral("Tagged Image File Format (*.tif)"),   QStringLiteral("JPEG File Interchange (*.jpg)"),
-    QStringLiteral("Graphics Interchange Format (*.gif)")};
-
-const QStringList kBackgroundFilters = {
-    QStringLiteral("Windows Bitmap File (*.bmp)"), QStringLiteral("Portable Network Graphic (*.png)"),
-    QStringLiteral("Tagged Image File Format (*.tif)"), QStringLiteral("JPEG File Interchange (*.jpg)"),
-    QStringLiteral("Graphic Interchange Format (*.gif)")};
-
-QString FilterSuffix(const QString& filter) { return filter.section(QStringLiteral("*."), 1).chopped(1); }
-
-// The save format (filter index 1 to 11) that writes files with this extension, 0 for none.
-int FormatOfSuffix(const QString& suffix) {
-  const QString ext = suffix.toLower();
-  if (ext == QLatin1String("tiff")) return 9;
-  if (ext == QLatin1String("jpeg")) return 10;
-  for (qsizetype i = 0; i < kSaveFilters.size(); ++i)
-    if (FilterSuffix(kSaveFilters[i]) == ext) return static_cast<int>(i) + 1;
-  return 0;
-}
-}  // namespace
 
 QMessageBox::StandardButton TMainform::AskSaveChanges() {
   return QMessageBox::question(this, QStringLiteral("Tessaro"), QStringLiteral("Do you want to save your changes ?"),
@@ -49,7 +17,7 @@ QMessageBox::StandardButton TMainform::AskSaveChanges() {
 
 bool TMainform::ExecOpenDialog(QString& fileName) {
   QFileDialog dialog(this, QStringLiteral("Open a Tessaro document"));
-  dialog.setNameFilters(kOpenFilters);
+  UseFilters(dialog, OpenFilters());
   dialog.setDefaultSuffix(QStringLiteral("tsd"));
   dialog.setFileMode(QFileDialog::ExistingFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
@@ -60,7 +28,8 @@ bool TMainform::ExecOpenDialog(QString& fileName) {
 bool TMainform::ExecSaveDialog(QString& fileName, int& filterIndex) {
   QFileDialog dialog(this, QStringLiteral("Save a Tessaro document"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setNameFilters(kSaveFilters);
+  const QStringList filters = SaveFilters();
+  dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(QStringLiteral("tsd"));
   if (!fDocumentPath.isEmpty()) dialog.selectFile(fDocumentPath);
   // A name typed without extension takes the one of the chosen format.
@@ -68,14 +37,17 @@ bool TMainform::ExecSaveDialog(QString& fileName, int& filterIndex) {
           [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   fileName = dialog.selectedFiles().constFirst();
-  filterIndex = static_cast<int>(kSaveFilters.indexOf(dialog.selectedNameFilter())) + 1;
+  filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
   if (filterIndex < 1) filterIndex = 1;
   return true;
 }
 
 QString TMainform::ExecBackgroundDialog() {
-  return QFileDialog::getOpenFileName(this, QStringLiteral("Load a background picture"), QString(),
-                                      kBackgroundFilters.join(QStringLiteral(";;")));
+  QFileDialog dialog(this, QStringLiteral("Load a background picture"));
+  UseFilters(dialog, BackgroundFilters());
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().constFirst();
 }
 
 void TMainform::ShowMessage(const QString& text) { QMessageBox::information(this, QStringLiteral("Tessaro"), text); }
@@ -167,8 +139,8 @@ void TMainform::OpenDocument(const QString& fileName) {
     SetCaption(fileName);
     fRecentFiles.Add(fileName);
     if (report.Status == TLoadReport::Damaged) ShowMessage(DamageReport(name, report));
-  } else if (QStringList{QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("gif"),
-                         QStringLiteral("tif")}
+  } else if (QStringList{QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                         QStringLiteral("gif"), QStringLiteral("tif"), QStringLiteral("tiff")}
                  .contains(ext)) {
     if (OpenPicture)
       OpenPicture(fileName);
@@ -197,11 +169,12 @@ bool TMainform::SaveActionExecute() {
   // missing one, so that "fig.svg" never holds another format.
   const QString suffix = QFileInfo(fileName).suffix();
   if (suffix.isEmpty()) {
-    if (filterIndex < 1 || filterIndex > kSaveFilters.size()) filterIndex = 1;
+    const QStringList filters = SaveFilters();
+    if (filterIndex < 1 || filterIndex > filters.size()) filterIndex = 1;
     if (!fileName.endsWith(QLatin1Char('.'))) fileName += QLatin1Char('.');
-    fileName += FilterSuffix(kSaveFilters[filterIndex - 1]);
+    fileName += FilterSuffix(filters[filterIndex - 1]);
   } else {
-    filterIndex = FormatOfSuffix(suffix);
+    filterIndex = SaveFormatOfSuffix(suffix);
     if (filterIndex == 0) {
       ShowMessage(QStringLiteral("Tessaro cannot save files with the extension \".%1\". Nothing was saved. "
                                  "Known extensions: .tsd, .emf, .wmf, .eps, .svg, .pdf, .bmp, .png, .tif, .jpg, .gif.")
@@ -216,13 +189,22 @@ bool TMainform::SaveActionExecute() {
 void TMainform::SaveDocument(const QString& fileName, int filterIndex) {
   TVectorEngine& e = *fEngine;
   if (e.GetObjectCount() == 0) return;
+  if (filterIndex == 1) {
+    e.SaveToFile(fileName);
+    e.SetClean();
+    DocumentReplaced(fileName);
+    fRecentFiles.Add(fileName);
+    RepaintViewport();
+    SetCaption(fileName);
+  } else {
+    // An export is a picture of the document, not the document: its name stays.
+    WriteExport(fileName, filterIndex);
+  }
+}
+
+void TMainform::WriteExport(const QString& fileName, int filterIndex) {
+  TVectorEngine& e = *fEngine;
   switch (filterIndex) {
-    case 1:
-      e.SaveToFile(fileName);
-      e.SetClean();
-      DocumentReplaced(fileName);
-      fRecentFiles.Add(fileName);
-      break;
     case 2:
       SaveToEMF(e, fileName);
       break;
@@ -244,5 +226,53 @@ void TMainform::SaveDocument(const QString& fileName, int filterIndex) {
       break;
   }
   RepaintViewport();
-  SetCaption(fileName);
+}
+
+bool TMainform::ExecExportDialog(QString& fileName, int& filterIndex) {
+  QFileDialog dialog(this, QStringLiteral("Export the drawing"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  const QStringList filters = ExportFilters();
+  UseFilters(dialog, filters);
+  dialog.setDefaultSuffix(FilterSuffix(filters.constFirst()));
+  // Proposed beside the document, under its name.
+  if (!fDocumentPath.isEmpty()) {
+    const QFileInfo document(fDocumentPath);
+    dialog.selectFile(document.dir().filePath(document.completeBaseName() + QStringLiteral(".svg")));
+  }
+  connect(&dialog, &QFileDialog::filterSelected, &dialog,
+          [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName = dialog.selectedFiles().constFirst();
+  filterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter()));
+  return true;
+}
+
+void TMainform::ExportActionExecute() {
+  if (fEngine->GetObjectCount() == 0) {
+    ShowMessage(QStringLiteral("The drawing is empty: there is nothing to export."));
+    return;
+  }
+  QString fileName;
+  int filterIndex = 0;
+  if (!ExecExportDialog(fileName, filterIndex)) return;
+  const QStringList filters = ExportFilters();
+  // As in Save, a typed extension decides the type; the chosen type supplies a missing one.
+  const QString suffix = QFileInfo(fileName).suffix();
+  int format = 0;
+  if (suffix.isEmpty()) {
+    if (filterIndex < 0 || filterIndex >= filters.size()) filterIndex = 0;
+    if (!fileName.endsWith(QLatin1Char('.'))) fileName += QLatin1Char('.');
+    fileName += FilterSuffix(filters[filterIndex]);
+    format = SaveFormatOfSuffix(FilterSuffix(filters[filterIndex]));
+  } else {
+    format = SaveFormatOfSuffix(suffix);
+  }
+  if (format < 2) {
+    ShowMessage(QStringLiteral("Tessaro cannot export to files with the extension \".%1\". Nothing was written. "
+                               "Known extensions: .svg, .eps, .pdf, .emf, .wmf, .png, .tif, .tiff, .jpg, .jpeg, "
+                               ".bmp, .gif.")
+                    .arg(suffix));
+    return;
+  }
+  WriteExport(fileName, format);
 }

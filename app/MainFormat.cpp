@@ -74,19 +74,19 @@ QWidget* TMainform::CreateFormatTab() {
 
   TVectorEngine& e = *fEngine;
   connect(ColorComboBox1, &QComboBox::currentIndexChanged, this, [this, &e] {
-    e.UpdateUndoList();
+    const TUndoStep step(e);
     e.SetPenColor(ColorOf(ColorComboBox1));
     RepaintViewport();
   });
   connect(ColorComboBox2, &QComboBox::currentIndexChanged, this, [this, &e] {
-    e.UpdateUndoList();
+    const TUndoStep step(e);
     e.SetBrushColor(ColorOf(ColorComboBox2));
     RepaintViewport();
   });
   connect(TrackBar2, &QSlider::valueChanged, this, &TMainform::TrackBar2Change);
   connect(PrinterBox, &QComboBox::currentTextChanged, this, [this, &e](const QString& name) {
+    const TUndoStep step(e);
     e.SetFontName(name);
-    if (e.MarkedLayersExist()) e.SetChanged();  // the marked texts changed, without an undo step
     QFont f = Edit1->font();
     f.setFamily(name);
     Edit1->setFont(f);
@@ -94,8 +94,8 @@ QWidget* TMainform::CreateFormatTab() {
   });
   connect(ComboBox1, &QComboBox::currentTextChanged, this, [this, &e](const QString& text) {
     const int size = text.toInt();
+    const TUndoStep step(e);
     e.SetFontSize(size);
-    if (e.MarkedLayersExist()) e.SetChanged();  // the marked texts changed, without an undo step
     QFont f = Edit1->font();
     f.setPointSize(size);
     Edit1->setFont(f);
@@ -118,7 +118,8 @@ double TMainform::PenWidthFromLabel() const {
 
 void TMainform::TrackBar2Change() {
   TVectorEngine& e = *fEngine;
-  e.UpdateUndoList();
+  // A selection that shows its own width here changes nothing, and takes no step.
+  const TUndoStep step(e);
   Label9->setText(QLocale().toString(PenWidth(), 'f', 3));
   e.SetPenWidth(PenWidthFromLabel());
   RepaintViewport();

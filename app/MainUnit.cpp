@@ -102,6 +102,7 @@ TMainform::TMainform(const QString& libraryFolder) {
   CreateToolBars();
   CreateNavigation();
   CreateMenus();
+  CreateMenuBar();
   for (QWidget* w : FontControls) w->hide();
 
   InfoForm = new TInfoForm(this);
@@ -111,12 +112,6 @@ TMainform::TMainform(const QString& libraryFolder) {
   Textform = new TTextform(this);
   ScaleForm = new TScaleForm(this);
   ConnectDialogs();
-
-  auto* toggle = new QAction(this);
-  toggle->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
-  toggle->setShortcutContext(Qt::WindowShortcut);
-  connect(toggle, &QAction::triggered, this, &TMainform::ToggleToolBox);
-  addAction(toggle);
 
   LoadDefaultLibrary(libraryFolder);
   ToolMode = MoveTool;

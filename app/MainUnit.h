@@ -49,6 +49,9 @@ class TMainform : public QMainWindow, public TEngineHost {
       *SetBoldAction, *SetItalicAction, *SetUnderlineAction, *ExportEMFAction, *ExportSelectionAction;
   QAction *LoadLibraryAction, *SaveLibraryAction, *NewLibraryAction, *AddAction, *DelAction;
   QAction *ZoomFitAction, *Zoom100Action;  // Ctrl+0 and Ctrl+1, beside the zoom bar
+  QAction* ExportAction;       // writes the drawing to a picture file, leaving the document as it is
+  QAction* ToolBoxAction;      // Ctrl+A: shows or hides the tool box
+  QAction* ClearOffsetAction;  // moves the view back to the drawing's origin
   QActionGroup* ToolGroup;
   QList<QAction*> AllActions;
 
@@ -97,6 +100,9 @@ class TMainform : public QMainWindow, public TEngineHost {
   void NewActionExecute();
   void OpenActionExecute();
   bool SaveActionExecute();  // false when the user cancelled the save dialog
+  // Writes the drawing as a picture; the type comes from the typed extension, else from the
+  // chosen file type. The document keeps its name, title, saved state and history.
+  void ExportActionExecute();
   void MoveActionExecute();
   void HatchActionExecute();
   void TextActionExecute();
@@ -164,6 +170,8 @@ class TMainform : public QMainWindow, public TEngineHost {
   virtual QMessageBox::StandardButton AskSaveChanges();
   virtual bool ExecOpenDialog(QString& fileName);
   virtual bool ExecSaveDialog(QString& fileName, int& filterIndex);
+  // filterIndex counts from 0 in ExportFilters() (FileDialogs.h).
+  virtual bool ExecExportDialog(QString& fileName, int& filterIndex);
   virtual QString ExecBackgroundDialog();
   virtual void ShowMessage(const QString& text);
   // Shows a popup menu at a screen position; tests record it instead.
@@ -181,6 +189,9 @@ class TMainform : public QMainWindow, public TEngineHost {
   void CreateNavigation();
   QWidget* CreateFormatTab();
   void CreateMenus();
+  void CreateMenuBar();
+  // Writes an export of save-dialog filter index 2 to 11; the document itself is not touched.
+  void WriteExport(const QString& fileName, int filterIndex);
   void StartIdleUpdates();
   void ConnectDialogs();
   void LoadDefaultLibrary(const QString& folder);

@@ -1,6 +1,7 @@
 // The print preview dialog: paper format, margins, a miniature of the page, and printing.
 #include "PreviewUnit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
@@ -79,6 +80,10 @@ TPrintPreview::TPrintPreview(TVectorEngine& engine, QWidget* parent) : QDialog(p
     form->addWidget(box);
     connect(box, &QSpinBox::valueChanged, this, [this] { NumberBox1Change(); });
   }
+  FitToPage = new QCheckBox(QStringLiteral("Fit to page"));
+  FitToPage->setToolTip(QStringLiteral("Scale the drawing to fill the paper inside the margins"));
+  form->addWidget(FitToPage);
+  connect(FitToPage, &QCheckBox::toggled, this, [this] { Preview->update(); });
   form->addStretch();
 
   auto* page = new QWidget;
@@ -151,7 +156,7 @@ bool TPrintPreview::eventFilter(QObject* watched, QEvent* event) {
     QPainter painter(Preview);
     TQPainterCanvas canvas(painter);
     DrawPrintPreview(fEngine, canvas, NumberBox1->value(), NumberBox2->value(), NumberBox3->value(),
-                     NumberBox4->value());
+                     NumberBox4->value(), MillimetresPerViewPixel());
     return true;
   }
   return QDialog::eventFilter(watched, event);
@@ -168,13 +173,21 @@ void TPrintPreview::Button2Click() {
   ApplyPaper(printer);
   if (ExecPrintDialog(printer)) {
     const double zoom = fEngine.GetZoom();
+    const double scale = MillimetresPerViewPixel();
     try {
-      PrintDocument(fEngine, printer, NumberBox1->value() * 10 / 2.54 / zoom, NumberBox2->value() * 10 / 2.54 / zoom);
+      PrintDocument(fEngine, printer, NumberBox1->value() / scale / zoom, NumberBox2->value() / scale / zoom, scale);
     } catch (const std::exception& error) {
       ShowMessage(QString::fromLocal8Bit(error.what()));
     }
   }
   reject();
+}
+
+double TPrintPreview::MillimetresPerViewPixel() const {
+  if (!FitToPage->isChecked()) return kMillimetresPerViewPixel;
+  const double fit = FitToPageScale(fEngine, NumberBox1->value(), NumberBox2->value(), NumberBox3->value(),
+                                    NumberBox4->value());
+  return fit > 0 ? fit : kMillimetresPerViewPixel;
 }
 
 void TPrintPreview::ShowMessage(const QString& text) { QMessageBox::information(this, windowTitle(), text); }

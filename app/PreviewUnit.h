@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPrinter;
@@ -17,11 +18,14 @@ class TPrintPreview : public QDialog {
   QComboBox* ComboBox1;
   QSpinBox *NumberBox3, *NumberBox4, *NumberBox1, *NumberBox2;  // width, height, left, top (mm)
   QPushButton *Button2, *Button3;
+  QCheckBox* FitToPage;  // scales the drawing to fill the paper inside the margins
   QWidget *Rectangle1, *Rectangle2, *Preview;
 
   void ComboBox1Change();
   void NumberBox1Change();
   void Button2Click();
+  // The length of a view pixel on paper: the fixed print scale, or the one that fits the page.
+  double MillimetresPerViewPixel() const;
   // The paper formats of the format list, in millimetres.
   static QSize FormatSize(const QString& name);
   // Gives the printer the paper of the chosen format and of the width and height boxes.

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr double kMillimetresPerViewPixel = 0.254;
 constexpr TAlphaColor kMarginFrame = 0xbfff0000u;  // red at opacity 0.75
 
 TCanvasFontStyle StyleOf(std::int32_t style) {
@@ -99,7 +98,7 @@ void DrawPlacedObject(const TObject2D& Obj, TCanvas& aCanvas, double ScaleX, dou
 }
 
 void DrawPrintPreview(TVectorEngine& Engine, TCanvas& aCanvas, double BorderX, double BorderY, double aWidth,
-                      double aHeight) {
+                      double aHeight, double MillimetresPerViewPixel) {
   if (Engine.GetObjectCount() == 0) return;
   {
     const TExportPlacement placement(Engine);
@@ -108,10 +107,22 @@ void DrawPrintPreview(TVectorEngine& Engine, TCanvas& aCanvas, double BorderX, d
     aCanvas.StrokeDashedRect(TRectF{static_cast<float>(BorderX), static_cast<float>(BorderY),
                                     static_cast<float>(aWidth - BorderX), static_cast<float>(aHeight - BorderY)},
                              kMarginFrame);
-    DrawDocument(Engine, aCanvas, kMillimetresPerViewPixel, kMillimetresPerViewPixel, BorderX, BorderY, false);
+    DrawDocument(Engine, aCanvas, MillimetresPerViewPixel, MillimetresPerViewPixel, BorderX, BorderY, false);
     aCanvas.EndScene();
   }
   Engine.Host().RepaintViewport();
+}
+
+double FitToPageScale(const TVectorEngine& Engine, double BorderX, double BorderY, double aWidth, double aHeight) {
+  if (Engine.GetObjectCount() == 0) return 0;
+  const TViewExtent e = ExportExtent(Engine, false);
+  // The preview places the drawing behind a pen margin on each side; printing fits the same.
+  const double margin = 4 * Engine.GetMaxPenWidth() * Engine.Zoom;
+  const double width = e.MaxX - e.MinX + margin, height = e.MaxY - e.MinY + margin;
+  const double roomX = aWidth - 2 * BorderX, roomY = aHeight - 2 * BorderY;
+  if (!(width > 0) || !(height > 0) || !(roomX > 0) || !(roomY > 0)) return 0;
+  const double scale = std::min(roomX / width, roomY / height);
+  return std::isfinite(scale) ? scale : 0;
 }
 
 int ClosestResolution(const QList<int>& Supported) {
@@ -127,7 +138,8 @@ int ClosestResolution(const QList<int>& Supported) {
   return best;
 }
 
-void PrintDocument(TVectorEngine& Engine, QPrinter& Printer, double BorderX, double BorderY) {
+void PrintDocument(TVectorEngine& Engine, QPrinter& Printer, double BorderX, double BorderY,
+                   double MillimetresPerViewPixel) {
   const TPrintPlacement placement(Engine, BorderX, BorderY);
   Printer.setResolution(ClosestResolution(Printer.supportedResolutions()));
   const double dpiX = Printer.resolution(), dpiY = Printer.resolution();
@@ -135,6 +147,7 @@ void PrintDocument(TVectorEngine& Engine, QPrinter& Printer, double BorderX, dou
   if (!painter.begin(&Printer)) throw std::runtime_error("The printer cannot be started.");
   TQPainterCanvas canvas(painter);
   canvas.SetFillColor(0xff000000u);
-  DrawDocument(Engine, canvas, dpiX / 100, dpiY / 100, 0, 0, true);
+  const double perMillimetre = MillimetresPerViewPixel / 25.4;
+  DrawDocument(Engine, canvas, dpiX * perMillimetre, dpiY * perMillimetre, 0, 0, true);
   painter.end();
 }

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "Autosave.h"
+
 namespace {
 const QString kKey = QStringLiteral("RecentFiles/Documents");
 
@@ -13,6 +15,14 @@ QString Canonical(const QString& file) {
   const QFileInfo info(file);
   const QString canonical = info.canonicalFilePath();
   return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// A recovery copy is the editor's own file, not a document the user opened or saved; a
+// recovered document is listed under its original path.
+bool IsRecoveryCopy(const QString& file) {
+  const QString folder = Canonical(TAutosave::Directory());
+  const QString path = Canonical(file);
+  return path.startsWith(folder + u'/');
 }
 }  // namespace
 
@@ -32,11 +42,12 @@ QStringList TRecentFiles::Files() const {
   // The file may have been edited by hand: keep the list's promises all the same.
   QStringList files;
   for (const QString& f : fSettings->value(kKey).toStringList())
-    if (!f.isEmpty() && !files.contains(f) && files.size() < Capacity) files.append(f);
+    if (!f.isEmpty() && !files.contains(f) && !IsRecoveryCopy(f) && files.size() < Capacity) files.append(f);
   return files;
 }
 
 void TRecentFiles::Add(const QString& file) {
+  if (IsRecoveryCopy(file)) return;
   const QString path = Canonical(file);
   QStringList files = Files();
   files.removeIf([&path](const QString& f) { return Canonical(f) == path; });

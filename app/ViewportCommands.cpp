@@ -35,11 +35,11 @@ void TMainform::CreateGroupActionExecute() {
   const double w = b.Width() - b.Left;
   const double h = b.Height() - b.Top;
   if (w <= 0 && h <= 0) return;
+  const TUndoStep step(e);
   const double s = w > h ? 450 / (w / zoom) : 450 / (h / zoom);
   e.Scale(s, s);
   const TRectF moved = e.GetMarkedLayersBounds();
   e.Move(b.Left / zoom - moved.Left / zoom, b.Top / zoom - moved.Top / zoom);
-  e.SetChanged();  // no undo step, but the change has to be saved
   AfterGeometryChange();
 }
 
@@ -53,8 +53,8 @@ void TMainform::ScaleToPoints(double points) {
   for (std::int32_t i = 0; i < e.GetObjectCount(); ++i)
     if (e.IsMarked(i)) m = std::max(m, heights ? e.GetObjectHeight(i) : e.GetObjectWidth(i));
   if (!(m > 0)) return;
+  const TUndoStep step(e);
   e.Scale(points / m, points / m);
-  e.SetChanged();  // no undo step, but the change has to be saved
   AfterGeometryChange();
 }
 

@@ -11,9 +11,14 @@ void TVectorEngine::TakeSnapshot(TStreamList& list, std::vector<std::uint64_t>& 
   } catch (const std::bad_alloc&) {
     return;  // a snapshot that could not be written whole would restore a damaged document
   }
+  PushSnapshot(list, states, std::move(snapshot), fState);
+}
+
+void TVectorEngine::PushSnapshot(TStreamList& list, std::vector<std::uint64_t>& states,
+                                 std::unique_ptr<TMemoryStream> snapshot, std::uint64_t state) {
   const bool full = static_cast<std::int64_t>(list.size()) >= Undo_Redo_Max;
   list.push_back(std::move(snapshot));
-  states.push_back(fState);
+  states.push_back(state);
   if (full) {
     // The state that falls off can never come back by undo or redo, and with it its clean mark.
     fSpareSnapshot = std::move(list.front());
@@ -24,9 +29,47 @@ void TVectorEngine::TakeSnapshot(TStreamList& list, std::vector<std::uint64_t>& 
 }
 
 void TVectorEngine::UpdateUndoList() {
-  TakeSnapshot(UndoList, fUndoStates);
+  // Inside an action the step it began with already holds the document from before it.
+  if (fStepDepth == 0) TakeSnapshot(UndoList, fUndoStates);
   // The command that asked for the snapshot is about to change the document.
   SetChanged();
+}
+
+void TVectorEngine::BeginUndoStep() {
+  if (fStepDepth++ > 0) return;
+  fStepState = fState;
+  fStepBefore = fSpareSnapshot ? std::move(fSpareSnapshot) : std::make_unique<TMemoryStream>();
+  fStepBefore->Truncate();
+  try {
+    SaveToStream(*fStepBefore);
+  } catch (const std::bad_alloc&) {
+    fStepBefore.reset();  // the action still runs, but cannot be undone
+  }
+}
+
+void TVectorEngine::EndUndoStep() {
+  if (fStepDepth == 0 || --fStepDepth > 0) return;
+  std::unique_ptr<TMemoryStream> before = std::move(fStepBefore);
+  // Closed on every way out of a command, so nothing may escape from here.
+  try {
+    bool same = false;
+    try {
+      TMemoryStream after;
+      SaveToStream(after);
+      same = before && after.SameBytes(*before);
+    } catch (const std::bad_alloc&) {
+      // Whether it changed is unknown: keep the step, which at worst undoes nothing.
+    }
+    if (same) {
+      // Nothing changed: no step, and the document is as clean as it was.
+      fState = fStepState;
+      fSpareSnapshot = std::move(before);
+      return;
+    }
+    if (before) PushSnapshot(UndoList, fUndoStates, std::move(before), fStepState);
+  } catch (...) {
+  }
+  if (fState == fStepState) SetChanged();
 }
 
 void TVectorEngine::UpdateRedoList() { TakeSnapshot(RedoList, fRedoStates); }

@@ -441,6 +441,11 @@ class TVectorEngine {
 
   // Undo and redo.
   void UpdateUndoList();
+  // One user action is one undo step: the document is copied when the action begins, and the
+  // copy becomes the step when it ends, only if the document changed. Snapshots asked for
+  // inside an action are part of its step. Steps nest; the outermost one counts.
+  void BeginUndoStep();
+  void EndUndoStep();
   void UpdateRedoList();
   void Undo();
   void Redo();
@@ -527,6 +532,8 @@ class TVectorEngine {
  private:
   TRectF UnionOfGroupBounds(std::int32_t ID) const;
   void TakeSnapshot(TStreamList& list, std::vector<std::uint64_t>& states);
+  void PushSnapshot(TStreamList& list, std::vector<std::uint64_t>& states, std::unique_ptr<TMemoryStream> snapshot,
+                    std::uint64_t state);
   void RestoreSnapshot(TStreamList& from, std::vector<std::uint64_t>& fromStates, TStreamList& to,
                        std::vector<std::uint64_t>& toStates);
   void ApplyHeader();
@@ -540,6 +547,23 @@ class TVectorEngine {
   // the clean mark is reached again exactly when the saved state returns.
   std::uint64_t fState = 0, fCleanState = 0, fLastState = 0;
   std::vector<std::uint64_t> fUndoStates, fRedoStates;
+  // The open undo step: how many have begun, and the document and state it began with (no
+  // copy when the copy could not be made).
+  int fStepDepth = 0;
+  std::unique_ptr<TMemoryStream> fStepBefore;
+  std::uint64_t fStepState = 0;
+};
+
+// Holds an undo step open for as long as it lives, so every way out of a command closes it.
+class TUndoStep {
+ public:
+  explicit TUndoStep(TVectorEngine& engine) : fEngine(engine) { fEngine.BeginUndoStep(); }
+  ~TUndoStep() { fEngine.EndUndoStep(); }
+  TUndoStep(const TUndoStep&) = delete;
+  TUndoStep& operator=(const TUndoStep&) = delete;
+
+ private:
+  TVectorEngine& fEngine;
 };
 
 // Raised when a document file cannot be opened, read or written.

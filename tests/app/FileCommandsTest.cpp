@@ -91,7 +91,9 @@ class FileCommandsTest : public QObject {
     const QByteArray head = Head(out.filePath(written), 4096);
     QVERIFY2(at < 0 ? head.contains(magic) : head.mid(at, magic.size()) == magic, head.left(16).toHex().constData());
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{written});
-    QCOMPARE(w->windowTitle(), QStringLiteral("Tessaro - ") + written);
+    // Only a document takes the name it was saved under.
+    QCOMPARE(w->windowTitle(), written.endsWith(QLatin1String(".tsd")) ? QStringLiteral("Tessaro - ") + written
+                                                                        : QStringLiteral("Tessaro"));
   }
 
   void UnknownTypedExtensionWritesNothing() {

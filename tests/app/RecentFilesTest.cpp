@@ -1,6 +1,8 @@
 // The recent documents on the Open button's drop-down: which files enter the list and in what
 // order, that it outlives the window, and that choosing one goes the way of Open.
+#include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -45,6 +47,10 @@ class RecentFilesTest : public QObject {
   }
 
  private slots:
+  void initTestCase() {
+    // Recovery copies live under the test's own folder.
+    qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+  }
   void init() {
     QVERIFY(dir.isValid());
     QFile::remove(Settings());
@@ -176,6 +182,37 @@ class RecentFilesTest : public QObject {
     QCOMPARE(w->RecentFiles().Files(),
              (QStringList{Path(QStringLiteral("gone.tsd")), Path(QStringLiteral("kept.tsd"))}));
     QCOMPARE(w->Engine().GetObjectCount(), 1);
+  }
+
+  // A recovery copy is the editor's file, never a document of the list: recovering one lists
+  // nothing, and a copy already in the settings (from an editor before this rule) is dropped.
+  void RecoveryCopiesAreNeverListed() {
+    MakeDocument(QStringLiteral("plate.tsd"));
+    QDir().mkpath(TAutosave::Directory());
+    const QString base = TAutosave::Directory() + QStringLiteral("/gone");
+    QVERIFY(QFile::copy(Path(QStringLiteral("plate.tsd")), base + QStringLiteral(".tsd")));
+    QFile record(base + QStringLiteral(".record"));
+    QVERIFY(record.open(QIODevice::WriteOnly));
+    record.write(("original\t" + Path(QStringLiteral("plate.tsd")) + "\ntime\t2026-12-01T10:00:00.000Z\npid\t1\n").toUtf8());
+    record.close();
+    {
+      QSettings stored(Settings(), QSettings::IniFormat);
+      stored.setValue(QStringLiteral("RecentFiles/Documents"),
+                      QStringList{base + QStringLiteral(".tsd"), Path(QStringLiteral("plate.tsd"))});
+    }
+    auto w = NewWindow();
+    QCOMPARE(Listed(*w), QStringList{Path(QStringLiteral("plate.tsd"))});
+    w->RecentFiles().Clear();
+    w->EnableAutosave();
+    w->RecoveryAnswer = TMainform::TRecoveryAnswer::Recover;
+    w->OfferRecovery();
+    QCOMPARE(w->RecoveryOffers, QStringList{Path(QStringLiteral("plate.tsd"))});
+    QCOMPARE(w->DocumentPath(), Path(QStringLiteral("plate.tsd")));
+    QVERIFY(Listed(*w).isEmpty());
+    // Saved under its own name, it is listed under that name.
+    w->SaveName = Path(QStringLiteral("plate.tsd"));
+    QVERIFY(w->SaveActionExecute());
+    QCOMPARE(Listed(*w), QStringList{Path(QStringLiteral("plate.tsd"))});
   }
 
   // "Clear list" empties it for good; an empty list says so and offers nothing to choose.

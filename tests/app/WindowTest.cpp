@@ -177,7 +177,7 @@ class WindowTest : public QObject {
     w->SaveFilter = 5;
     w->SaveActionExecute();
     QVERIFY(QFile::exists(w->SaveName));
-    QCOMPARE(w->windowTitle(), QStringLiteral("Tessaro - doc.svg"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tessaro"));  // an export keeps the document's name
     QVERIFY(w->Messages.isEmpty());
     w->SaveName = dir.filePath(QStringLiteral("doc.pdf"));
     w->SaveFilter = 6;

@@ -1,4 +1,5 @@
 // The print preview's paper and margin frame, and printing into a PDF file judged by pdftoppm.
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QPageLayout>
@@ -200,3 +201,89 @@ TEST_F(PreviewTest, PrintsOnThePaperChosenInThePreview) {
 }
 
 }  // namespace
+
+namespace {
+// A filled black rectangle drawn without a pen, so that no pen margin enters the placement.
+void AddRectangle(TVectorEngine& e, double x, double y, double w, double h) {
+  e.SetPenWidth(0);
+  e.SetBrushColor(0xff000000u);
+  e.SetInsertObjectKind(1);
+  for (const auto& [px, py] : {std::pair{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}})
+    e.AddInsertObjectVertex(px, py, 0);
+  e.AddInsertObject();
+  e.ClearInsertObject();
+}
+
+struct TFitCase {
+  double width, height, zoom;
+  // On A4 with margins of 25 mm: the side that binds spans the room inside the margins.
+  double right, bottom;  // mm; a negative value is not checked
+};
+constexpr TFitCase kFitCases[] = {{400, 100, 1, 185, -1},
+                                  {400, 100, 0.25, 185, -1},
+                                  {100, 400, 1, -1, 272},
+                                  {1000, 3000, 0.1, -1, 272},
+                                  {20, 10, 1, 185, -1}};
+}  // namespace
+
+// Fit to page scales the drawing, at any zoom, so that it fills the paper inside the margins.
+TEST_F(PreviewTest, FitToPageFillsThePaperInsideTheMargins) {
+  for (const TFitCase& c : kFitCases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at zoom " << c.zoom);
+    Engine->DeleteAllObjects();
+    AddRectangle(*Engine, 300, 200, c.width, c.height);
+    Engine->SetZoom(c.zoom);
+    TPrintPreview preview(*Engine);
+    preview.FitToPage->setChecked(true);
+    TRecordingCanvas canvas;
+    DrawPrintPreview(*Engine, canvas, 25, 25, 210, 297, preview.MillimetresPerViewPixel());
+    ASSERT_EQ(canvas.Polygons.size(), 1u);
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (const TPointF& p : canvas.Polygons[0]) {
+      minX = std::min(minX, p.x);
+      maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+    }
+    EXPECT_NEAR(minX, 25, 0.01);
+    EXPECT_NEAR(minY, 25, 0.01);
+    if (c.right > 0) {
+      EXPECT_NEAR(maxX, c.right, 0.01);
+    }
+    if (c.bottom > 0) {
+      EXPECT_NEAR(maxY, c.bottom, 0.01);
+    }
+    EXPECT_LE(maxX, 185.01);
+    EXPECT_LE(maxY, 272.01);
+    EXPECT_NEAR((maxX - minX) / (maxY - minY), c.width / c.height, 1e-3);  // not distorted
+  }
+}
+
+// The printed page matches the preview: pdftoppm finds the fitted drawing between the margins.
+TEST_F(PreviewTest, FitToPagePrintsWhatThePreviewShows) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  for (const TFitCase& c : kFitCases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at zoom " << c.zoom);
+    Engine->DeleteAllObjects();
+    AddRectangle(*Engine, 300, 200, c.width, c.height);
+    Engine->SetZoom(c.zoom);
+    const QString pdf = dir.filePath(QStringLiteral("fit.pdf"));
+    QFile::remove(pdf);
+    TPdfPreview preview(*Engine, pdf);
+    preview.FitToPage->setChecked(true);
+    preview.Button2Click();
+    ASSERT_TRUE(QFile::exists(pdf));
+    const QRect box = DarkBox(pdf, dir.path());
+    const double pixelsPerMillimetre = 100 / 25.4;
+    EXPECT_NEAR(box.left(), 25 * pixelsPerMillimetre, 1.5);
+    EXPECT_NEAR(box.top(), 25 * pixelsPerMillimetre, 1.5);
+    if (c.right > 0) {
+      EXPECT_NEAR(box.right() + 1, c.right * pixelsPerMillimetre, 2);
+    }
+    if (c.bottom > 0) {
+      EXPECT_NEAR(box.bottom() + 1, c.bottom * pixelsPerMillimetre, 2);
+    }
+    EXPECT_EQ(Engine->Objects[0]->Objects[0]->Vertices[0].x, 300);
+  }
+}
