@@ -49,6 +49,7 @@ class TMainform : public QMainWindow, public TEngineHost {
       *SetBoldAction, *SetItalicAction, *SetUnderlineAction, *ExportEMFAction, *ExportSelectionAction;
   QAction *LoadLibraryAction, *SaveLibraryAction, *NewLibraryAction, *AddAction, *DelAction;
   QAction *ZoomFitAction, *Zoom100Action;  // Ctrl+0 and Ctrl+1, beside the zoom bar
+  QAction *ZoomInAction, *ZoomOutAction;   // Ctrl+plus and Ctrl+minus, one step about the view's centre
   QActionGroup* ToolGroup;
   QList<QAction*> AllActions;
 
@@ -128,7 +129,13 @@ class TMainform : public QMainWindow, public TEngineHost {
   int SnapGrid() const;
 
   // Viewport handlers.
-  void ViewportMouseDown(Qt::MouseButton button, float x, float y, const QPoint& globalPos);
+  void ViewportMouseDown(Qt::MouseButton button, float x, float y, const QPoint& globalPos,
+                         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // A double-click of the left button: it finishes a polyline or polygon being drawn.
+  void ViewportDoubleClick(float x, float y);
+  // Commits the polyline or polygon being drawn, if any; one with too few points to draw
+  // anything is dropped. addPointer adds the pointer's position as its last point first.
+  void FinishDrawing(bool addPointer = false);
   void PaintBox1MouseMove(Qt::MouseButtons buttons, float x, float y);
   void ViewportMouseUp(Qt::MouseButton button, float x, float y);
   void ViewportPaint(TCanvas& canvas);
@@ -206,6 +213,8 @@ class TMainform : public QMainWindow, public TEngineHost {
   bool fClosing = false;
   // The rubber band was drawn by a drag since the last press.
   bool fBandSpread = false;
+  // A Shift+click took a group out of the selection: the drag that follows moves nothing.
+  bool fDeselectClick = false;
   friend class TViewport;
 };
 

@@ -1,5 +1,6 @@
-// Navigation commands: zoom to fit the drawing and zoom to 100 %, beside the zoom bar.
+// Navigation commands: zoom to fit the drawing, zoom to 100 %, and zooming in and out by steps.
 #include <QAction>
+#include <algorithm>
 #include <QIcon>
 #include <QSlider>
 #include <QToolBar>
@@ -9,22 +10,41 @@
 #include "Viewport.h"
 
 void TMainform::CreateNavigation() {
-  const auto make = [this](const char* icon, const QString& text, const char* keys) {
+  const auto make = [this](const char* icon, const QString& text, const QList<QKeySequence>& keys) {
     auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), text, this);
     a->setProperty("category", QStringLiteral("View"));
     a->setProperty("hint", text);
-    a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+    a->setShortcuts(keys);
     a->setShortcutContext(Qt::WindowShortcut);
     a->setToolTip(QStringLiteral("%1 (%2)").arg(text, a->shortcut().toString(QKeySequence::NativeText)));
     addAction(a);
     AllActions.append(a);
     return a;
   };
-  ZoomFitAction = make("zoom-fit-best", QStringLiteral("Zoom to fit the drawing"), "Ctrl+0");
-  Zoom100Action = make("zoom-original", QStringLiteral("Zoom to 100 %"), "Ctrl+1");
+  ZoomFitAction = make("zoom-fit-best", QStringLiteral("Zoom to fit the drawing"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
+  Zoom100Action = make("zoom-original", QStringLiteral("Zoom to 100 %"), {QKeySequence(Qt::CTRL | Qt::Key_1)});
+  // Ctrl+= too: on many keyboards "+" is the shifted "=".
+  ZoomInAction = make("zoom-in", QStringLiteral("Zoom in"),
+                      {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  ZoomOutAction = make("zoom-out", QStringLiteral("Zoom out"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
   connect(ZoomFitAction, &QAction::triggered, this, [this] { Viewport->ZoomToFit(); });
   connect(Zoom100Action, &QAction::triggered, this,
           [this] { Viewport->ZoomAbout(100, QPointF(Viewport->width() / 2.0, Viewport->height() / 2.0)); });
+  connect(ZoomInAction, &QAction::triggered, this, [this] { Viewport->ZoomStepAboutCentre(1); });
+  connect(ZoomOutAction, &QAction::triggered, this, [this] { Viewport->ZoomStepAboutCentre(-1); });
+
+  // The bar's own arrow and page keys step by factors as the buttons do: single percents are
+  // too fine at 1600 % and too coarse at 10 %.
+  connect(TrackBar1, &QAbstractSlider::actionTriggered, this, [this](int action) {
+    const int value = TrackBar1->value();
+    int steps = 0;
+    if (action == QAbstractSlider::SliderSingleStepAdd) steps = 1;
+    if (action == QAbstractSlider::SliderSingleStepSub) steps = -1;
+    if (action == QAbstractSlider::SliderPageStepAdd) steps = 3;
+    if (action == QAbstractSlider::SliderPageStepSub) steps = -3;
+    if (steps != 0)
+      TrackBar1->setSliderPosition(std::clamp(TViewport::ZoomStep(value, steps), TrackBar1->minimum(), TrackBar1->maximum()));
+  });
 
   // The buttons follow the zoom bar's "+" in its tool bar.
   auto* bar = qobject_cast<QToolBar*>(TrackBar1->parentWidget());

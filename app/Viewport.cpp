@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "AppState.h"
 #include "MainUnit.h"
 #include "QPainterCanvas.h"
 
@@ -94,7 +95,19 @@ void TViewport::mousePressEvent(QMouseEvent* event) {
     return;
   }
   fForm->ViewportMouseDown(event->button(), static_cast<float>(p.x()), static_cast<float>(p.y()),
-                           event->globalPosition().toPoint());
+                           event->globalPosition().toPoint(), event->modifiers());
+}
+
+void TViewport::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double-click: it finishes a line being drawn, and otherwise counts
+  // as a press like any other.
+  const QPointF p = event->position();
+  if (event->button() == Qt::LeftButton && ToolMode == InsertTool &&
+      (fForm->PolylineAction->isChecked() || fForm->PolygonAction->isChecked())) {
+    fForm->ViewportDoubleClick(static_cast<float>(p.x()), static_cast<float>(p.y()));
+    return;
+  }
+  mousePressEvent(event);
 }
 
 void TViewport::mouseMoveEvent(QMouseEvent* event) {
@@ -181,6 +194,10 @@ int TViewport::ZoomStep(int percent, int steps) {
   for (; steps > 0; --steps) percent = std::max(percent + 1, RoundToInt(percent * 1.25));
   for (; steps < 0; ++steps) percent = std::min(percent - 1, RoundToInt(percent / 1.25));
   return percent;
+}
+
+void TViewport::ZoomStepAboutCentre(int steps) {
+  ZoomAbout(ZoomStep(fForm->TrackBar1->value(), steps), QPointF(width() / 2.0, height() / 2.0));
 }
 
 void TViewport::ZoomAbout(int percent, QPointF at) {

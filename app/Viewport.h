@@ -31,6 +31,8 @@ class TViewport : public QWidget {
   void ZoomAbout(int percent, QPointF at);
   // The zoom bar's value one wheel notch in (steps > 0) or out from percent, in its range.
   static int ZoomStep(int percent, int steps);
+  // Steps the zoom in (steps > 0) or out about the view's centre: the "+" and "-" buttons and keys.
+  void ZoomStepAboutCentre(int steps);
   // Zooms and scrolls so the whole drawing shows; an empty drawing changes nothing.
   void ZoomToFit();
 
@@ -50,6 +52,7 @@ class TViewport : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
