@@ -168,18 +168,27 @@ void TViewport::leaveEvent(QEvent* event) {
 
 void TViewport::ScrollBy(int dx, int dy, bool regions) {
   const TVectorEngine& e = fForm->Engine();
-  ScrollTo(e.ViewOffsetX + dx, e.ViewOffsetY + dy, regions);
+  // What earlier small steps asked for beyond the shown offset still counts, so that a slow pan
+  // at a high zoom moves at all.
+  const QPoint rest = QPoint(e.ViewOffsetX, e.ViewOffsetY) == fShownOffset ? fOffsetRest : QPoint();
+  ScrollTo(e.ViewOffsetX + rest.x() + dx, e.ViewOffsetY + rest.y() + dy, regions);
 }
 
 void TViewport::ScrollTo(int x, int y, bool regions) {
   TVectorEngine& e = fForm->Engine();
   const double zoom = fForm->ViewZoom();
-  const QPoint moved(x - e.ViewOffsetX, y - e.ViewOffsetY);
-  // The tools' pixel offset and the engine's world offset, related as the pan tool relates them.
-  e.ViewOffsetX = x;
-  e.ViewOffsetY = y;
+  // The drawing is placed by the engine's offset in whole world units; the tools' pixel offset is
+  // that offset at this zoom, so the pointer and the drawing agree to a pixel. Above 100 % a
+  // world unit is several pixels, and the view moves by whole units.
+  const std::int32_t ox = RoundToInt(-x / zoom), oy = RoundToInt(-y / zoom);
+  const int shownX = RoundToInt(-ox * zoom), shownY = RoundToInt(-oy * zoom);
+  const QPoint moved(shownX - e.ViewOffsetX, shownY - e.ViewOffsetY);
+  e.ViewOffsetX = shownX;
+  e.ViewOffsetY = shownY;
+  fShownOffset = QPoint(shownX, shownY);
+  fOffsetRest = QPoint(x - shownX, y - shownY);
   e.SetZoom(zoom);
-  e.SetOffset(RoundToInt(-x / zoom), RoundToInt(-y / zoom));
+  e.SetOffset(ox, oy);
   // Text being typed in place stays on the spot of the drawing it was started at.
   if (!fForm->Edit1->isHidden()) fForm->Edit1->move(fForm->Edit1->pos() - moved);
   if (regions) {
@@ -223,7 +232,7 @@ void TViewport::ZoomAbout(int percent, QPointF at) {
     FollowView();
   }
   fZoomAt = at;
-  fZoomOffset = QPoint(x, y);
+  fZoomOffset = QPoint(e.ViewOffsetX, e.ViewOffsetY);
 }
 
 void TViewport::ZoomToFit() {

@@ -72,6 +72,8 @@ class TViewport : public QWidget {
   // Middle-button panning: the last pointer position of the drag.
   bool fPanning = false;
   QPoint fPanLast;
+  // The pixel offset a scroll last showed, and what it asked for beyond that.
+  QPoint fShownOffset, fOffsetRest;
   // Wheel rotation not yet amounting to a notch (high-resolution wheels and touchpads).
   int fZoomWheelRest = 0;
   // The last zoom about a point: where, the world point kept there, and the offsets it left.

@@ -257,13 +257,8 @@ void TMainform::PaintBox1MouseMove(Qt::MouseButtons buttons, float x, float y) {
       }
     } else if (ToolMode == PanTool) {
       Viewport->setCursor(Qt::PointingHandCursor);
-      if (moved) {
-        fEngine->ViewOffsetX += LastMouseX - MouseX;
-        fEngine->ViewOffsetY += LastMouseY - MouseY;
-        e.SetOffset(RoundToInt(-fEngine->ViewOffsetX / zoom), RoundToInt(-fEngine->ViewOffsetY / zoom));
-        e.SetZoom(zoom);
-        RepaintViewport();
-      }
+      // The viewport keeps the tools' offset and the drawing's in step at any zoom.
+      if (moved) Viewport->ScrollBy(LastMouseX - MouseX, LastMouseY - MouseY, false);
     } else if (ToolMode == MoveTool && Marking) {
       Viewport->setCursor(Qt::ArrowCursor);
       e.SetMarkRect(
