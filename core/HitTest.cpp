@@ -269,7 +269,9 @@ std::int32_t TVectorEngine::PickGroup(std::int32_t x, std::int32_t y, std::int32
                                        std::int32_t& aVertexID) const {
   aObjectID = aVertexID = -1;
   const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
-  if (!PickRegionContains(Region, fx, fy)) return -1;
+  // The handles of an open group's vertices reach past the regions, whose right and bottom
+  // edges lie outside them: a vertex at the drawing's far corner must still be hit.
+  if (!PickRegionContains(Region, fx, fy) && Get2DActiveLayer() < 0) return -1;
   const TPointF p{fx, fy};
   // Among the groups under the point the one whose ink is nearest wins, the topmost on a tie: a
   // click inside a cartouche takes the sign under the pointer, not the ring whose region holds it.

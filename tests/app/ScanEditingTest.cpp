@@ -237,13 +237,14 @@ class ScanEditingTest : public QObject {
     Click({300, 300});                 // and its third
     ShiftClick({300, 300});            // unmarks it again
     Click({100, 100});                 // a plain click keeps a marked vertex marked
+    Click({350, 330});                 // the drawing's far corner: its handle reaches outside
     Click({220, 320}, Qt::RightButton);
     QCOMPARE(w->LastPopup, w->PopupMenu1);
     FindItem(w->PopupMenu1, QStringLiteral("Delete points"))->trigger();
     using P = std::vector<std::pair<double, double>>;
     QCOMPARE(e->Objects[0]->GetChunksCount(), 2);
     QCOMPARE(Points(*e->Objects[0]->Objects[0]), (P{{200, 100}, {200, 200}, {100, 200}}));
-    QCOMPARE(Points(*e->Objects[0]->Objects[1]), (P{{150, 300}, {300, 300}, {350, 330}}));
+    QCOMPARE(Points(*e->Objects[0]->Objects[1]), (P{{150, 300}, {300, 300}}));
   }
 
   // The handles of vertices are the same size on screen at any zoom.
