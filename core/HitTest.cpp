@@ -1,6 +1,7 @@
 // Regions, the point-in-polygon rule, band hulls, hit tests and grabbing, in view pixels.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "VCore.h"
@@ -66,10 +67,12 @@ double SegmentDistance2(TPointF p, TPointF a, TPointF b) {
 double InkDistance2(const TObject2D& o, TPointF p) {
   constexpr double none = std::numeric_limits<double>::infinity();
   o.WorldSpaceToViewSpace();
-  std::vector<TPointF> points;
-  points.reserve(ViewPoints.size());
-  for (const TPointF& q : ViewPoints)
-    if (IsFiniteView(q)) points.push_back(q);
+  // The mapped points themselves, unless some have no place in the view.
+  std::vector<TPointF> scratch;
+  const auto finite = [](const TPointF& q) { return IsFiniteView(q); };
+  if (!std::all_of(ViewPoints.begin(), ViewPoints.end(), finite))
+    std::copy_if(ViewPoints.begin(), ViewPoints.end(), std::back_inserter(scratch), finite);
+  const std::vector<TPointF>& points = scratch.empty() ? ViewPoints : scratch;
   if (points.empty() || o.Kind == TKind::nl) return none;
   if (o.Kind == TKind::Tx) {
     const TRectF box = TObject2D::BoundsRectOfPoints(points);
@@ -84,9 +87,20 @@ double InkDistance2(const TObject2D& o, TPointF p) {
   return best;
 }
 
-double GroupInkDistance2(const TLayers& group, TPointF p) {
+// The squared distance from p to a region's box: no ink of the object lies nearer.
+double RegionDistance2(const TRectF& r, TPointF p) {
+  const double dx = std::max({double{r.Left} - p.x, 0.0, double{p.x} - r.Right});
+  const double dy = std::max({double{r.Top} - p.y, 0.0, double{p.y} - r.Bottom});
+  return dx * dx + dy * dy;
+}
+
+// The group's nearest ink, or a value not below `beat` when none is nearer than that: objects
+// whose box lies farther are not measured, so a traced scan of a million points under a sign
+// costs a pass over its boxes.
+double GroupInkDistance2(const TLayers& group, TPointF p, double beat) {
   double best = std::numeric_limits<double>::infinity();
   for (const auto& o : group.Objects) {
+    if (!(RegionDistance2(o->Region, p) < std::min(best, beat))) continue;
     best = std::min(best, InkDistance2(*o, p));
     if (best == 0) break;
   }
@@ -278,9 +292,10 @@ std::int32_t TVectorEngine::PickGroup(std::int32_t x, std::int32_t y, std::int32
   // Distances are measured only once a second group competes.
   std::int32_t best = -1, bestObject = -1, bestVertex = -1;
   double bestDistance = -1;  // not measured yet
-  const auto distanceOf = [&](std::int32_t g, std::int32_t object) {
+  const auto distanceOf = [&](std::int32_t g, std::int32_t object, double beat) {
     const TLayers& group = *Objects[static_cast<std::size_t>(g)];
-    return object >= 0 ? InkDistance2(*group.Objects[static_cast<std::size_t>(object)], p) : GroupInkDistance2(group, p);
+    return object >= 0 ? InkDistance2(*group.Objects[static_cast<std::size_t>(object)], p)
+                       : GroupInkDistance2(group, p, beat);
   };
   for (std::size_t g = Objects.size(); g-- > 0;) {
     const TLayers& group = *Objects[g];
@@ -293,9 +308,9 @@ std::int32_t TVectorEngine::PickGroup(std::int32_t x, std::int32_t y, std::int32
     }
     const auto index = static_cast<std::int32_t>(g);
     if (best != -1) {
-      if (bestDistance < 0) bestDistance = distanceOf(best, bestObject);
+      if (bestDistance < 0) bestDistance = distanceOf(best, bestObject, std::numeric_limits<double>::infinity());
       if (bestDistance == 0) break;  // nothing lower can be nearer
-      const double distance = distanceOf(index, object);
+      const double distance = distanceOf(index, object, bestDistance);
       if (!(distance < bestDistance)) continue;
       bestDistance = distance;
     }
