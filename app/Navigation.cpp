@@ -40,6 +40,9 @@ void TMainform::CreateNavigation() {
     int steps = 0;
     if (action == QAbstractSlider::SliderSingleStepAdd) steps = 1;
     if (action == QAbstractSlider::SliderSingleStepSub) steps = -1;
+    // The wheel over the bar moves it without the handle being held.
+    if (action == QAbstractSlider::SliderMove && !TrackBar1->isSliderDown() && TrackBar1->sliderPosition() != value)
+      steps = TrackBar1->sliderPosition() > value ? 1 : -1;
     if (action == QAbstractSlider::SliderPageStepAdd) steps = 3;
     if (action == QAbstractSlider::SliderPageStepSub) steps = -3;
     if (steps != 0)

@@ -336,10 +336,43 @@ class ScanEditingTest : public QObject {
     QCOMPARE(e->Objects[0]->Objects[0]->GetVertexCount(), 2);
   }
 
+  // At 1600 % a world unit is 16 pixels: a slow pan of small steps still moves the view, by
+  // whole units, and the pointer stays where the drawing is.
+  void SlowPanAtHighZoom_data() {
+    QTest::addColumn<bool>("middle");
+    QTest::newRow("pan tool") << false;
+    QTest::newRow("middle button") << true;
+  }
+  void SlowPanAtHighZoom() {
+    QFETCH(bool, middle);
+    AddSquare(*e, 100, 100, 20);
+    w->TrackBar1->setValue(1600);
+    v->ScrollTo(100 * 16 - 40, 100 * 16 - 40);  // the square's corner at (40, 40)
+    const int startX = e->ViewOffsetX;
+    if (!middle) w->PanAction->trigger();
+    const Qt::MouseButton b = middle ? Qt::MiddleButton : Qt::LeftButton;
+    QPoint p(300, 200);
+    MoveTo(v, p);
+    Press(v, p, b);
+    for (int i = 0; i < 20; ++i) {
+      p += QPoint(3, 0);
+      MoveTo(v, p, b);
+    }
+    Release(v, p, b);
+    // The drawing follows the pointer 60 pixels to the right, to within half a world unit.
+    QVERIFY2(std::abs(startX - e->ViewOffsetX - 60) <= 8, qPrintable(QString::number(startX - e->ViewOffsetX)));
+    QCOMPARE(e->ViewOffsetX, -e->GetOffsetX() * 16);
+    // A click just inside the square's drawn corner takes it.
+    w->MoveAction->trigger();
+    const int cornerX = (100 + e->GetOffsetX()) * 16, cornerY = (100 + e->GetOffsetY()) * 16;
+    Click({cornerX + 2, cornerY + 2});
+    QVERIFY(e->IsMarked(0));
+  }
+
   // Every zoom input reaches 1600 % and comes back to 10 %; a sign clicked at 1600 % is selected.
   void ZoomReaches1600ByEveryInput_data() {
     QTest::addColumn<QString>("input");
-    for (const char* input : {"buttons", "ctrl+wheel", "ctrl+keys", "bar keys", "bar drag"})
+    for (const char* input : {"buttons", "ctrl+wheel", "ctrl+keys", "bar keys", "bar wheel", "bar ends"})
       QTest::newRow(input) << QString::fromLatin1(input);
   }
   void ZoomReaches1600ByEveryInput() {
@@ -355,6 +388,11 @@ class ScanEditingTest : public QObject {
         QApplication::sendEvent(v, &wheel);
       } else if (input == QLatin1String("ctrl+keys")) {
         QTest::keyClick(w.get(), in ? Qt::Key_Plus : Qt::Key_Minus, Qt::ControlModifier);
+      } else if (input == QLatin1String("bar wheel")) {
+        const QPointF mid(w->TrackBar1->width() / 2.0, w->TrackBar1->height() / 2.0);
+        QWheelEvent wheel(mid, w->TrackBar1->mapToGlobal(mid), {}, {0, in ? 120 : -120}, Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w->TrackBar1, &wheel);
       } else if (input == QLatin1String("bar keys")) {
         QTest::keyClick(w->TrackBar1, in ? Qt::Key_PageUp : Qt::Key_PageDown);
       } else {
@@ -369,9 +407,12 @@ class ScanEditingTest : public QObject {
       step(true);
     }
     QCOMPARE(w->TrackBar1->value(), 1600);
-    QVERIFY2(steps > 2 || input == QLatin1String("bar drag"), "steps grow by a factor, not straight to the end");
+    QVERIFY2(steps > 2 || input == QLatin1String("bar ends"), "steps grow by a factor, not straight to the end");
     QCOMPARE(e->GetZoom(), 16.0);
     QCOMPARE(w->Label3->text(), QStringLiteral("Zoom = 1600 %"));
+    // The tools' pixel offset and the drawing's placement agree, so the pointer is where it is drawn.
+    QCOMPARE(e->ViewOffsetX, -e->GetOffsetX() * 16);
+    QCOMPARE(e->ViewOffsetY, -e->GetOffsetY() * 16);
     if (input == QLatin1String("ctrl+wheel")) {
       // The sign stayed under the pointer, and a click there takes it.
       Click(over);
