@@ -1,10 +1,10 @@
 // Navigation commands: zoom to fit the drawing, zoom to 100 %, and zooming in and out by steps.
 #include <QAction>
-#include <algorithm>
 #include <QIcon>
 #include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "MainUnit.h"
 #include "Viewport.h"
@@ -21,7 +21,8 @@ void TMainform::CreateNavigation() {
     AllActions.append(a);
     return a;
   };
-  ZoomFitAction = make("zoom-fit-best", QStringLiteral("Zoom to fit the drawing"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
+  ZoomFitAction =
+      make("zoom-fit-best", QStringLiteral("Zoom to fit the drawing"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
   Zoom100Action = make("zoom-original", QStringLiteral("Zoom to 100 %"), {QKeySequence(Qt::CTRL | Qt::Key_1)});
   // Ctrl+= too: on many keyboards "+" is the shifted "=".
   ZoomInAction = make("zoom-in", QStringLiteral("Zoom in"),
@@ -46,7 +47,8 @@ void TMainform::CreateNavigation() {
     if (action == QAbstractSlider::SliderPageStepAdd) steps = 3;
     if (action == QAbstractSlider::SliderPageStepSub) steps = -3;
     if (steps != 0)
-      TrackBar1->setSliderPosition(std::clamp(TViewport::ZoomStep(value, steps), TrackBar1->minimum(), TrackBar1->maximum()));
+      TrackBar1->setSliderPosition(
+          std::clamp(TViewport::ZoomStep(value, steps), TrackBar1->minimum(), TrackBar1->maximum()));
   });
 
   // The buttons follow the zoom bar's "+" in its tool bar.

@@ -280,7 +280,7 @@ void TVectorEngine::CreateRegions() {
 }
 
 std::int32_t TVectorEngine::PickGroup(std::int32_t x, std::int32_t y, std::int32_t& aObjectID,
-                                       std::int32_t& aVertexID) const {
+                                      std::int32_t& aVertexID) const {
   aObjectID = aVertexID = -1;
   const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
   // The handles of an open group's vertices reach past the regions, whose right and bottom

@@ -109,8 +109,8 @@ void BM_IsOn2DObjectSignOverScan(benchmark::State& state) {
   auto sign = std::make_unique<TLayers>();
   auto square = std::make_unique<TObject2D>();
   square->Kind = TKind::Pl;  // an outline: its middle is in its region but off its ink
-  for (const auto& [x, y] : {std::pair{5000.0, 3000.0}, {5100.0, 3000.0}, {5100.0, 3100.0}, {5000.0, 3100.0},
-                             {5000.0, 3000.0}})
+  for (const auto& [x, y] :
+       {std::pair{5000.0, 3000.0}, {5100.0, 3000.0}, {5100.0, 3100.0}, {5000.0, 3100.0}, {5000.0, 3000.0}})
     square->Vertices.push_back(TVertex{x, y, 0, false, {}});
   square->ObjCount = 5;
   sign->Objects.push_back(std::move(square));
@@ -148,7 +148,12 @@ BENCHMARK(BM_Render)->Apply(Configure);
 BENCHMARK(BM_QPainterFloor)->Apply(Configure);
 BENCHMARK(BM_CreateRegions)->Apply(Configure);
 BENCHMARK(BM_IsOn2DObjectMiddle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_IsOn2DObjectSignOverScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_IsOn2DObjectSignOverScan)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_MoveSelection)->Apply(Configure);
 
 }  // namespace

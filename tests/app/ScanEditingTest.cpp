@@ -21,8 +21,8 @@ void DoubleClickAt(QWidget* w, QPoint p) {
   MoveTo(w, p);
   Press(w, p);
   Release(w, p);
-  QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent event(QEvent::MouseButtonDblClick, QPointF(p), QPointF(w->mapToGlobal(p)), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
   QApplication::sendEvent(w, &event);
   Release(w, p);
 }
@@ -70,8 +70,18 @@ class ScanEditingTest : public QObject {
   // whose hole is joined to the outline by a zero-width bridge.
   void AddCartouche() {
     AddPolyline(*e,
-                {{100, 100}, {400, 100}, {400, 200}, {100, 200}, {100, 150}, {106, 150}, {106, 194}, {394, 194},
-                 {394, 106}, {106, 106}, {106, 150}, {100, 150}},
+                {{100, 100},
+                 {400, 100},
+                 {400, 200},
+                 {100, 200},
+                 {100, 150},
+                 {106, 150},
+                 {106, 194},
+                 {394, 194},
+                 {394, 106},
+                 {106, 106},
+                 {106, 150},
+                 {100, 150}},
                 1);
   }
 
@@ -169,8 +179,7 @@ class ScanEditingTest : public QObject {
     QTest::addColumn<bool>("boxes");
     QTest::addColumn<QList<int>>("marked");  // indices into the square's then the line's vertices
     QTest::newRow("outside, near a vertex") << QPoint(93, 93) << QPoint(210, 130) << false << QList<int>{0, 1};
-    QTest::newRow("outside, near a vertex, boxes")
-        << QPoint(93, 93) << QPoint(210, 130) << true << QList<int>{0, 1};
+    QTest::newRow("outside, near a vertex, boxes") << QPoint(93, 93) << QPoint(210, 130) << true << QList<int>{0, 1};
     QTest::newRow("right to left, upwards") << QPoint(230, 330) << QPoint(190, 190) << false << QList<int>{2, 5};
     QTest::newRow("over nothing") << QPoint(400, 400) << QPoint(450, 450) << false << QList<int>{};
   }
@@ -272,7 +281,7 @@ class ScanEditingTest : public QObject {
     };
     const int green = count({200, 150}, [](QColor c) { return c.green() > 150 && c.red() < 120 && c.blue() < 120; });
     QVERIFY2(green >= 30 && green <= 49, qPrintable(QString::number(green)));  // 6 x 6, give or take an edge
-    const QPoint next(200 + RoundToInt(400 * z), 150);  // the corner (500, 100)
+    const QPoint next(200 + RoundToInt(400 * z), 150);                         // the corner (500, 100)
     if (next.x() + 12 < shot.width()) {
       const int blue = count(next, [](QColor c) { return c.blue() > 150 && c.red() < 120 && c.green() < 120; });
       QVERIFY2(blue >= 30 && blue <= 49, qPrintable(QString::number(blue)));
@@ -296,8 +305,8 @@ class ScanEditingTest : public QObject {
     QFETCH(QString, how);
     QFETCH(int, points);
     (kind ? w->PolygonAction : w->PolylineAction)->trigger();
-    const QList<QPoint> clicks = points == 3 ? QList<QPoint>{{100, 100}, {200, 110}}
-                                             : (kind ? QList<QPoint>{{100, 100}} : QList<QPoint>{});
+    const QList<QPoint> clicks =
+        points == 3 ? QList<QPoint>{{100, 100}, {200, 110}} : (kind ? QList<QPoint>{{100, 100}} : QList<QPoint>{});
     for (const QPoint& p : clicks) Click(p);
     const QPoint last = points == 3 ? QPoint(150, 220) : QPoint(100, 100);
     MoveTo(v, {300, 300});
@@ -390,8 +399,8 @@ class ScanEditingTest : public QObject {
         QTest::keyClick(w.get(), in ? Qt::Key_Plus : Qt::Key_Minus, Qt::ControlModifier);
       } else if (input == QLatin1String("bar wheel")) {
         const QPointF mid(w->TrackBar1->width() / 2.0, w->TrackBar1->height() / 2.0);
-        QWheelEvent wheel(mid, w->TrackBar1->mapToGlobal(mid), {}, {0, in ? 120 : -120}, Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(mid, w->TrackBar1->mapToGlobal(mid), {}, {0, in ? 120 : -120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(w->TrackBar1, &wheel);
       } else if (input == QLatin1String("bar keys")) {
         QTest::keyClick(w->TrackBar1, in ? Qt::Key_PageUp : Qt::Key_PageDown);
