@@ -55,6 +55,7 @@ class TMainform : public QMainWindow, public TEngineHost {
 
   // Controls that carry settings.
   QSlider* TrackBar1;  // zoom in percent
+  QSlider* ZoomSlider;  // what the user moves: the zoom by ratio, kept in step with TrackBar1
   QSlider* TrackBar2;  // pen width in tenths
   QLabel* Label9;
   QComboBox* ColorComboBox1;
@@ -186,6 +187,7 @@ class TMainform : public QMainWindow, public TEngineHost {
   void CreateActions();
   void CreateToolBars();
   void CreateNavigation();
+  void CreateZoomSlider();
   QWidget* CreateFormatTab();
   void CreateMenus();
   void StartIdleUpdates();

@@ -1,10 +1,12 @@
 // Navigation commands: zoom to fit the drawing, zoom to 100 %, and zooming in and out by steps.
 #include <QAction>
 #include <QIcon>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 #include "MainUnit.h"
 #include "Viewport.h"
@@ -34,22 +36,7 @@ void TMainform::CreateNavigation() {
   connect(ZoomInAction, &QAction::triggered, this, [this] { Viewport->ZoomStepAboutCentre(1); });
   connect(ZoomOutAction, &QAction::triggered, this, [this] { Viewport->ZoomStepAboutCentre(-1); });
 
-  // The bar's own arrow and page keys step by factors as the buttons do: single percents are
-  // too fine at 1600 % and too coarse at 10 %.
-  connect(TrackBar1, &QAbstractSlider::actionTriggered, this, [this](int action) {
-    const int value = TrackBar1->value();
-    int steps = 0;
-    if (action == QAbstractSlider::SliderSingleStepAdd) steps = 1;
-    if (action == QAbstractSlider::SliderSingleStepSub) steps = -1;
-    // The wheel over the bar moves it without the handle being held.
-    if (action == QAbstractSlider::SliderMove && !TrackBar1->isSliderDown() && TrackBar1->sliderPosition() != value)
-      steps = TrackBar1->sliderPosition() > value ? 1 : -1;
-    if (action == QAbstractSlider::SliderPageStepAdd) steps = 3;
-    if (action == QAbstractSlider::SliderPageStepSub) steps = -3;
-    if (steps != 0)
-      TrackBar1->setSliderPosition(
-          std::clamp(TViewport::ZoomStep(value, steps), TrackBar1->minimum(), TrackBar1->maximum()));
-  });
+  CreateZoomSlider();
 
   // The buttons follow the zoom bar's "+" in its tool bar.
   auto* bar = qobject_cast<QToolBar*>(TrackBar1->parentWidget());
@@ -62,4 +49,55 @@ void TMainform::CreateNavigation() {
     bar->insertAction(after, a);
     WatchHint(bar->widgetForAction(a), a);
   }
+}
+
+namespace {
+// Positions of the zoom slider: 0 is 10 %, 1000 is 1600 %, evenly by ratio, so that 10 to 100 %
+// get as much of the slider as 100 to 1600 %.
+constexpr int kSliderEnd = 1000;
+constexpr double kLowest = 10, kHighest = 1600;
+int SliderPosition(int percent) {
+  return RoundToInt(kSliderEnd * std::log(percent / kLowest) / std::log(kHighest / kLowest));
+}
+int SliderPercent(int position) {
+  return RoundToInt(kLowest * std::pow(kHighest / kLowest, static_cast<double>(position) / kSliderEnd));
+}
+// One step of the zoom (a quarter) in slider positions.
+const int kSliderStep = RoundToInt(kSliderEnd * std::log(1.25) / std::log(kHighest / kLowest));
+}  // namespace
+
+void TMainform::CreateZoomSlider() {
+  // TrackBar1 keeps the zoom in percent for the program and the dialogs; the user moves this
+  // slider, whose positions go by ratio: a linear bar over 10 to 1600 % would leave 10 to 100 %
+  // a few pixels.
+  ZoomSlider = new QSlider(Qt::Horizontal);
+  ZoomSlider->setObjectName(QStringLiteral("ZoomSlider"));
+  ZoomSlider->setRange(0, kSliderEnd);
+  ZoomSlider->setSingleStep(kSliderStep);
+  ZoomSlider->setPageStep(3 * kSliderStep);
+  ZoomSlider->setFixedWidth(TrackBar1->maximumWidth());
+  ZoomSlider->setToolTip(TrackBar1->toolTip());
+  ZoomSlider->setValue(SliderPosition(TrackBar1->value()));
+  connect(TrackBar1, &QSlider::valueChanged, this, [this](int percent) {
+    const QSignalBlocker quiet(ZoomSlider);
+    ZoomSlider->setValue(SliderPosition(percent));
+  });
+  connect(ZoomSlider, &QSlider::valueChanged, this, [this](int position) {
+    const int percent = SliderPercent(position);
+    if (percent != TrackBar1->value()) TrackBar1->setValue(percent);
+  });
+  // A wheel notch over the slider is one step, as a key press is.
+  connect(ZoomSlider, &QAbstractSlider::actionTriggered, this, [this](int action) {
+    const int value = ZoomSlider->value(), position = ZoomSlider->sliderPosition();
+    if (action == QAbstractSlider::SliderMove && !ZoomSlider->isSliderDown() && position != value)
+      ZoomSlider->setSliderPosition(std::clamp(value + (position > value ? kSliderStep : -kSliderStep), 0, kSliderEnd));
+  });
+  auto* bar = qobject_cast<QToolBar*>(TrackBar1->parentWidget());
+  if (!bar) return;
+  for (QAction* a : bar->actions())
+    if (bar->widgetForAction(a) == TrackBar1) {
+      bar->insertWidget(a, ZoomSlider);
+      a->setVisible(false);
+    }
+  WatchZoomHint(ZoomSlider);
 }

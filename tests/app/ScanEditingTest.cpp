@@ -398,14 +398,14 @@ class ScanEditingTest : public QObject {
       } else if (input == QLatin1String("ctrl+keys")) {
         QTest::keyClick(w.get(), in ? Qt::Key_Plus : Qt::Key_Minus, Qt::ControlModifier);
       } else if (input == QLatin1String("bar wheel")) {
-        const QPointF mid(w->TrackBar1->width() / 2.0, w->TrackBar1->height() / 2.0);
-        QWheelEvent wheel(mid, w->TrackBar1->mapToGlobal(mid), {}, {0, in ? 120 : -120}, Qt::NoButton, Qt::NoModifier,
+        const QPointF mid(w->ZoomSlider->width() / 2.0, w->ZoomSlider->height() / 2.0);
+        QWheelEvent wheel(mid, w->ZoomSlider->mapToGlobal(mid), {}, {0, in ? 120 : -120}, Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QApplication::sendEvent(w->TrackBar1, &wheel);
+        QApplication::sendEvent(w->ZoomSlider, &wheel);
       } else if (input == QLatin1String("bar keys")) {
-        QTest::keyClick(w->TrackBar1, in ? Qt::Key_PageUp : Qt::Key_PageDown);
+        QTest::keyClick(w->ZoomSlider, in ? Qt::Key_PageUp : Qt::Key_PageDown);
       } else {
-        w->TrackBar1->triggerAction(in ? QAbstractSlider::SliderToMaximum : QAbstractSlider::SliderToMinimum);
+        w->ZoomSlider->triggerAction(in ? QAbstractSlider::SliderToMaximum : QAbstractSlider::SliderToMinimum);
       }
     };
     w->activateWindow();
@@ -416,6 +416,7 @@ class ScanEditingTest : public QObject {
       step(true);
     }
     QCOMPARE(w->TrackBar1->value(), 1600);
+    QCOMPARE(w->ZoomSlider->value(), 1000);
     QVERIFY2(steps > 2 || input == QLatin1String("bar ends"), "steps grow by a factor, not straight to the end");
     QCOMPARE(e->GetZoom(), 16.0);
     QCOMPARE(w->Label3->text(), QStringLiteral("Zoom = 1600 %"));
@@ -432,8 +433,11 @@ class ScanEditingTest : public QObject {
       step(false);
     }
     QCOMPARE(w->TrackBar1->value(), 10);
+    QCOMPARE(w->ZoomSlider->value(), 0);
     w->Zoom100Action->trigger();
     QCOMPARE(w->TrackBar1->value(), 100);
+    // The slider goes by ratio: 100 % lies about halfway between 10 and 1600 %.
+    QVERIFY(std::abs(w->ZoomSlider->value() - 454) <= 1);
   }
 };
 
