@@ -83,8 +83,11 @@ double InkDistance2(const TObject2D& o, TPointF p) {
   if (o.Kind == TKind::Pg && TObject2D::PtInRgn(points, p)) return 0;
   double best = SegmentDistance2(p, points[0], points[0]);
   for (std::size_t i = 1; i < points.size(); ++i) best = std::min(best, SegmentDistance2(p, points[i - 1], points[i]));
-  if (o.Kind == TKind::Pg) best = std::min(best, SegmentDistance2(p, points.back(), points.front()));
-  return best;
+  if (o.Kind == TKind::Pg) return std::min(best, SegmentDistance2(p, points.back(), points.front()));
+  // A line's ink reaches half its stroke to each side; strokes are drawn at least a pixel wide.
+  const double reach = std::isfinite(o.Pen.Width) ? std::max(o.Pen.Width, 1.0) / 2 : 0.5;
+  const double gap = std::max(0.0, std::sqrt(best) - reach);
+  return gap * gap;
 }
 
 // The squared distance from p to a region's box: no ink of the object lies nearer.
