@@ -48,8 +48,8 @@ class TMainform : public QMainWindow, public TEngineHost {
   QAction *EditModeAction, *CreateGroupAction, *LineWizardAction, *BackgroundAction, *BackgroundClearAction,
       *SetBoldAction, *SetItalicAction, *SetUnderlineAction, *ExportEMFAction, *ExportSelectionAction;
   QAction *LoadLibraryAction, *SaveLibraryAction, *NewLibraryAction, *AddAction, *DelAction;
-  QAction *ZoomFitAction, *Zoom100Action;  // Ctrl+0 and Ctrl+1, beside the zoom bar
   QAction *ZoomInAction, *ZoomOutAction;   // Ctrl+plus and Ctrl+minus, one step about the view's centre
+  QAction *ZoomFitAction, *Zoom100Action;  // Ctrl+0 and Ctrl+1, beside the zoom bar
   QActionGroup* ToolGroup;
   QList<QAction*> AllActions;
 
