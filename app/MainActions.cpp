@@ -309,6 +309,7 @@ void TMainform::TextActionExecute() {
 }
 
 void TMainform::SelectTool(QAction* action, std::uint8_t mode) {
+  FinishDrawing();  // a new tool never leaves a line half drawn, to be continued unseen later
   action->setChecked(true);
   ToolMode = mode;
 }
@@ -343,11 +344,11 @@ void TMainform::CreateToolBars() {
   SpeedButton10 = new QToolButton;
   SpeedButton10->setText(QStringLiteral("-"));
   SpeedButton10->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
-  SpeedButton10->setToolTip(QStringLiteral("Zoom out by one percent"));
+  SpeedButton10->setToolTip(QStringLiteral("Zoom out"));
   SpeedButton11 = new QToolButton;
   SpeedButton11->setText(QStringLiteral("+"));
   SpeedButton11->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
-  SpeedButton11->setToolTip(QStringLiteral("Zoom in by one percent"));
+  SpeedButton11->setToolTip(QStringLiteral("Zoom in"));
   file->addWidget(new QLabel(QStringLiteral("Zoom")));
   file->addWidget(SpeedButton10);
   file->addWidget(TrackBar1);
@@ -356,12 +357,8 @@ void TMainform::CreateToolBars() {
   for (QWidget* w :
        {static_cast<QWidget*>(SpeedButton10), static_cast<QWidget*>(TrackBar1), static_cast<QWidget*>(SpeedButton11)})
     WatchZoomHint(w);
-  connect(SpeedButton10, &QToolButton::clicked, this, [this] {
-    if (TrackBar1->value() > 10) TrackBar1->setValue(TrackBar1->value() - 1);
-  });
-  connect(SpeedButton11, &QToolButton::clicked, this, [this] {
-    if (TrackBar1->value() < 100) TrackBar1->setValue(TrackBar1->value() + 1);
-  });
+  connect(SpeedButton10, &QToolButton::clicked, this, [this] { Viewport->ZoomStepAboutCentre(-1); });
+  connect(SpeedButton11, &QToolButton::clicked, this, [this] { Viewport->ZoomStepAboutCentre(1); });
 
   for (QAction* a : {MoveAction, RotateAction, ScaleAction, PanAction, MirrorVAction, MirrorAction, SelectAction,
                      UnselectAction, InverseAction, CopyToClipboardAction, CutToClipboardAction,

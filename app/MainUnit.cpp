@@ -46,7 +46,7 @@ TMainform::TMainform(const QString& libraryFolder) {
   setWindowTitle(QStringLiteral("Tessaro"));
 
   TrackBar1 = new QSlider(Qt::Horizontal);
-  TrackBar1->setRange(10, 100);
+  TrackBar1->setRange(10, 1600);
   TrackBar1->setSingleStep(1);
   TrackBar1->setValue(10);
   TrackBar1->setFixedWidth(160);

@@ -48,6 +48,7 @@ class TMainform : public QMainWindow, public TEngineHost {
   QAction *EditModeAction, *CreateGroupAction, *LineWizardAction, *BackgroundAction, *BackgroundClearAction,
       *SetBoldAction, *SetItalicAction, *SetUnderlineAction, *ExportEMFAction, *ExportSelectionAction;
   QAction *LoadLibraryAction, *SaveLibraryAction, *NewLibraryAction, *AddAction, *DelAction;
+  QAction *ZoomInAction, *ZoomOutAction;   // Ctrl+plus and Ctrl+minus, one step about the view's centre
   QAction *ZoomFitAction, *Zoom100Action;  // Ctrl+0 and Ctrl+1, beside the zoom bar
   QAction* ExportAction;       // writes the drawing to a picture file, leaving the document as it is
   QAction* ToolBoxAction;      // Ctrl+A: shows or hides the tool box
@@ -57,6 +58,7 @@ class TMainform : public QMainWindow, public TEngineHost {
 
   // Controls that carry settings.
   QSlider* TrackBar1;  // zoom in percent
+  QSlider* ZoomSlider;  // what the user moves: the zoom by ratio, kept in step with TrackBar1
   QSlider* TrackBar2;  // pen width in tenths
   QLabel* Label9;
   QComboBox* ColorComboBox1;
@@ -134,7 +136,13 @@ class TMainform : public QMainWindow, public TEngineHost {
   int SnapGrid() const;
 
   // Viewport handlers.
-  void ViewportMouseDown(Qt::MouseButton button, float x, float y, const QPoint& globalPos);
+  void ViewportMouseDown(Qt::MouseButton button, float x, float y, const QPoint& globalPos,
+                         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+  // A double-click of the left button: it finishes a polyline or polygon being drawn.
+  void ViewportDoubleClick(float x, float y);
+  // Commits the polyline or polygon being drawn, if any; one with too few points to draw
+  // anything is dropped. addPointer adds the pointer's position as its last point first.
+  void FinishDrawing(bool addPointer = false);
   void PaintBox1MouseMove(Qt::MouseButtons buttons, float x, float y);
   void ViewportMouseUp(Qt::MouseButton button, float x, float y);
   void ViewportPaint(TCanvas& canvas);
@@ -187,6 +195,7 @@ class TMainform : public QMainWindow, public TEngineHost {
   void CreateActions();
   void CreateToolBars();
   void CreateNavigation();
+  void CreateZoomSlider();
   QWidget* CreateFormatTab();
   void CreateMenus();
   void CreateMenuBar();
@@ -217,6 +226,8 @@ class TMainform : public QMainWindow, public TEngineHost {
   bool fClosing = false;
   // The rubber band was drawn by a drag since the last press.
   bool fBandSpread = false;
+  // A Shift+click took a group out of the selection: the drag that follows moves nothing.
+  bool fDeselectClick = false;
   friend class TViewport;
 };
 

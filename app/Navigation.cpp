@@ -1,30 +1,42 @@
-// Navigation commands: zoom to fit the drawing and zoom to 100 %, beside the zoom bar.
+// Navigation commands: zoom to fit the drawing, zoom to 100 %, and zooming in and out by steps.
 #include <QAction>
 #include <QIcon>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
+#include <cmath>
 
 #include "MainUnit.h"
 #include "Viewport.h"
 
 void TMainform::CreateNavigation() {
-  const auto make = [this](const char* icon, const QString& text, const char* keys) {
+  const auto make = [this](const char* icon, const QString& text, const QList<QKeySequence>& keys) {
     auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), text, this);
     a->setProperty("category", QStringLiteral("View"));
     a->setProperty("hint", text);
-    a->setShortcut(QKeySequence(QString::fromLatin1(keys)));
+    a->setShortcuts(keys);
     a->setShortcutContext(Qt::WindowShortcut);
     a->setToolTip(QStringLiteral("%1 (%2)").arg(text, a->shortcut().toString(QKeySequence::NativeText)));
     addAction(a);
     AllActions.append(a);
     return a;
   };
-  ZoomFitAction = make("zoom-fit-best", QStringLiteral("Zoom to fit the drawing"), "Ctrl+0");
-  Zoom100Action = make("zoom-original", QStringLiteral("Zoom to 100 %"), "Ctrl+1");
+  ZoomFitAction =
+      make("zoom-fit-best", QStringLiteral("Zoom to fit the drawing"), {QKeySequence(Qt::CTRL | Qt::Key_0)});
+  Zoom100Action = make("zoom-original", QStringLiteral("Zoom to 100 %"), {QKeySequence(Qt::CTRL | Qt::Key_1)});
+  // Ctrl+= too: on many keyboards "+" is the shifted "=".
+  ZoomInAction = make("zoom-in", QStringLiteral("Zoom in"),
+                      {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)});
+  ZoomOutAction = make("zoom-out", QStringLiteral("Zoom out"), {QKeySequence(Qt::CTRL | Qt::Key_Minus)});
   connect(ZoomFitAction, &QAction::triggered, this, [this] { Viewport->ZoomToFit(); });
   connect(Zoom100Action, &QAction::triggered, this,
           [this] { Viewport->ZoomAbout(100, QPointF(Viewport->width() / 2.0, Viewport->height() / 2.0)); });
+  connect(ZoomInAction, &QAction::triggered, this, [this] { Viewport->ZoomStepAboutCentre(1); });
+  connect(ZoomOutAction, &QAction::triggered, this, [this] { Viewport->ZoomStepAboutCentre(-1); });
+
+  CreateZoomSlider();
 
   // The buttons follow the zoom bar's "+" in its tool bar.
   auto* bar = qobject_cast<QToolBar*>(TrackBar1->parentWidget());
@@ -37,4 +49,55 @@ void TMainform::CreateNavigation() {
     bar->insertAction(after, a);
     WatchHint(bar->widgetForAction(a), a);
   }
+}
+
+namespace {
+// Positions of the zoom slider: 0 is 10 %, 1000 is 1600 %, evenly by ratio, so that 10 to 100 %
+// get as much of the slider as 100 to 1600 %.
+constexpr int kSliderEnd = 1000;
+constexpr double kLowest = 10, kHighest = 1600;
+int SliderPosition(int percent) {
+  return RoundToInt(kSliderEnd * std::log(percent / kLowest) / std::log(kHighest / kLowest));
+}
+int SliderPercent(int position) {
+  return RoundToInt(kLowest * std::pow(kHighest / kLowest, static_cast<double>(position) / kSliderEnd));
+}
+// One step of the zoom (a quarter) in slider positions.
+const int kSliderStep = RoundToInt(kSliderEnd * std::log(1.25) / std::log(kHighest / kLowest));
+}  // namespace
+
+void TMainform::CreateZoomSlider() {
+  // TrackBar1 keeps the zoom in percent for the program and the dialogs; the user moves this
+  // slider, whose positions go by ratio: a linear bar over 10 to 1600 % would leave 10 to 100 %
+  // a few pixels.
+  ZoomSlider = new QSlider(Qt::Horizontal);
+  ZoomSlider->setObjectName(QStringLiteral("ZoomSlider"));
+  ZoomSlider->setRange(0, kSliderEnd);
+  ZoomSlider->setSingleStep(kSliderStep);
+  ZoomSlider->setPageStep(3 * kSliderStep);
+  ZoomSlider->setFixedWidth(TrackBar1->maximumWidth());
+  ZoomSlider->setToolTip(TrackBar1->toolTip());
+  ZoomSlider->setValue(SliderPosition(TrackBar1->value()));
+  connect(TrackBar1, &QSlider::valueChanged, this, [this](int percent) {
+    const QSignalBlocker quiet(ZoomSlider);
+    ZoomSlider->setValue(SliderPosition(percent));
+  });
+  connect(ZoomSlider, &QSlider::valueChanged, this, [this](int position) {
+    const int percent = SliderPercent(position);
+    if (percent != TrackBar1->value()) TrackBar1->setValue(percent);
+  });
+  // A wheel notch over the slider is one step, as a key press is.
+  connect(ZoomSlider, &QAbstractSlider::actionTriggered, this, [this](int action) {
+    const int value = ZoomSlider->value(), position = ZoomSlider->sliderPosition();
+    if (action == QAbstractSlider::SliderMove && !ZoomSlider->isSliderDown() && position != value)
+      ZoomSlider->setSliderPosition(std::clamp(value + (position > value ? kSliderStep : -kSliderStep), 0, kSliderEnd));
+  });
+  auto* bar = qobject_cast<QToolBar*>(TrackBar1->parentWidget());
+  if (!bar) return;
+  for (QAction* a : bar->actions())
+    if (bar->widgetForAction(a) == TrackBar1) {
+      bar->insertWidget(a, ZoomSlider);
+      a->setVisible(false);
+    }
+  WatchZoomHint(ZoomSlider);
 }

@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 #include <cmath>
 
+#include "AppState.h"
 #include "MainUnit.h"
 #include "QPainterCanvas.h"
 
@@ -94,7 +95,19 @@ void TViewport::mousePressEvent(QMouseEvent* event) {
     return;
   }
   fForm->ViewportMouseDown(event->button(), static_cast<float>(p.x()), static_cast<float>(p.y()),
-                           event->globalPosition().toPoint());
+                           event->globalPosition().toPoint(), event->modifiers());
+}
+
+void TViewport::mouseDoubleClickEvent(QMouseEvent* event) {
+  // The second press of a double-click: it finishes a line being drawn, and otherwise counts
+  // as a press like any other.
+  const QPointF p = event->position();
+  if (event->button() == Qt::LeftButton && ToolMode == InsertTool &&
+      (fForm->PolylineAction->isChecked() || fForm->PolygonAction->isChecked())) {
+    fForm->ViewportDoubleClick(static_cast<float>(p.x()), static_cast<float>(p.y()));
+    return;
+  }
+  mousePressEvent(event);
 }
 
 void TViewport::mouseMoveEvent(QMouseEvent* event) {
@@ -155,18 +168,27 @@ void TViewport::leaveEvent(QEvent* event) {
 
 void TViewport::ScrollBy(int dx, int dy, bool regions) {
   const TVectorEngine& e = fForm->Engine();
-  ScrollTo(e.ViewOffsetX + dx, e.ViewOffsetY + dy, regions);
+  // What earlier small steps asked for beyond the shown offset still counts, so that a slow pan
+  // at a high zoom moves at all.
+  const QPoint rest = QPoint(e.ViewOffsetX, e.ViewOffsetY) == fShownOffset ? fOffsetRest : QPoint();
+  ScrollTo(e.ViewOffsetX + rest.x() + dx, e.ViewOffsetY + rest.y() + dy, regions);
 }
 
 void TViewport::ScrollTo(int x, int y, bool regions) {
   TVectorEngine& e = fForm->Engine();
   const double zoom = fForm->ViewZoom();
-  const QPoint moved(x - e.ViewOffsetX, y - e.ViewOffsetY);
-  // The tools' pixel offset and the engine's world offset, related as the pan tool relates them.
-  e.ViewOffsetX = x;
-  e.ViewOffsetY = y;
+  // The drawing is placed by the engine's offset in whole world units; the tools' pixel offset is
+  // that offset at this zoom, so the pointer and the drawing agree to a pixel. Above 100 % a
+  // world unit is several pixels, and the view moves by whole units.
+  const std::int32_t ox = RoundToInt(-x / zoom), oy = RoundToInt(-y / zoom);
+  const int shownX = RoundToInt(-ox * zoom), shownY = RoundToInt(-oy * zoom);
+  const QPoint moved(shownX - e.ViewOffsetX, shownY - e.ViewOffsetY);
+  e.ViewOffsetX = shownX;
+  e.ViewOffsetY = shownY;
+  fShownOffset = QPoint(shownX, shownY);
+  fOffsetRest = QPoint(x - shownX, y - shownY);
   e.SetZoom(zoom);
-  e.SetOffset(RoundToInt(-x / zoom), RoundToInt(-y / zoom));
+  e.SetOffset(ox, oy);
   // Text being typed in place stays on the spot of the drawing it was started at.
   if (!fForm->Edit1->isHidden()) fForm->Edit1->move(fForm->Edit1->pos() - moved);
   if (regions) {
@@ -181,6 +203,10 @@ int TViewport::ZoomStep(int percent, int steps) {
   for (; steps > 0; --steps) percent = std::max(percent + 1, RoundToInt(percent * 1.25));
   for (; steps < 0; ++steps) percent = std::min(percent - 1, RoundToInt(percent / 1.25));
   return percent;
+}
+
+void TViewport::ZoomStepAboutCentre(int steps) {
+  ZoomAbout(ZoomStep(fForm->TrackBar1->value(), steps), QPointF(width() / 2.0, height() / 2.0));
 }
 
 void TViewport::ZoomAbout(int percent, QPointF at) {
@@ -206,7 +232,7 @@ void TViewport::ZoomAbout(int percent, QPointF at) {
     FollowView();
   }
   fZoomAt = at;
-  fZoomOffset = QPoint(x, y);
+  fZoomOffset = QPoint(e.ViewOffsetX, e.ViewOffsetY);
 }
 
 void TViewport::ZoomToFit() {

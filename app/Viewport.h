@@ -31,6 +31,8 @@ class TViewport : public QWidget {
   void ZoomAbout(int percent, QPointF at);
   // The zoom bar's value one wheel notch in (steps > 0) or out from percent, in its range.
   static int ZoomStep(int percent, int steps);
+  // Steps the zoom in (steps > 0) or out about the view's centre: the "+" and "-" buttons and keys.
+  void ZoomStepAboutCentre(int steps);
   // Zooms and scrolls so the whole drawing shows; an empty drawing changes nothing.
   void ZoomToFit();
 
@@ -50,6 +52,7 @@ class TViewport : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
@@ -69,6 +72,8 @@ class TViewport : public QWidget {
   // Middle-button panning: the last pointer position of the drag.
   bool fPanning = false;
   QPoint fPanLast;
+  // The pixel offset a scroll last showed, and what it asked for beyond that.
+  QPoint fShownOffset, fOffsetRest;
   // Wheel rotation not yet amounting to a notch (high-resolution wheels and touchpads).
   int fZoomWheelRest = 0;
   // The last zoom about a point: where, the world point kept there, and the offsets it left.

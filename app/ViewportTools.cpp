@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QSlider>
+#include <algorithm>
 #include <numbers>
 
 #include "AppState.h"
@@ -13,6 +14,44 @@
 
 namespace {
 bool IsSelectingTool() { return ToolMode == MoveTool || ToolMode == RotateTool || ToolMode == ScaleTool; }
+
+// A polyline or polygon is being drawn point by point.
+bool DrawsLine(const TVectorEngine& e) {
+  return ToolMode == InsertTool && (e.InsertObject->Kind == TKind::Pl || e.InsertObject->Kind == TKind::Pg);
+}
+
+QString DrawingHint(const TVectorEngine& e) {
+  return e.InsertObject->Kind == TKind::Pg
+             ? QStringLiteral("Click to add points to the polygon; double-click or right-click to finish it.")
+             : QStringLiteral("Click to add points to the polyline; double-click or right-click to finish it.");
+}
+
+bool IsDrawingHint(const QString& text) { return text.startsWith(QLatin1String("Click to add points to the")); }
+
+// In edit mode a band marks the vertices of the open group that lie inside it, and the objects
+// they belong to, so that a drag or "Delete points" acts on exactly those. Groups that are not
+// open are left alone: the band is for the points being edited.
+void MarkVerticesInBand(TVectorEngine& e, const TRectF& band) {
+  for (auto& group : e.Objects) {
+    if (!group->Editable) continue;
+    for (auto& o : group->Objects) {
+      o->WorldSpaceToViewSpace();
+      const std::size_t n = std::min(ViewPoints.size(), o->Vertices.size());
+      bool any = false;
+      for (std::size_t i = 0; i < n; ++i) {
+        const TPointF p = ViewPoints[i];
+        if (p.x >= band.Left && p.x <= band.Right && p.y >= band.Top && p.y <= band.Bottom) {
+          o->Vertices[i].Marked = true;
+          any = true;
+        }
+      }
+      if (!any) continue;
+      o->Marked = true;
+      o->Status = 2;  // a drag moves the marked vertices, not the whole object
+      group->Marked = true;
+    }
+  }
+}
 }  // namespace
 
 void TMainform::CalculateCoordinates(int x, int y) {
@@ -26,20 +65,55 @@ void TMainform::CalculateCoordinates(int x, int y) {
   }
 }
 
-void TMainform::ViewportMouseDown(Qt::MouseButton button, float x, float y, const QPoint& globalPos) {
+void TMainform::ViewportMouseDown(Qt::MouseButton button, float x, float y, const QPoint& globalPos,
+                                  Qt::KeyboardModifiers modifiers) {
   TVectorEngine& e = *fEngine;
   // A failed step leaves what it did so far; the press itself never reports.
   try {
     std::int32_t worldID = -1, groupID = -1, objectID = -1, vertexID = -1;
     e.IsOn2DObject(RoundToInt(x), RoundToInt(y), worldID, groupID, objectID, vertexID);
     ContextClick = false;
+    fDeselectClick = false;
     const bool left = button == Qt::LeftButton;
     const bool right = button == Qt::RightButton;
     const double zoom = ViewZoom();
 
+    // Shift+click on a selected group takes it out of the selection (in edit mode: the object
+    // under the pointer, when no vertex is hit); the rest stays selected and does not move.
+    if (IsSelectingTool() && worldID != -1 && left && (modifiers & Qt::ShiftModifier)) {
+      TLayers& group = *e.Objects[static_cast<std::size_t>(groupID)];
+      TObject2D* object = objectID >= 0 ? group.Objects[static_cast<std::size_t>(objectID)].get() : nullptr;
+      if (!group.Editable && group.Marked) {
+        group.UnMark();
+        fDeselectClick = true;
+      } else if (group.Editable && object && vertexID >= 0 && vertexID < object->GetVertexCount() &&
+                 object->Vertices[static_cast<std::size_t>(vertexID)].Marked) {
+        object->Vertices[static_cast<std::size_t>(vertexID)].Marked = false;
+        fDeselectClick = true;
+      } else if (group.Editable && object && object->Marked && vertexID == -1) {
+        object->UnMark();
+        object->Release();
+        group.Marked = std::any_of(group.Objects.begin(), group.Objects.end(), [](const auto& o) { return o->Marked; });
+        fDeselectClick = true;
+      }
+      if (fDeselectClick) {
+        Marking = false;
+        RepaintViewport();
+        return;
+      }
+    }
     if (IsSelectingTool() && worldID != -1 && left) {
       e.UpdateUndoList();
+      // A press on a vertex already marked keeps it marked, so that the drag that follows moves
+      // it with the other marked vertices; Shift+click takes it out.
+      TVertex* pressed = nullptr;
+      if (objectID >= 0 && vertexID >= 0 && e.IsEditable(groupID)) {
+        TObject2D& o = *e.Objects[static_cast<std::size_t>(groupID)]->Objects[static_cast<std::size_t>(objectID)];
+        if (vertexID < o.GetVertexCount() && o.Vertices[static_cast<std::size_t>(vertexID)].Marked)
+          pressed = &o.Vertices[static_cast<std::size_t>(vertexID)];
+      }
       e.Grab(x, y);
+      if (pressed) pressed->Marked = true;
       if (ToolMode == MoveTool) TDragCache::Of(Viewport).Begin();
       if (e.GetMarkedWorldsCount() == 1)
         TrackBar2->setValue(std::clamp(RoundToInt(e.GetObjectLineWidth(groupID) * 10), 1, 100));
@@ -82,16 +156,12 @@ void TMainform::ViewportMouseDown(Qt::MouseButton button, float x, float y, cons
       }
     }
     if ((PolylineAction->isChecked() || PolygonAction->isChecked()) && ToolMode == InsertTool) {
-      if (left)
+      if (left) {
         e.AddInsertObjectVertex((MouseX + fEngine->ViewOffsetX) / zoom, (MouseY + fEngine->ViewOffsetY) / zoom, 0);
+        Label3->setText(DrawingHint(e));
+      }
       if (right) {
-        e.AddInsertObjectVertex((MouseX + fEngine->ViewOffsetX) / zoom, (MouseY + fEngine->ViewOffsetY) / zoom, 0);
-        e.SimplifyInsertObject();
-        // The new object is one undo step, and makes the document count as changed.
-        e.UpdateUndoList();
-        e.AddInsertObject();
-        e.ClearInsertObject();
-        AfterGeometryChange();
+        FinishDrawing(true);
         MoveActionExecute();
       }
     }
@@ -113,11 +183,43 @@ void TMainform::ViewportMouseDown(Qt::MouseButton button, float x, float y, cons
   }
 }
 
+void TMainform::ViewportDoubleClick(float, float) {
+  // The first click of the pair has already added the point; the second adds nothing more.
+  if (!DrawsLine(*fEngine)) return;
+  FinishDrawing();
+  MoveActionExecute();
+}
+
+void TMainform::FinishDrawing(bool addPointer) {
+  TVectorEngine& e = *fEngine;
+  if (IsDrawingHint(Label3->text())) Label3->setText(RestingStatusText());
+  if (!DrawsLine(e)) return;
+  if (addPointer) {
+    const double zoom = ViewZoom();
+    e.AddInsertObjectVertex((MouseX + e.ViewOffsetX) / zoom, (MouseY + e.ViewOffsetY) / zoom, 0);
+  }
+  if (e.InsertObject->Vertices.empty()) return;
+  e.SimplifyInsertObject();
+  // Too few points to draw anything are no object; the right button always commits, as it
+  // always has, since its own position is a point.
+  const std::size_t need = e.InsertObject->Kind == TKind::Pg ? 3 : 2;
+  if (addPointer || e.InsertObject->Vertices.size() >= need) {
+    // The new object is one undo step, and makes the document count as changed.
+    e.UpdateUndoList();
+    e.AddInsertObject();
+  }
+  e.ClearInsertObject();
+  AfterGeometryChange();
+}
+
 void TMainform::PaintBox1MouseMove(Qt::MouseButtons buttons, float x, float y) {
   TVectorEngine& e = *fEngine;
   CalculateCoordinates(RoundToInt(x), RoundToInt(y));
   Label1->setText(QStringLiteral("X: %1").arg(MouseX));
   Label2->setText(QStringLiteral("Y: %1").arg(MouseY));
+  // Tool bar hints take the status text while the pointer is over them; back over the drawing
+  // it says again how to finish the line.
+  if (DrawsLine(e) && Label3->text() != DrawingHint(e)) Label3->setText(DrawingHint(e));
   if (e.RenderEffectsAllowed()) {
     // The engine repaints when the pointer comes onto a group; leaving one must repaint too.
     const std::int32_t hovered = e.GetLayerID();
@@ -133,7 +235,7 @@ void TMainform::PaintBox1MouseMove(Qt::MouseButtons buttons, float x, float y) {
     const std::int32_t dy = MouseY - LastMouseY;
     const bool moved = dx != 0 || dy != 0;
     const double zoom = ViewZoom();
-    const bool dragging = !Marking && !ContextClick;
+    const bool dragging = !Marking && !ContextClick && !fDeselectClick;
     if (ToolMode == MoveTool && dragging) {
       Viewport->setCursor(Qt::PointingHandCursor);
       if (moved) {
@@ -155,13 +257,8 @@ void TMainform::PaintBox1MouseMove(Qt::MouseButtons buttons, float x, float y) {
       }
     } else if (ToolMode == PanTool) {
       Viewport->setCursor(Qt::PointingHandCursor);
-      if (moved) {
-        fEngine->ViewOffsetX += LastMouseX - MouseX;
-        fEngine->ViewOffsetY += LastMouseY - MouseY;
-        e.SetOffset(RoundToInt(-fEngine->ViewOffsetX / zoom), RoundToInt(-fEngine->ViewOffsetY / zoom));
-        e.SetZoom(zoom);
-        RepaintViewport();
-      }
+      // The viewport keeps the tools' offset and the drawing's in step at any zoom.
+      if (moved) Viewport->ScrollBy(LastMouseX - MouseX, LastMouseY - MouseY, false);
     } else if (ToolMode == MoveTool && Marking) {
       Viewport->setCursor(Qt::ArrowCursor);
       e.SetMarkRect(
@@ -183,7 +280,12 @@ void TMainform::ViewportMouseUp(Qt::MouseButton, float, float) {
   if (IsSelectingTool()) {
     // Only a band the pointer has spread selects: a click without a drag would otherwise mark
     // what touches the empty rectangle at the view's origin.
-    if (Marking && fBandSpread) e.MarkArea();
+    if (Marking && fBandSpread) {
+      if (e.Get2DActiveLayer() >= 0)
+        MarkVerticesInBand(e, e.MarkRect);
+      else
+        e.MarkArea();
+    }
     AfterGeometryChange();
   } else if (ToolMode == PanTool) {
     // Hit testing uses the regions, which must follow the panned view.
@@ -191,6 +293,7 @@ void TMainform::ViewportMouseUp(Qt::MouseButton, float, float) {
   }
   Marking = false;
   fBandSpread = false;
+  fDeselectClick = false;
   e.SetMarkRect(TRectF{0, 0, 0, 0});
 }
 

@@ -1,6 +1,7 @@
 // Regions, the point-in-polygon rule, band hulls, hit tests and grabbing, in view pixels.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "VCore.h"
@@ -49,6 +50,64 @@ bool PickRegionContains(TRectF r, float x, float y) {
   WidenThinSide(r.Left, r.Right);
   WidenThinSide(r.Top, r.Bottom);
   return r.Contains(x, y);
+}
+
+double SegmentDistance2(TPointF p, TPointF a, TPointF b) {
+  const double ux = double{b.x} - a.x, uy = double{b.y} - a.y;
+  const double wx = double{p.x} - a.x, wy = double{p.y} - a.y;
+  const double length2 = ux * ux + uy * uy;
+  const double t = length2 > 0 ? std::clamp((wx * ux + wy * uy) / length2, 0.0, 1.0) : 0.0;
+  const double dx = wx - t * ux, dy = wy - t * uy;
+  return dx * dx + dy * dy;
+}
+
+// The squared distance in view pixels from p to what the object draws: 0 inside a filled polygon
+// or a text's box, else the distance to the nearest edge; infinite for an object with no place in
+// the view. It tells a sign from the cartouche ring around it, whose region holds the sign too.
+double InkDistance2(const TObject2D& o, TPointF p) {
+  constexpr double none = std::numeric_limits<double>::infinity();
+  o.WorldSpaceToViewSpace();
+  // The mapped points themselves, unless some have no place in the view.
+  std::vector<TPointF> scratch;
+  const auto finite = [](const TPointF& q) { return IsFiniteView(q); };
+  if (!std::all_of(ViewPoints.begin(), ViewPoints.end(), finite))
+    std::copy_if(ViewPoints.begin(), ViewPoints.end(), std::back_inserter(scratch), finite);
+  const std::vector<TPointF>& points = scratch.empty() ? ViewPoints : scratch;
+  if (points.empty() || o.Kind == TKind::nl) return none;
+  if (o.Kind == TKind::Tx) {
+    const TRectF box = TObject2D::BoundsRectOfPoints(points);
+    const double dx = std::max({double{box.Left} - p.x, 0.0, double{p.x} - box.Right});
+    const double dy = std::max({double{box.Top} - p.y, 0.0, double{p.y} - box.Bottom});
+    return dx * dx + dy * dy;
+  }
+  if (o.Kind == TKind::Pg && TObject2D::PtInRgn(points, p)) return 0;
+  double best = SegmentDistance2(p, points[0], points[0]);
+  for (std::size_t i = 1; i < points.size(); ++i) best = std::min(best, SegmentDistance2(p, points[i - 1], points[i]));
+  if (o.Kind == TKind::Pg) return std::min(best, SegmentDistance2(p, points.back(), points.front()));
+  // A line's ink reaches half its stroke to each side; strokes are drawn at least a pixel wide.
+  const double reach = std::isfinite(o.Pen.Width) ? std::max(o.Pen.Width, 1.0) / 2 : 0.5;
+  const double gap = std::max(0.0, std::sqrt(best) - reach);
+  return gap * gap;
+}
+
+// The squared distance from p to a region's box: no ink of the object lies nearer.
+double RegionDistance2(const TRectF& r, TPointF p) {
+  const double dx = std::max({double{r.Left} - p.x, 0.0, double{p.x} - r.Right});
+  const double dy = std::max({double{r.Top} - p.y, 0.0, double{p.y} - r.Bottom});
+  return dx * dx + dy * dy;
+}
+
+// The group's nearest ink, or a value not below `beat` when none is nearer than that: objects
+// whose box lies farther are not measured, so a traced scan of a million points under a sign
+// costs a pass over its boxes.
+double GroupInkDistance2(const TLayers& group, TPointF p, double beat) {
+  double best = std::numeric_limits<double>::infinity();
+  for (const auto& o : group.Objects) {
+    if (!(RegionDistance2(o->Region, p) < std::min(best, beat))) continue;
+    best = std::min(best, InkDistance2(*o, p));
+    if (best == 0) break;
+  }
+  return best;
 }
 
 }  // namespace
@@ -130,6 +189,9 @@ std::int32_t TObject2D::IsOnVertex(std::int32_t x, std::int32_t y) const {
 }
 
 bool TObject2D::grab(double x, double y) {
+  // An object whose marked vertices are being edited keeps that when the press misses it:
+  // grabbed whole, the next drag would move it along with the vertices the user meant.
+  const bool editingVertices = Status == 2 && Marked;
   Status = 1;
   const TPointF p{static_cast<float>(x), static_cast<float>(y)};
   bool result = false;
@@ -150,6 +212,7 @@ bool TObject2D::grab(double x, double y) {
       return true;
     }
   }
+  if (!result && editingVertices) Status = 2;
   return result;
 }
 
@@ -178,12 +241,17 @@ void TLayers::IsOnObject(std::int32_t x, std::int32_t y, std::int32_t& Body, std
   Body = -1;
   Vertex = -1;
   if (!Editable) return;
-  for (std::size_t i = Objects.size(); i-- > 0;)
-    if (Objects[i]->IsOnObject(x, y)) {
+  // A vertex's handle counts as the object's, also where it sticks out of the body: grabbing
+  // toggles such a vertex, and the search must find what the grab will take.
+  for (std::size_t i = Objects.size(); i-- > 0;) {
+    const bool body = Objects[i]->IsOnObject(x, y);
+    const std::int32_t vertex = Objects[i]->IsOnVertex(x, y);
+    if (body || vertex != -1) {
       Body = static_cast<std::int32_t>(i);
-      Vertex = Objects[i]->IsOnVertex(x, y);
+      Vertex = vertex;
       return;
     }
+  }
 }
 
 bool TLayers::Grab(double x, double y) {
@@ -214,31 +282,69 @@ void TVectorEngine::CreateRegions() {
   Region = r;
 }
 
-void TVectorEngine::IsOn2DObject(std::int32_t x, std::int32_t y, std::int32_t& aWorldID, std::int32_t& aGroupID,
-                                 std::int32_t& aObjectID, std::int32_t& aVertexID) const {
-  aWorldID = aGroupID = aObjectID = aVertexID = -1;
+std::int32_t TVectorEngine::PickGroup(std::int32_t x, std::int32_t y, std::int32_t& aObjectID,
+                                      std::int32_t& aVertexID) const {
+  aObjectID = aVertexID = -1;
   const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
-  if (!PickRegionContains(Region, fx, fy)) return;
+  // The handles of an open group's vertices reach past the regions, whose right and bottom
+  // edges lie outside them: a vertex at the drawing's far corner must still be hit.
+  if (!PickRegionContains(Region, fx, fy) && Get2DActiveLayer() < 0) return -1;
+  const TPointF p{fx, fy};
+  // Among the groups under the point the one whose ink is nearest wins, the topmost on a tie: a
+  // click inside a cartouche takes the sign under the pointer, not the ring whose region holds it.
+  // Distances are measured only once a second group competes.
+  std::int32_t best = -1, bestObject = -1, bestVertex = -1;
+  double bestDistance = -1;  // not measured yet
+  const auto distanceOf = [&](std::int32_t g, std::int32_t object, double beat) {
+    const TLayers& group = *Objects[static_cast<std::size_t>(g)];
+    return object >= 0 ? InkDistance2(*group.Objects[static_cast<std::size_t>(object)], p)
+                       : GroupInkDistance2(group, p, beat);
+  };
   for (std::size_t g = Objects.size(); g-- > 0;) {
     const TLayers& group = *Objects[g];
+    std::int32_t object = -1, vertex = -1;
     if (!group.Editable) {
-      if (PickRegionContains(group.Region, fx, fy)) {
-        aWorldID = 1;
-        aGroupID = static_cast<std::int32_t>(g);
-        return;
-      }
-      continue;
+      if (!PickRegionContains(group.Region, fx, fy)) continue;
+    } else {
+      group.IsOnObject(x, y, object, vertex);
+      if (object == -1) continue;
     }
-    group.IsOnObject(x, y, aObjectID, aVertexID);
-    if (aObjectID != -1) {
-      aGroupID = static_cast<std::int32_t>(g);
-      aWorldID = 1;
-      return;
+    const auto index = static_cast<std::int32_t>(g);
+    if (best != -1) {
+      if (bestDistance < 0) bestDistance = distanceOf(best, bestObject, std::numeric_limits<double>::infinity());
+      if (bestDistance == 0) break;  // nothing lower can be nearer
+      const double distance = distanceOf(index, object, bestDistance);
+      if (!(distance < bestDistance)) continue;
+      bestDistance = distance;
     }
+    best = index;
+    bestObject = object;
+    bestVertex = vertex;
   }
+  aObjectID = bestObject;
+  aVertexID = bestVertex;
+  return best;
+}
+
+void TVectorEngine::IsOn2DObject(std::int32_t x, std::int32_t y, std::int32_t& aWorldID, std::int32_t& aGroupID,
+                                 std::int32_t& aObjectID, std::int32_t& aVertexID) const {
+  aGroupID = PickGroup(x, y, aObjectID, aVertexID);
+  aWorldID = aGroupID == -1 ? -1 : 1;
 }
 
 void TVectorEngine::Grab(double x, double y) {
+  // The group the search picks at the pointer is the one grabbed, so the hover, the cursor and
+  // the click agree.
+  std::int32_t object = -1, vertex = -1;
+  const std::int32_t picked = PickGroup(RoundToInt(x), RoundToInt(y), object, vertex);
+  if (picked != -1) {
+    TLayers& group = *Objects[static_cast<std::size_t>(picked)];
+    if (group.Grab(x, y)) {
+      if (!group.Editable) SetAllUneditable();
+      group.Marked = true;
+      return;
+    }
+  }
   for (std::size_t g = Objects.size(); g-- > 0;) {
     TLayers& group = *Objects[g];
     if (!group.Grab(x, y)) continue;

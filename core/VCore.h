@@ -494,6 +494,9 @@ class TVectorEngine {
   void IsOn2DObject(std::int32_t x, std::int32_t y, std::int32_t& aWorldID, std::int32_t& aGroupID,
                     std::int32_t& aObjectID, std::int32_t& aVertexID) const;
   void Grab(double x, double y);
+  // The group under view pixel (x, y) that a click takes, -1 for none; in edit mode also the
+  // object and vertex hit inside the open group.
+  std::int32_t PickGroup(std::int32_t x, std::int32_t y, std::int32_t& aObjectID, std::int32_t& aVertexID) const;
 
   // Transforms of the selection and the bounds they use.
   void Move(double x, double y);

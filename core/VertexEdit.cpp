@@ -15,16 +15,12 @@ bool IsLineOrPolygon(const TObject2D& o) { return o.Kind == TKind::Pl || o.Kind 
 // --- Objects -------------------------------------------------------------------------------
 
 void TObject2D::DeleteVertex() {
-  std::vector<TVertex> kept;
+  // Exactly the marked vertices go; a text keeps its two corners. A line left with fewer than
+  // two points, or a polygon with fewer than three, draws nothing: the group drops it (see
+  // DeleteSelectedVertex) rather than bring back points the user deleted.
   if (IsLineOrPolygon(*this))
-    std::copy_if(Vertices.begin(), Vertices.end(), std::back_inserter(kept),
-                 [](const TVertex& v) { return !v.Marked; });
-  if (kept.size() >= 2) {
-    Vertices = std::move(kept);
-  } else {
-    // A line never drops below two points, and a text keeps its two corners.
-    Vertices.resize(2);
-  }
+    Vertices.erase(std::remove_if(Vertices.begin(), Vertices.end(), [](const TVertex& v) { return v.Marked; }),
+                   Vertices.end());
   SetCount(*this);
 }
 
@@ -79,6 +75,11 @@ void TObject2D::SimplifyInsertPoints(double Tol) {
 void TLayers::DeleteSelectedVertex() {
   for (auto& o : Objects)
     if (o->Marked) o->DeleteVertex();
+  const auto tooFew = [](const std::unique_ptr<TObject2D>& o) {
+    if (!o->Marked) return false;
+    return (o->Kind == TKind::Pl && o->GetVertexCount() < 2) || (o->Kind == TKind::Pg && o->GetVertexCount() < 3);
+  };
+  Objects.erase(std::remove_if(Objects.begin(), Objects.end(), tooFew), Objects.end());
   Modified = true;
 }
 
@@ -115,8 +116,17 @@ void TLayers::SimplifyLines(std::int32_t ObjID) {
 // --- Engine --------------------------------------------------------------------------------
 
 void TVectorEngine::DeleteSelected2DVertex() {
-  for (auto& g : Objects)
-    if (g->Editable) g->DeleteSelectedVertex();
+  // An open group whose every point was deleted is gone, as if its objects had been deleted.
+  std::vector<bool> emptied(Objects.size(), false);
+  for (std::size_t i = 0; i < Objects.size(); ++i) {
+    TLayers& g = *Objects[i];
+    if (!g.Editable) continue;
+    const bool had = !g.Objects.empty();
+    g.DeleteSelectedVertex();
+    emptied[i] = had && g.Objects.empty();
+  }
+  for (std::size_t i = Objects.size(); i-- > 0;)
+    if (emptied[i]) Objects.erase(Objects.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 namespace {

@@ -96,6 +96,37 @@ void BM_IsOn2DObjectMiddle(benchmark::State& state) {
   if (w != 1) state.SkipWithError("the middle of the document was not hit");
 }
 
+// The pointer over a small sign that lies on a traced scan of the whole document in one group:
+// the click must choose between the two by their ink, near the sign and away from its ink.
+void BM_IsOn2DObjectSignOverScan(benchmark::State& state) {
+  TBenchView view;
+  TVectorEngine& e = view.engine;
+  auto scan = std::make_unique<TLayers>();
+  for (auto& g : e.Objects)
+    for (auto& o : g->Objects) scan->Objects.push_back(std::move(o));
+  e.Objects.clear();
+  e.Objects.push_back(std::move(scan));
+  auto sign = std::make_unique<TLayers>();
+  auto square = std::make_unique<TObject2D>();
+  square->Kind = TKind::Pl;  // an outline: its middle is in its region but off its ink
+  for (const auto& [x, y] :
+       {std::pair{5000.0, 3000.0}, {5100.0, 3000.0}, {5100.0, 3100.0}, {5000.0, 3100.0}, {5000.0, 3000.0}})
+    square->Vertices.push_back(TVertex{x, y, 0, false, {}});
+  square->ObjCount = 5;
+  sign->Objects.push_back(std::move(square));
+  e.Objects.push_back(std::move(sign));
+  e.CreateRegions();
+  // (500, 300) is the sign's corner at zoom 0.1: (500, 301) lies on its ink, (505, 305) in its
+  // middle, 5 pixels from it.
+  const std::int32_t x = state.range(0) ? 505 : 500, y = state.range(0) ? 305 : 301;
+  std::int32_t w = 0, g = 0, o = 0, v = 0;
+  for (auto _ : state) {
+    e.IsOn2DObject(x, y, w, g, o, v);
+    benchmark::DoNotOptimize(g);
+  }
+  if (w != 1) state.SkipWithError("the sign was not hit");
+}
+
 // One drag event: move the whole selection, refresh the regions, repaint.
 void BM_MoveSelection(benchmark::State& state) {
   TBenchView view;
@@ -117,6 +148,12 @@ BENCHMARK(BM_Render)->Apply(Configure);
 BENCHMARK(BM_QPainterFloor)->Apply(Configure);
 BENCHMARK(BM_CreateRegions)->Apply(Configure);
 BENCHMARK(BM_IsOn2DObjectMiddle)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_IsOn2DObjectSignOverScan)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_MoveSelection)->Apply(Configure);
 
 }  // namespace

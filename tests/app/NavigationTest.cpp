@@ -182,7 +182,7 @@ class NavigationTest : public QObject {
   void CtrlWheelZoomsAboutThePointer_data() {
     QTest::addColumn<int>("notches");
     QTest::addColumn<QList<int>>("percents");
-    QTest::newRow("in") << 1 << QList<int>{50, 62, 78, 98, 100, 100};
+    QTest::newRow("in") << 1 << QList<int>{50, 62, 78, 98, 122, 152, 190};
     QTest::newRow("out") << -1 << QList<int>{50, 40, 32, 26, 21, 17, 14, 11, 10, 10};
   }
   void CtrlWheelZoomsAboutThePointer() {
@@ -196,11 +196,16 @@ class NavigationTest : public QObject {
       QCOMPARE(w->TrackBar1->value(), percents[i]);
       const double z = w->ViewZoom();
       QCOMPARE(e->GetZoom(), z);
-      // One view pixel of rounding, in world units.
-      QVERIFY(std::abs((at.x() + e->ViewOffsetX) / z - wx) <= 1 / z);
-      QVERIFY(std::abs((at.y() + e->ViewOffsetY) / z - wy) <= 1 / z);
-      QVERIFY(std::abs((wx + e->GetOffsetX()) * z - at.x()) <= 1);
-      QVERIFY(std::abs((wy + e->GetOffsetY()) * z - at.y()) <= 1);
+      // One view pixel of rounding, in world units; above 100 % the view moves by whole world
+      // units, so the point may be off by one of those.
+      const double pixels = std::max(1.0, z);
+      QVERIFY(std::abs((at.x() + e->ViewOffsetX) / z - wx) <= pixels / z);
+      QVERIFY(std::abs((at.y() + e->ViewOffsetY) / z - wy) <= pixels / z);
+      QVERIFY(std::abs((wx + e->GetOffsetX()) * z - at.x()) <= pixels);
+      QVERIFY(std::abs((wy + e->GetOffsetY()) * z - at.y()) <= pixels);
+      // The tools and the drawing agree on where the pointer is, to a pixel.
+      QVERIFY(std::abs(e->ViewOffsetX + e->GetOffsetX() * z) <= 0.5);
+      QVERIFY(std::abs(e->ViewOffsetY + e->GetOffsetY() * z) <= 0.5);
     }
   }
 

@@ -189,11 +189,13 @@ class WindowTest : public QObject {
     w->SpeedButton10->click();
     QCOMPARE(w->TrackBar1->value(), 10);
     w->SpeedButton11->click();
-    QCOMPARE(w->TrackBar1->value(), 11);
-    QCOMPARE(w->Label3->text(), QStringLiteral("Zoom = 11 %"));
-    w->TrackBar1->setValue(100);
+    QCOMPARE(w->TrackBar1->value(), 12);  // one step of a quarter, 12.5 rounded to even
+    QCOMPARE(w->Label3->text(), QStringLiteral("Zoom = 12 %"));
+    w->TrackBar1->setValue(1500);
     w->SpeedButton11->click();
-    QCOMPARE(w->TrackBar1->value(), 100);
+    QCOMPARE(w->TrackBar1->value(), 1600);
+    w->SpeedButton11->click();
+    QCOMPARE(w->TrackBar1->value(), 1600);
   }
 
   void CtrlWheelZoomsThroughTheZoomBar() {

@@ -116,13 +116,15 @@ TEST_F(HitTest, DocumentSearchOrder) {
   AddGroup(MakeObject(TKind::Pg, {{20, 20}, {60, 20}, {60, 60}, {20, 60}}));
   AddGroup(MakeObject(TKind::Pl, {{200, 100}, {300, 100}}), true);
   engine.CreateRegions();
-  // The line lies on the document region's bottom edge, so only its upper band can be hit.
+  // The line lies on the document region's bottom edge. In edit mode the region does not cut
+  // off its lower band, nor the handle of its end vertex, which reaches past the region.
   struct Case {
     int x, y, world, group, object, vertex;
   };
   for (const Case& c : {Case{30, 30, 1, 1, -1, -1}, Case{10, 10, 1, 0, 0, -1}, Case{2, 2, 1, 0, 0, 0},
                         Case{120, 20, 1, 0, 1, -1}, Case{80, 20, -1, -1, -1, -1}, Case{250, 97, 1, 2, 0, -1},
-                        Case{250, 104, -1, -1, -1, -1}, Case{303, 100, -1, -1, -1, -1}}) {
+                        Case{250, 104, 1, 2, 0, -1}, Case{303, 100, 1, 2, 0, 1}, Case{250, 107, -1, -1, -1, -1},
+                        Case{310, 100, -1, -1, -1, -1}}) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     std::int32_t w = 0, g = 0, o = 0, v = 0;
     engine.IsOn2DObject(c.x, c.y, w, g, o, v);
@@ -182,18 +184,19 @@ TEST_F(HitTest, ObjectsWithoutVerticesAreNeverHit) {
 // its thin side is widened to the pick band, so the line can be clicked, open or closed, with
 // bands or with boxes. Regions of some size keep their half-open edges.
 TEST_F(HitTest, LoneAxisLinesCanBePicked) {
+  // handle: the point lies in the handle of an end vertex, which an open group's search finds.
   struct Case {
     std::initializer_list<std::pair<double, double>> line;
     int x, y;
-    bool hit;
+    bool hit, handle;
   };
   const Case cases[] = {
-      {{{200, 100}, {300, 100}}, 250, 100, true},  {{{200, 100}, {300, 100}}, 250, 97, true},
-      {{{200, 100}, {300, 100}}, 250, 104, true},  {{{200, 100}, {300, 100}}, 250, 106, false},
-      {{{200, 100}, {300, 100}}, 250, 93, false},  {{{200, 100}, {300, 100}}, 303, 100, false},
-      {{{200, 100}, {300, 100}}, 196, 100, false}, {{{50, 10}, {50, 90}}, 50, 40, true},
-      {{{50, 10}, {50, 90}}, 53, 40, true},        {{{50, 10}, {50, 90}}, 56, 40, false},
-      {{{50, 10}, {50, 90}}, 50, 95, false},       {{{20, 20.4}, {60, 20.4}}, 40, 20, true},
+      {{{200, 100}, {300, 100}}, 250, 100, true, false},  {{{200, 100}, {300, 100}}, 250, 97, true, false},
+      {{{200, 100}, {300, 100}}, 250, 104, true, false},  {{{200, 100}, {300, 100}}, 250, 106, false, false},
+      {{{200, 100}, {300, 100}}, 250, 93, false, false},  {{{200, 100}, {300, 100}}, 303, 100, false, true},
+      {{{200, 100}, {300, 100}}, 196, 100, false, true},  {{{50, 10}, {50, 90}}, 50, 40, true, false},
+      {{{50, 10}, {50, 90}}, 53, 40, true, false},        {{{50, 10}, {50, 90}}, 56, 40, false, false},
+      {{{50, 10}, {50, 90}}, 50, 95, false, true},        {{{20, 20.4}, {60, 20.4}}, 40, 20, true, false},
   };
   for (const bool realtime : {true, false})
     for (const bool open : {false, true})
@@ -207,8 +210,9 @@ TEST_F(HitTest, LoneAxisLinesCanBePicked) {
         engine.CreateRegions();
         std::int32_t w = 0, g = 0, o = 0, v = 0;
         engine.IsOn2DObject(c.x, c.y, w, g, o, v);
-        EXPECT_EQ(w == 1, c.hit);
-        if (!c.hit) continue;
+        const bool hit = c.hit || (open && c.handle);
+        EXPECT_EQ(w == 1, hit);
+        if (!hit) continue;
         engine.Grab(c.x, c.y);  // the viewport grabs what the search found
         EXPECT_TRUE(engine.MarkedLayersExist());
       }

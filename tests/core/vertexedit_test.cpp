@@ -62,24 +62,57 @@ TEST(DouglasPeuckerTest, ExtremeCoordinatesAndLongOutlines) {
   EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end()));
 }
 
-TEST(VertexEditTest, DeleteVertexKeepsTwoPoints) {
+// Exactly the marked vertices go. An object left with too few points to draw (a line below two,
+// a polygon below three) is dropped by its group, never refilled with points the user deleted;
+// texts keep their corners; unmarked objects are not touched.
+TEST(VertexEditTest, DeleteMarkedVerticesExactly) {
   struct Case {
     TKind kind;
+    int n;
     std::initializer_list<int> marked;
-    std::vector<double> xs;
+    bool objectMarked;
+    std::vector<std::vector<double>> xs;  // the group's objects afterwards, besides the witness
   };
-  for (const Case& c :
-       {Case{TKind::Pl, {1, 2}, {0, 30}}, Case{TKind::Pl, {0, 1, 3}, {0, 10}}, Case{TKind::Pg, {0, 1, 2, 3}, {0, 10}},
-        Case{TKind::Pg, {2}, {0, 10, 30}}, Case{TKind::Tx, {0}, {0, 10}}}) {
-    auto o = Line(c.kind, c.kind == TKind::Tx ? 2 : 4, c.marked);
-    o->DeleteVertex();
-    EXPECT_EQ(Xs(*o), c.xs);
-    EXPECT_EQ(o->ObjCount, o->GetVertexCount());
+  for (const Case& c : {
+           Case{TKind::Pl, 4, {1, 2}, true, {{0, 30}}},
+           Case{TKind::Pl, 4, {0, 1, 3}, true, {}},  // one point left: dropped
+           Case{TKind::Pl, 3, {0, 1}, true, {}},     // once kept its first two, the deleted ones
+           Case{TKind::Pg, 4, {2}, true, {{0, 10, 30}}},
+           Case{TKind::Pg, 4, {0, 3}, true, {}},  // two points of a polygon draw nothing
+           Case{TKind::Pg, 4, {0, 1, 2, 3}, true, {}},
+           Case{TKind::Tx, 2, {0}, true, {{0, 10}}},
+           Case{TKind::Pl, 4, {1, 2}, false, {{0, 10, 20, 30}}},
+       }) {
+    TLayers g;
+    g.Objects.push_back(Line(TKind::Pl, 3, {}));  // a witness, unmarked
+    g.Objects[0]->Marked = true;
+    g.Objects.push_back(Line(c.kind, c.n, c.marked));
+    g.Objects[1]->Marked = c.objectMarked;
+    g.DeleteSelectedVertex();
+    ASSERT_EQ(g.Objects.size(), c.xs.size() + 1);
+    EXPECT_EQ(Xs(*g.Objects[0]), (std::vector<double>{0, 10, 20}));
+    for (std::size_t i = 0; i < c.xs.size(); ++i) {
+      EXPECT_EQ(Xs(*g.Objects[i + 1]), c.xs[i]);
+      EXPECT_EQ(g.Objects[i + 1]->ObjCount, g.Objects[i + 1]->GetVertexCount());
+    }
   }
-  TObject2D empty;
-  empty.Kind = TKind::Pl;
-  empty.DeleteVertex();
-  EXPECT_EQ(empty.GetVertexCount(), 2);
+}
+
+// An open group whose every point is deleted goes with them; closed groups and open groups
+// that were empty before are left.
+TEST(VertexEditTest, DeletingEveryPointRemovesTheOpenGroup) {
+  TVectorEngine engine;
+  for (int i = 0; i < 3; ++i) engine.Objects.push_back(std::make_unique<TLayers>());
+  engine.Objects[0]->Objects.push_back(Line(TKind::Pl, 2, {0, 1}));
+  engine.Objects[0]->Objects[0]->Marked = true;
+  engine.Objects[1]->Objects.push_back(Line(TKind::Pg, 3, {0, 1, 2}));
+  engine.Objects[1]->Objects[0]->Marked = true;
+  engine.Objects[1]->SetEditable(true);
+  engine.Objects[2]->SetEditable(true);
+  engine.DeleteSelected2DVertex();
+  ASSERT_EQ(engine.GetObjectCount(), 2);
+  EXPECT_EQ(engine.Objects[0]->GetChunksCount(), 1);  // closed: untouched
+  EXPECT_EQ(engine.Objects[1]->GetChunksCount(), 0);  // empty before
 }
 
 TEST(VertexEditTest, SubdivideBetweenMarkedNeighbours) {
