@@ -51,7 +51,9 @@ TDialogs InstallDialogs(TMainform& Window) {
   tracing->SetZoomPercent = [&Window](int percent) { Window.SetZoomPercent(percent); };
   tracing->MoveActionExecute = moveTool;
   tracing->BrushColor = [&Window] { return Window.BrushColor(); };
-  Window.OpenPicture = [tracing](const QString& fileName) {
+  // A line half drawn is finished first: the dialog's insert goes through the same new object.
+  Window.OpenPicture = [&Window, tracing](const QString& fileName) {
+    Window.FinishDrawing();
     tracing->FileName = fileName;
     tracing->exec();
   };

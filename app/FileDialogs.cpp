@@ -8,7 +8,9 @@ QString AllPicturesFilter() {
 }
 
 QStringList OpenFilters() {
-  return {AllPicturesFilter(),
+  // Open is for documents as much as for pictures: it starts with both, so neither is hidden.
+  return {QStringLiteral("Documents and pictures (*.tsd *.bmp *.png *.tif *.tiff *.jpg *.jpeg *.gif)"),
+          AllPicturesFilter(),
           QStringLiteral("Tessaro document (*.tsd)"),
           QStringLiteral("Windows Bitmap Image (*.bmp)"),
           QStringLiteral("Portable Network Graphic (*.png)"),

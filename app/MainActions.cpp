@@ -263,7 +263,10 @@ void TMainform::CreateActions() {
     AfterGeometryChange();
   });
   SetCommand(CreateGroupAction, [this] { CreateGroupActionExecute(); });
-  SetCommand(LineWizardAction, [this] { LineWizard->exec(); });
+  SetCommand(LineWizardAction, [this] {
+    FinishDrawing();  // the wizard draws through the same new object
+    LineWizard->exec();
+  });
   SetCommand(BackgroundAction, [this, &e, repaint] {
     const QString file = ExecBackgroundDialog();
     if (file.isEmpty()) return;

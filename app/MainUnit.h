@@ -228,6 +228,14 @@ class TMainform : public QMainWindow, public TEngineHost {
   bool fBandSpread = false;
   // A Shift+click took a group out of the selection: the drag that follows moves nothing.
   bool fDeselectClick = false;
+  // The undo step of a press on the drawing, open until the release: the press and its drag are
+  // one step, and a click that changes nothing leaves none.
+  bool fPressStep = false;
+  void BeginPressStep();
+  void EndPressStep();
+  // Shows a selected group's pen width in the width control without giving it to the group:
+  // the control holds tenths, and a width between them would change by being looked at.
+  void ShowPenWidthOf(std::int32_t groupID);
   friend class TViewport;
 };
 

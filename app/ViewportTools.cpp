@@ -1,7 +1,9 @@
 // The viewport's pointer state machine: press, move, release, paint, snapping, in-place text.
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <algorithm>
 #include <numbers>
@@ -68,6 +70,7 @@ void TMainform::CalculateCoordinates(int x, int y) {
 void TMainform::ViewportMouseDown(Qt::MouseButton button, float x, float y, const QPoint& globalPos,
                                   Qt::KeyboardModifiers modifiers) {
   TVectorEngine& e = *fEngine;
+  EndPressStep();  // a release that never came
   // A failed step leaves what it did so far; the press itself never reports.
   try {
     std::int32_t worldID = -1, groupID = -1, objectID = -1, vertexID = -1;
@@ -103,7 +106,8 @@ void TMainform::ViewportMouseDown(Qt::MouseButton button, float x, float y, cons
       }
     }
     if (IsSelectingTool() && worldID != -1 && left) {
-      e.UpdateUndoList();
+      // What the press and its drag change is one step, and a click that changes nothing none.
+      BeginPressStep();
       // A press on a vertex already marked keeps it marked, so that the drag that follows moves
       // it with the other marked vertices; Shift+click takes it out.
       TVertex* pressed = nullptr;
@@ -115,8 +119,7 @@ void TMainform::ViewportMouseDown(Qt::MouseButton button, float x, float y, cons
       e.Grab(x, y);
       if (pressed) pressed->Marked = true;
       if (ToolMode == MoveTool) TDragCache::Of(Viewport).Begin();
-      if (e.GetMarkedWorldsCount() == 1)
-        TrackBar2->setValue(std::clamp(RoundToInt(e.GetObjectLineWidth(groupID) * 10), 1, 100));
+      if (e.GetMarkedWorldsCount() == 1) ShowPenWidthOf(groupID);
       RotationCentre = e.GetRotationCenter();
       RotationCentre.x = RoundToInt(RotationCentre.x / zoom);
       RotationCentre.y = RoundToInt(RotationCentre.y / zoom);
@@ -295,6 +298,25 @@ void TMainform::ViewportMouseUp(Qt::MouseButton, float, float) {
   fBandSpread = false;
   fDeselectClick = false;
   e.SetMarkRect(TRectF{0, 0, 0, 0});
+  EndPressStep();
+}
+
+void TMainform::BeginPressStep() {
+  if (fPressStep) return;
+  fEngine->BeginUndoStep();
+  fPressStep = true;
+}
+
+void TMainform::EndPressStep() {
+  if (!fPressStep) return;
+  fPressStep = false;
+  fEngine->EndUndoStep();
+}
+
+void TMainform::ShowPenWidthOf(std::int32_t groupID) {
+  const QSignalBlocker quiet(TrackBar2);
+  TrackBar2->setValue(std::clamp(RoundToInt(fEngine->GetObjectLineWidth(groupID) * 10), 1, 100));
+  Label9->setText(QLocale().toString(PenWidth(), 'f', 3));
 }
 
 void TMainform::ViewportPaint(TCanvas& canvas) {

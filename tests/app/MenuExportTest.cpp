@@ -293,24 +293,30 @@ class MenuExportTest : public QObject {
     QCOMPARE(w->Messages.size(), 1);
   }
 
-  // Open and Load background list all pictures first and start with them; each picture type
-  // that Open traces is among them.
+  // Load background starts with all pictures; Open starts with documents and all pictures, and
+  // lists all pictures next. The first filter shows every picture type that can be traced.
   void PictureDialogsStartWithAllPictures_data() {
     QTest::addColumn<QStringList>("filters");
-    QTest::newRow("Open") << OpenFilters();
-    QTest::newRow("Load background picture") << BackgroundFilters();
+    QTest::addColumn<bool>("documents");
+    QTest::newRow("Open") << OpenFilters() << true;
+    QTest::newRow("Load background picture") << BackgroundFilters() << false;
   }
   void PictureDialogsStartWithAllPictures() {
     QFETCH(QStringList, filters);
-    QCOMPARE(filters.constFirst(), AllPicturesFilter());
-    for (const char* suffix : {"bmp", "png", "tif", "tiff", "jpg", "jpeg", "gif"})
-      QVERIFY(AllPicturesFilter().contains(QStringLiteral("*.%1 ").arg(QLatin1String(suffix))) ||
-              AllPicturesFilter().contains(QStringLiteral("*.%1)").arg(QLatin1String(suffix))));
+    QFETCH(bool, documents);
+    const QString first = filters.constFirst();
+    QVERIFY(filters.contains(AllPicturesFilter()));
+    QCOMPARE(filters.indexOf(AllPicturesFilter()), documents ? 1 : 0);
+    QCOMPARE(first.contains(QStringLiteral("*.tsd")), documents);
+    for (const QString& filter : {first, AllPicturesFilter()})
+      for (const char* suffix : {"bmp", "png", "tif", "tiff", "jpg", "jpeg", "gif"})
+        QVERIFY(filter.contains(QStringLiteral("*.%1 ").arg(QLatin1String(suffix))) ||
+                filter.contains(QStringLiteral("*.%1)").arg(QLatin1String(suffix))));
     QFileDialog dialog;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     UseFilters(dialog, filters);
     QCOMPARE(dialog.nameFilters(), filters);
-    QCOMPARE(dialog.selectedNameFilter(), AllPicturesFilter());
+    QCOMPARE(dialog.selectedNameFilter(), first);
   }
 
   // The long picture extensions of the list reach the tracing, as the short ones do.
