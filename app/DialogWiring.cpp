@@ -53,6 +53,10 @@ TDialogs InstallDialogs(TMainform& Window) {
     tracing->FileName = fileName;
     tracing->exec();
   };
+  Window.TracePicture = [tracing](const QImage& picture, QPointF origin, double worldPerPixel) {
+    tracing->TraceBackground(picture, origin, worldPerPixel);
+    tracing->exec();
+  };
 
   auto* preview = new TPrintPreview(engine, &Window);
   Window.SetCommand(Window.PrintAction, [preview] { preview->exec(); });

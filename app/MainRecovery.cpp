@@ -75,6 +75,8 @@ void TMainform::RecoverDocument(const TRecoveryCopy& copy) {
   TVectorEngine& e = *fEngine;
   e.SetChanged();
   fDocumentPath = copy.OriginalPath;
+  // The copy keeps no photo: the one last saved with the original comes back, if it had one.
+  if (!copy.OriginalPath.isEmpty()) RestoreDocumentBackground(copy.OriginalPath);
   if (fAutosave) fAutosave->Adopt(copy);
   setWindowTitle(QStringLiteral("Tessaro - %1 (recovered)").arg(OriginalName(copy)));
 }

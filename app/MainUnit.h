@@ -49,6 +49,8 @@ class TMainform : public QMainWindow, public TEngineHost {
       *SetBoldAction, *SetItalicAction, *SetUnderlineAction, *ExportEMFAction, *ExportSelectionAction;
   QAction *LoadLibraryAction, *SaveLibraryAction, *NewLibraryAction, *AddAction, *DelAction;
   QAction *ZoomFitAction, *Zoom100Action;  // Ctrl+0 and Ctrl+1, beside the zoom bar
+  // The background photo: shown or hidden (a check action), and traced into the drawing.
+  QAction *ShowBackgroundAction, *TraceBackgroundAction;
   QActionGroup* ToolGroup;
   QList<QAction*> AllActions;
 
@@ -82,6 +84,23 @@ class TMainform : public QMainWindow, public TEngineHost {
 
   // Opens a picture for tracing; empty until the tracing dialog exists.
   std::function<void(const QString&)> OpenPicture;
+
+  // The background photo. Its opacity in percent, in the Format tab.
+  QSlider* BackgroundOpacitySlider;
+  // Traces the background photo, placing pixel (px, py) at world origin + (px, py) * worldPerPixel;
+  // empty until the tracing dialog exists.
+  std::function<void(const QImage&, QPointF, double)> TracePicture;
+  // Asks for a picture and puts it under the drawing; a picture that cannot be read is reported.
+  void LoadBackgroundExecute();
+  void ClearBackgroundExecute();
+  void TraceBackgroundExecute();
+  // Brings the photo of the document at path back, from the record beside it, and reports a
+  // photo gone missing or a damaged record. Without a record the background is cleared.
+  void RestoreDocumentBackground(const QString& path);
+  // Keeps the photo's record beside the document just saved at path.
+  void SaveDocumentBackground(const QString& path);
+  // The controls follow the background after it was loaded, cleared or restored.
+  void BackgroundReplaced();
 
   static QString RestingStatusText();
 

@@ -2,6 +2,7 @@
 #include "TracingUnit.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -129,11 +131,27 @@ void TTracingForm::changeEvent(QEvent* event) {
 }
 
 void TTracingForm::hideEvent(QHideEvent* event) {
+  fBackgroundFile.reset();
+  fBackgroundScale = 0;
   SourcePicture = QImage();
   PreviewPicture = QImage();
   fFailedFile.clear();
   fJustShown = false;
   QDialog::hideEvent(event);
+}
+
+void TTracingForm::TraceBackground(const QImage& picture, QPointF origin, double worldPerPixel) {
+  // The tracer reads files: the photo goes to a temporary copy for as long as the dialog needs it.
+  fBackgroundFile = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("tessaro-XXXXXX.png")));
+  if (!fBackgroundFile->open() || !picture.save(fBackgroundFile.get(), "PNG")) {
+    fBackgroundFile.reset();
+    ShowMessage(QStringLiteral("The background picture cannot be prepared for tracing."));
+    return;
+  }
+  fBackgroundFile->close();
+  FileName = fBackgroundFile->fileName();
+  fBackgroundOrigin = origin;
+  fBackgroundScale = worldPerPixel;
 }
 
 void TTracingForm::FormActivate() {
@@ -256,20 +274,37 @@ void TTracingForm::Button3Click() {
   fEngine.SetInsertObjectKind(1);
   fEngine.UnMarkAllObjects();
   fEngine.SetAllUneditable();
-  if (SetZoomPercent) SetZoomPercent(100);
-  const double w = Tracer->GetImageWidth(), h = Tracer->GetImageHeight();
-  fEngine.SetBrushColor(Tracer->GetBackgroundColor());
-  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {w, 0.0}, {w, h}, {0.0, h}, {0.0, 0.0}})
-    fEngine.AddInsertObjectVertex(x, y, 0);
-  fEngine.AddInsertObject();
-  fEngine.ClearInsertObject();
+  // A traced background photo lands on its own pixels, with nothing under it.
+  const bool onBackground = fBackgroundFile && fBackgroundScale > 0;
+  const double scale = onBackground ? fBackgroundScale / ScalingValue() : 1;
+  const QPointF origin = onBackground ? fBackgroundOrigin : QPointF();
+  std::int32_t first = 0;
+  if (!onBackground) {
+    if (SetZoomPercent) SetZoomPercent(100);
+    const double w = Tracer->GetImageWidth(), h = Tracer->GetImageHeight();
+    fEngine.SetBrushColor(Tracer->GetBackgroundColor());
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {w, 0.0}, {w, h}, {0.0, h}, {0.0, 0.0}})
+      fEngine.AddInsertObjectVertex(x, y, 0);
+    fEngine.AddInsertObject();
+    fEngine.ClearInsertObject();
+  } else {
+    // The first polygon opens the group that the others join.
+    fEngine.SetBrushColor(Tracer->GetObjectColor(0));
+    for (std::int32_t k = 0; k < Tracer->GetVertexCount(0); ++k) {
+      const QPointF p = origin + Tracer->GetVertex(0, k) * scale;
+      fEngine.AddInsertObjectVertex(p.x(), p.y(), 0);
+    }
+    fEngine.AddInsertObject();
+    fEngine.ClearInsertObject();
+    first = 1;
+  }
   const std::int32_t group = fEngine.GetObjectCount() - 1;
   fEngine.MarkLayer(group);
   fEngine.SetEditable(group);
-  for (std::int32_t i = 0; i < Tracer->GetObjectCount(); ++i) {
+  for (std::int32_t i = first; i < Tracer->GetObjectCount(); ++i) {
     fEngine.SetBrushColor(Tracer->GetObjectColor(i));
     for (std::int32_t k = 0; k < Tracer->GetVertexCount(i); ++k) {
-      const QPointF p = Tracer->GetVertex(i, k);
+      const QPointF p = origin + Tracer->GetVertex(i, k) * scale;
       fEngine.AddInsertObjectVertex(p.x(), p.y(), 0);
     }
     fEngine.AddInsertObject();

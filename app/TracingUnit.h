@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QScrollArea;
+class QTemporaryFile;
 class QTimer;
 class TULTRA;
 class TVectorEngine;
@@ -46,6 +48,12 @@ class TTracingForm : public QDialog {
   std::function<void()> MoveActionExecute;
   std::function<TAlphaColor()> BrushColor;
 
+  // Traces `picture` (the background photo) instead of a file: the whole picture is
+  // selected, "Transparent background" is on, and Insert puts pixel (px, py) of the
+  // picture at world (origin.x() + px * worldPerPixel, origin.y() + py * worldPerPixel)
+  // without changing the zoom or offset.
+  void TraceBackground(const QImage& picture, QPointF origin, double worldPerPixel);
+
   // Reloads the picture and selects all of it; runs whenever the dialog becomes active.
   void FormActivate();
   void Button2Click();  // Convert
@@ -70,6 +78,10 @@ class TTracingForm : public QDialog {
   void EndConversion();
 
   TVectorEngine& fEngine;
+  // Set by TraceBackground: the picture's copy in a temporary file and its place in the world.
+  std::unique_ptr<QTemporaryFile> fBackgroundFile;
+  QPointF fBackgroundOrigin;
+  double fBackgroundScale = 0;
   bool fJustShown = false;  // the activation that follows showing finds the picture loaded
   QString fFailedFile;      // a picture that failed to load is reported once per showing
 };

@@ -114,13 +114,8 @@ void TVectorEngine::Render() {
 }
 
 void RenderBackground(const TVectorEngine& engine, TCanvas& aCanvas) {
-  const QImage& background = engine.Background;
-  if (background.isNull() || background.width() <= 0 || background.height() <= 0) return;
-  // Anchored at the viewport's corner and scaled with the zoom; panning does not move it.
-  const auto w = static_cast<float>(background.width()), h = static_cast<float>(background.height());
-  const double zoom = engine.Zoom;
-  aCanvas.DrawImage(background, TRectF{0, 0, w, h},
-                    TRectF{0, 0, static_cast<float>(w * zoom), static_cast<float>(h * zoom)});
+  // Mapped as the objects at depth zero are, so the photo stays under what was traced on it.
+  engine.Background.Draw(aCanvas, engine.Zoom, engine.OffsetX, engine.OffsetY);
 }
 
 void RenderGroup(TLayers& group, TCanvas& aCanvas) {
