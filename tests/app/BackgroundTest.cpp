@@ -329,6 +329,21 @@ class BackgroundTest : public QObject {
     QCOMPARE(e->Background.File(), QFileInfo(Path(QStringLiteral("photo.png"))).absoluteFilePath());
   }
 
+  // A photo alone is something to fit: Zoom to fit shows all of it, and the bars reach over it.
+  void FitShowsThePhoto() {
+    QImage photo(1800, 1200, QImage::Format_RGB32);
+    photo.fill(Qt::white);
+    LoadPhoto(photo, Path(QStringLiteral("photo.png")));
+    w->ZoomFitAction->trigger();
+    QVERIFY(w->TrackBar1->value() != 50);
+    const QRectF world = e->Background.WorldRect();
+    const QPointF a = OnScreen(*e, world.topLeft()), b = OnScreen(*e, world.bottomRight());
+    QVERIFY(a.x() >= 0 && a.y() >= 0 && b.x() <= v->width() && b.y() <= v->height());
+    QVERIFY(b.x() - a.x() > v->width() / 2 || b.y() - a.y() > v->height() / 2);
+    v->repaint();
+    QVERIFY(v->HorizontalBar()->maximum() >= RoundToInt(world.right() * e->Zoom) - 1);
+  }
+
   // Save writes the record beside the document and leaves the document's bytes as they are;
   // New forgets the photo; Open brings it back in place, also after the folder was moved whole,
   // and a document moved alone still finds its photo by its full path.
