@@ -116,6 +116,7 @@ class BackgroundTest : public QObject {
   TVectorEngine* e = nullptr;
   TViewport* v = nullptr;
   std::unique_ptr<QTemporaryDir> dir;
+  QTemporaryDir data;  // recovery copies go here, never to the user's folder
 
   QString Path(const QString& name) const { return dir->filePath(name); }
   QImage Grab() { return v->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -140,6 +141,10 @@ class BackgroundTest : public QObject {
   }
 
  private slots:
+  void initTestCase() {
+    qputenv("XDG_DATA_HOME", data.path().toUtf8());
+    qunsetenv("TESSARO_AUTOSAVE_SECONDS");
+  }
   void init() {
     dir = std::make_unique<QTemporaryDir>();
     QVERIFY(dir->isValid());
@@ -392,6 +397,57 @@ class BackgroundTest : public QObject {
     Trigger(*w, w->BackgroundClearAction);
     SaveAs(Path(QStringLiteral("c/stela.tsd")));
     QVERIFY(!QFileInfo::exists(Path(QStringLiteral("c/stela.tsd.background"))));
+  }
+
+  // A recovered drawing gets its photo back in place: one never saved from its copy's record, and
+  // one whose copy recorded none from the record saved with its original.
+  void RecoveryBringsThePhotoBack() {
+    w->EnableAutosave();
+    LoadPhoto(MarkedPhoto(), Path(QStringLiteral("photo.png")));
+    e->Background.SetPlacement(QPointF(-20, 30), 1.5);
+    AddSquare(*e, 10, 10, 50);
+    QVERIFY(w->Autosave()->SaveNow());
+    QVERIFY(w->Autosave()->Flush());
+    // The editor is gone: its files stay as an orphan's.
+    const QString base = TAutosave::Directory() + u'/' + w->Autosave()->Id();
+    for (const char* suffix : {".tsd", ".record", ".tsd.background"})
+      QVERIFY(QFile::copy(base + QLatin1String(suffix), TAutosave::Directory() + QStringLiteral("/gone") +
+                                                            QLatin1String(suffix)));
+    w->Autosave()->RemoveCopy();
+    w.reset();
+    w = std::make_unique<TBackgroundWindow>();
+    e = &w->Engine();
+    w->EnableAutosave();
+    w->RecoveryAnswer = TMainform::TRecoveryAnswer::Recover;
+    w->OfferRecovery();
+    QCOMPARE(w->RecoveryOffers.size(), 1);
+    QCOMPARE(e->GetObjectCount(), 1);
+    QCOMPARE(e->Background.File(), QFileInfo(Path(QStringLiteral("photo.png"))).absoluteFilePath());
+    QCOMPARE(e->Background.Origin(), QPointF(-20, 30));
+    QCOMPARE(e->Background.WorldPerPixel(), 1.5);
+    // The record is the editor's own now, with the copy, and goes with it.
+    QVERIFY(QFileInfo::exists(
+        BackgroundRecordPath(TAutosave::Directory() + u'/' + w->Autosave()->Id() + QStringLiteral(".tsd"))));
+    w->Autosave()->RemoveCopy();
+    QCOMPARE(QDir(TAutosave::Directory()).entryList({QStringLiteral("*.background")}, QDir::Files), QStringList());
+
+    // A copy without a photo record, of a document saved with a photo.
+    SaveAs(Path(QStringLiteral("stela.tsd")));
+    QFile::copy(Path(QStringLiteral("stela.tsd")), TAutosave::Directory() + QStringLiteral("/old.tsd"));
+    QFile record(TAutosave::Directory() + QStringLiteral("/old.record"));
+    QVERIFY(record.open(QIODevice::WriteOnly));
+    record.write(("original\t" + Path(QStringLiteral("stela.tsd")) + "\ntime\t2026-12-01T10:00:00.000Z\npid\t1\n").toUtf8());
+    record.close();
+    w->Autosave()->RemoveCopy();
+    w.reset();
+    w = std::make_unique<TBackgroundWindow>();
+    e = &w->Engine();
+    w->EnableAutosave();
+    w->RecoveryAnswer = TMainform::TRecoveryAnswer::Recover;
+    w->OfferRecovery();
+    QCOMPARE(w->DocumentPath(), Path(QStringLiteral("stela.tsd")));
+    QCOMPARE(e->Background.Origin(), QPointF(-20, 30));
+    w->Autosave()->RemoveCopy();
   }
 
   // A photo gone missing is named, and the document opens all the same.
