@@ -91,9 +91,8 @@ bool TAutosave::SaveNow() {
   // The background photo's place goes beside the copy as beside a saved document, so that a
   // drawing never saved gets its photo back too.
   const TBackgroundPicture& background = fEngine.Background;
-  const QByteArray photoText = background.IsEmpty() || background.File().isEmpty()
-                                   ? QByteArray()
-                                   : BackgroundRecordText(background, copy);
+  const QByteArray photoText =
+      background.IsEmpty() || background.File().isEmpty() ? QByteArray() : BackgroundRecordText(background, copy);
   fPending = std::async(std::launch::async, [stream, copy, record, recordText, photoText]() -> QString {
     try {
       WriteFileAtomically(copy, *stream);

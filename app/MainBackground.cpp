@@ -56,8 +56,8 @@ void TMainform::RestoreDocumentBackground(const QString& path) {
     case TBackgroundRestore::Restored:
       break;
     case TBackgroundRestore::Missing:
-      ShowMessage(QStringLiteral("The background picture %1 was not found. The document was opened without it.")
-                      .arg(picture));
+      ShowMessage(
+          QStringLiteral("The background picture %1 was not found. The document was opened without it.").arg(picture));
       return;
     case TBackgroundRestore::Unreadable:
       ShowMessage(QStringLiteral("The background picture %1 cannot be read (%2). The document was opened without it.")

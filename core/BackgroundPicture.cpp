@@ -18,16 +18,15 @@ void TBackgroundPicture::Load(const QString& file, QPointF origin) {
   QImageReader reader(file);
   reader.setAutoTransform(true);  // a camera's upright photo stays upright
   QImage picture = reader.read();
-  if (picture.isNull())
-    throw TFileError(("cannot load the picture: " + reader.errorString()).toStdString());
+  if (picture.isNull()) throw TFileError(("cannot load the picture: " + reader.errorString()).toStdString());
   SetPicture(std::move(picture), QFileInfo(file).absoluteFilePath(), origin, 1);
 }
 
 void TBackgroundPicture::SetPicture(QImage picture, const QString& file, QPointF origin, double worldPerPixel) {
   // Drawn as it is stored: a premultiplied picture scales and blends without a converted copy.
   if (picture.format() != QImage::Format_ARGB32_Premultiplied && picture.format() != QImage::Format_RGB32)
-    picture = picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                : QImage::Format_RGB32);
+    picture =
+        picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
   fPicture = std::move(picture);
   fFile = file;
   fLevels.clear();
@@ -97,8 +96,8 @@ void TBackgroundPicture::Draw(TCanvas& canvas, double zoom, double offsetX, doub
   const QImage& picture = Level(level);
   const double before = canvas.ImageOpacity();
   canvas.SetImageOpacity(fOpacity);
-  canvas.DrawImage(picture, TRectF{0, 0, static_cast<float>(picture.width()), static_cast<float>(picture.height())},
-                   TRectF{static_cast<float>(left), static_cast<float>(top), static_cast<float>(right),
-                          static_cast<float>(bottom)});
+  canvas.DrawImage(
+      picture, TRectF{0, 0, static_cast<float>(picture.width()), static_cast<float>(picture.height())},
+      TRectF{static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom)});
   canvas.SetImageOpacity(before);
 }

@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr QRgb kMarker = qRgb(230, 0, 0);    // a block of the photo
-constexpr QRgb kSquare = qRgb(0, 0, 230);    // a square of the drawing
+constexpr QRgb kMarker = qRgb(230, 0, 0);      // a block of the photo
+constexpr QRgb kSquare = qRgb(0, 0, 230);      // a square of the drawing
 constexpr QRgb kPhotoInk = qRgb(255, 0, 200);  // a photo that no export may show
 
 // Where the photo lies in the world in most cases: an odd corner and 2.5 world units a pixel.
@@ -384,7 +384,8 @@ class BackgroundTest : public QObject {
     SaveAs(Path(QStringLiteral("b/stela.tsd")));
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("c")));
     QVERIFY(QFile::rename(Path(QStringLiteral("b/stela.tsd")), Path(QStringLiteral("c/stela.tsd"))));
-    QVERIFY(QFile::rename(Path(QStringLiteral("b/stela.tsd.background")), Path(QStringLiteral("c/stela.tsd.background"))));
+    QVERIFY(
+        QFile::rename(Path(QStringLiteral("b/stela.tsd.background")), Path(QStringLiteral("c/stela.tsd.background"))));
     Trigger(*w, w->NewAction);
     Open(Path(QStringLiteral("c/stela.tsd")));
     QCOMPARE(e->Background.File(), QFileInfo(Path(QStringLiteral("b/photo.png"))).absoluteFilePath());
@@ -411,8 +412,8 @@ class BackgroundTest : public QObject {
     // The editor is gone: its files stay as an orphan's.
     const QString base = TAutosave::Directory() + u'/' + w->Autosave()->Id();
     for (const char* suffix : {".tsd", ".record", ".tsd.background"})
-      QVERIFY(QFile::copy(base + QLatin1String(suffix), TAutosave::Directory() + QStringLiteral("/gone") +
-                                                            QLatin1String(suffix)));
+      QVERIFY(QFile::copy(base + QLatin1String(suffix),
+                          TAutosave::Directory() + QStringLiteral("/gone") + QLatin1String(suffix)));
     w->Autosave()->RemoveCopy();
     w.reset();
     w = std::make_unique<TBackgroundWindow>();
@@ -436,7 +437,8 @@ class BackgroundTest : public QObject {
     QFile::copy(Path(QStringLiteral("stela.tsd")), TAutosave::Directory() + QStringLiteral("/old.tsd"));
     QFile record(TAutosave::Directory() + QStringLiteral("/old.record"));
     QVERIFY(record.open(QIODevice::WriteOnly));
-    record.write(("original\t" + Path(QStringLiteral("stela.tsd")) + "\ntime\t2026-12-01T10:00:00.000Z\npid\t1\n").toUtf8());
+    record.write(
+        ("original\t" + Path(QStringLiteral("stela.tsd")) + "\ntime\t2026-12-01T10:00:00.000Z\npid\t1\n").toUtf8());
     record.close();
     w->Autosave()->RemoveCopy();
     w.reset();
@@ -480,10 +482,10 @@ class BackgroundTest : public QObject {
     QTest::newRow("noise") << noise << TBackgroundRestore::Damaged << false << QPointF();
     QTest::newRow("no picture") << QByteArray("Tessaro background picture\nx=1\n") << TBackgroundRestore::Damaged
                                 << false << QPointF();
-    QTest::newRow("values out of reason")
-        << head + "x=nan\ny=1e300\nscale=-2\nopacity=500\n" << TBackgroundRestore::Restored << true << QPointF();
-    QTest::newRow("line without a value")
-        << head + "x=3\n\x01\x02 garbage\n" << TBackgroundRestore::Restored << true << QPointF(3, 0);
+    QTest::newRow("values out of reason") << head + "x=nan\ny=1e300\nscale=-2\nopacity=500\n"
+                                          << TBackgroundRestore::Restored << true << QPointF();
+    QTest::newRow("line without a value") << head + "x=3\n\x01\x02 garbage\n"
+                                          << TBackgroundRestore::Restored << true << QPointF(3, 0);
     QTest::newRow("endless") << head + "x=2\n" + QByteArray(1 << 20, 'z') << TBackgroundRestore::Restored << true
                              << QPointF(2, 0);
     QTest::newRow("picture is a folder") << QByteArray("Tessaro background picture\npicture=.\nabsolute=/\n")
@@ -566,8 +568,8 @@ class BackgroundTest : public QObject {
     SaveToEPS(*e, eps);
     QVERIFY(Run(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
                                        QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"), QStringLiteral("-r72"),
-                                       QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-sOutputFile=") + eps +
-                                       QStringLiteral(".png"), eps}));
+                                       QStringLiteral("-sDEVICE=png16m"),
+                                       QStringLiteral("-sOutputFile=") + eps + QStringLiteral(".png"), eps}));
     rendered.push_back({"eps", QImage(eps + QStringLiteral(".png"))});
     {
       QPrinter printer(QPrinter::HighResolution);
@@ -584,8 +586,7 @@ class BackgroundTest : public QObject {
       QVERIFY2(CountNear(img, kSquare) > 50, r.what);
       QVERIFY2(CountNear(img, kPhotoInk) == 0, r.what);
     }
-    for (const QString& f : {png, svg})
-      QVERIFY2(!QFileInfo::exists(BackgroundRecordPath(f)), qPrintable(f));
+    for (const QString& f : {png, svg}) QVERIFY2(!QFileInfo::exists(BackgroundRecordPath(f)), qPrintable(f));
     QCOMPARE(w->Messages, QStringList());
   }
 
@@ -599,7 +600,7 @@ class BackgroundTest : public QObject {
       QPainter p(&photo);
       p.setRenderHint(QPainter::Antialiasing);
       p.setPen(QPen(Qt::black, 9));
-      p.drawEllipse(QRectF(40, 40, 90, 110));         // a ring, with its counter
+      p.drawEllipse(QRectF(40, 40, 90, 110));          // a ring, with its counter
       p.fillRect(QRect(170, 30, 22, 130), Qt::black);  // a bar
       p.drawLine(QPointF(210, 150), QPointF(270, 60));
       for (int k = 0; k < 40; ++k) photo.setPixel((k * 37) % 300, (k * 53) % 200, qRgb(0, 0, 0));  // specks
