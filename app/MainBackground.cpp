@@ -7,13 +7,26 @@
 
 #include "BackgroundRecord.h"
 #include "MainUnit.h"
+#include "PictureLoader.h"
+
+namespace {
+// A photo larger than the decoders' own ceiling is read when the memory for it is there: the
+// picture, its converted copy and its halved copies.
+void AllowPhoto(QSize size) {
+  try {
+    AllowDecoding(size, static_cast<std::int64_t>(size.width()) * size.height() * 4 * 3);
+  } catch (const TTraceError& error) {
+    throw TFileError(error.what());
+  }
+}
+}  // namespace
 
 void TMainform::LoadBackgroundExecute() {
   const QString file = ExecBackgroundDialog();
   if (file.isEmpty()) return;
   TVectorEngine& e = *fEngine;
   try {
-    e.LoadBackground(file);
+    e.LoadBackground(file, AllowPhoto);
   } catch (const TFileError& error) {
     ShowMessage(QStringLiteral("The picture %1 cannot be used as background: %2")
                     .arg(QDir::toNativeSeparators(file), QString::fromStdString(error.what())));
@@ -47,7 +60,7 @@ void TMainform::TraceBackgroundExecute() {
 }
 
 void TMainform::RestoreDocumentBackground(const QString& path) {
-  const TBackgroundRestore restore = RestoreBackground(fEngine->Background, path);
+  const TBackgroundRestore restore = RestoreBackground(fEngine->Background, path, AllowPhoto);
   BackgroundReplaced();
   const QString record = QDir::toNativeSeparators(BackgroundRecordPath(path));
   const QString picture = QDir::toNativeSeparators(restore.Picture);

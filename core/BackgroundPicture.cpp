@@ -14,9 +14,10 @@ namespace {
 constexpr int MaxLevel = 16;
 }  // namespace
 
-void TBackgroundPicture::Load(const QString& file, QPointF origin) {
+void TBackgroundPicture::Load(const QString& file, QPointF origin, const TDecodeCheck& check) {
   QImageReader reader(file);
   reader.setAutoTransform(true);  // a camera's upright photo stays upright
+  if (check && reader.size().isValid()) check(reader.size());
   QImage picture = reader.read();
   if (picture.isNull()) throw TFileError(("cannot load the picture: " + reader.errorString()).toStdString());
   SetPicture(std::move(picture), QFileInfo(file).absoluteFilePath(), origin, 1);

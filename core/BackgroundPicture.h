@@ -5,8 +5,10 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TCanvas;
@@ -18,9 +20,13 @@ class TBackgroundPicture {
   // The file the picture came from, absolute; empty for a picture that has none.
   const QString& File() const { return fFile; }
 
+  // Called with a picture's size before it is decoded: raises TFileError to refuse a picture
+  // there is no memory for, or lifts the decoders' own ceiling for one there is.
+  using TDecodeCheck = std::function<void(QSize)>;
+
   // Reads a picture file and puts its top-left pixel at the world point origin, one world
   // unit per pixel. A file that cannot be read raises TFileError and changes nothing.
-  void Load(const QString& file, QPointF origin);
+  void Load(const QString& file, QPointF origin, const TDecodeCheck& check = {});
   void SetPicture(QImage picture, const QString& file, QPointF origin, double worldPerPixel = 1);
   void Clear();
 

@@ -63,7 +63,8 @@ void SaveBackgroundRecord(const TBackgroundPicture& background, const QString& d
   WriteFileAtomically(record, BackgroundRecordText(background, documentPath));
 }
 
-TBackgroundRestore RestoreBackground(TBackgroundPicture& background, const QString& documentPath) {
+TBackgroundRestore RestoreBackground(TBackgroundPicture& background, const QString& documentPath,
+                                     const std::function<void(QSize)>& decodeCheck) {
   background.Clear();
   TBackgroundRestore result;
   const QFileInfo recordInfo(BackgroundRecordPath(documentPath));
@@ -126,7 +127,7 @@ TBackgroundRestore RestoreBackground(TBackgroundPicture& background, const QStri
   }
   result.Picture = found;
   try {
-    background.Load(found, QPointF(x, y));
+    background.Load(found, QPointF(x, y), decodeCheck);
   } catch (const TFileError& error) {
     result.Status = TBackgroundRestore::Unreadable;
     result.Reason = QString::fromStdString(error.what());

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QPointF>
+#include <QSize>
 #include <QString>
+#include <functional>
 
 class TBackgroundPicture;
 
@@ -39,5 +41,6 @@ struct TBackgroundRestore {
 
 // Reads the record beside the document and loads the photo it names into background (cleared
 // first). Any bytes may be there: the read is bounded and values that make no sense are left
-// out, keeping the defaults.
-TBackgroundRestore RestoreBackground(TBackgroundPicture& background, const QString& documentPath);
+// out, keeping the defaults. decodeCheck is the picture's TDecodeCheck.
+TBackgroundRestore RestoreBackground(TBackgroundPicture& background, const QString& documentPath,
+                                     const std::function<void(QSize)>& decodeCheck = {});

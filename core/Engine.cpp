@@ -244,8 +244,8 @@ bool TVectorEngine::ObjectHeightExists(std::int32_t ID) const {
 
 // Background and settings -----------------------------------------------------------------
 
-void TVectorEngine::LoadBackground(const QString& aFile) {
-  Background.Load(aFile, QPointF(-OffsetX, -OffsetY));
+void TVectorEngine::LoadBackground(const QString& aFile, const TBackgroundPicture::TDecodeCheck& check) {
+  Background.Load(aFile, QPointF(-OffsetX, -OffsetY), check);
 }
 
 void TVectorEngine::SetAuthor(const QString& Value) { Author = ToWin1252(Value).substr(0, 50); }

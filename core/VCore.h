@@ -424,7 +424,7 @@ class TVectorEngine {
 
   // Background and settings. A picture loaded here goes to the world point at the view's
   // top-left corner, one world unit per pixel, so it shows where the user is looking.
-  void LoadBackground(const QString& aFile);
+  void LoadBackground(const QString& aFile, const TBackgroundPicture::TDecodeCheck& check = {});
   void ClearBackground() { Background.Clear(); }
   void SetAuthor(const QString& Value);
   void SetRemarks(const QString& Value);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -121,9 +122,10 @@ class BackgroundTest : public QObject {
   QString Path(const QString& name) const { return dir->filePath(name); }
   QImage Grab() { return v->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-  // The photo saved as a file and loaded through the command, as the user does it.
+  // The photo saved as a file (unless it is there already) and loaded through the command, as
+  // the user does it.
   void LoadPhoto(const QImage& photo, const QString& name) {
-    QVERIFY(photo.save(name));
+    if (!photo.isNull()) QVERIFY(photo.save(name));
     w->BackgroundName = name;
     Trigger(*w, w->BackgroundAction);
     QVERIFY(!e->Background.IsEmpty());
@@ -347,6 +349,21 @@ class BackgroundTest : public QObject {
     QVERIFY(b.x() - a.x() > v->width() / 2 || b.y() - a.y() > v->height() / 2);
     v->repaint();
     QVERIFY(v->HorizontalBar()->maximum() >= RoundToInt(world.right() * e->Zoom) - 1);
+  }
+
+  // A photo beyond the decoders' own ceiling of 128 MB is loaded when the memory is there.
+  void LargePhotoLoads() {
+    QImage large(6000, 6000, QImage::Format_RGB32);
+    large.fill(Qt::white);
+    QPainter(&large).fillRect(QRect(5000, 5000, 100, 100), QColor(kMarker));
+    const QString name = Path(QStringLiteral("large.png"));
+    QVERIFY(large.save(name, "PNG", 0));
+    large = QImage();
+    QImageReader::setAllocationLimit(128);  // Qt's own, whatever ran before in this process
+    LoadPhoto(QImage(), name);
+    QCOMPARE(w->Messages, QStringList());
+    QCOMPARE(e->Background.Picture().size(), QSize(6000, 6000));
+    QCOMPARE(e->Background.Picture().pixel(5050, 5050), kMarker);
   }
 
   // Save writes the record beside the document and leaves the document's bytes as they are;
