@@ -469,6 +469,19 @@ class BackgroundTest : public QObject {
     w->Autosave()->RemoveCopy();
   }
 
+  // A record that cannot be written is reported; the document itself is saved all the same.
+  void RecordThatCannotBeWrittenIsReported() {
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("stela.tsd.background")));
+    LoadPhoto(MarkedPhoto(), Path(QStringLiteral("photo.png")));
+    AddSquare(*e, 10, 10, 50);
+    SaveAs(Path(QStringLiteral("stela.tsd")));
+    QCOMPARE(w->Messages.size(), 1);
+    QVERIFY2(w->Messages[0].contains(QDir::toNativeSeparators(Path(QStringLiteral("stela.tsd.background")))),
+             qPrintable(w->Messages[0]));
+    QVERIFY(!e->IsModified());
+    QVERIFY(QFileInfo(Path(QStringLiteral("stela.tsd.background"))).isDir());
+  }
+
   // A photo gone missing is named, and the document opens all the same.
   void MissingPhotoIsNamed() {
     LoadPhoto(MarkedPhoto(), Path(QStringLiteral("photo.png")));
