@@ -277,7 +277,12 @@ void TTracingForm::Button3Click() {
   // A traced background photo lands on its own pixels, with nothing under it.
   const bool onBackground = fBackgroundFile && fBackgroundScale > 0;
   const double scale = onBackground ? fBackgroundScale / ScalingValue() : 1;
-  const QPointF origin = onBackground ? fBackgroundOrigin : QPointF();
+  // The tracer gives a window's points from the window's corner.
+  const bool windowed = SelStartX != SelEndX && SelStartY != SelEndY;
+  const QPointF corner =
+      windowed ? QPointF(std::max(0, std::min(SelStartX, SelEndX)), std::max(0, std::min(SelStartY, SelEndY)))
+               : QPointF();
+  const QPointF origin = onBackground ? fBackgroundOrigin + corner * fBackgroundScale : QPointF();
   std::int32_t first = 0;
   if (!onBackground) {
     if (SetZoomPercent) SetZoomPercent(100);

@@ -620,10 +620,17 @@ class BackgroundTest : public QObject {
     QCOMPARE(w->Messages, QStringList());
   }
 
-  // After a scroll and zooms, Trace background traces the photo and inserts the result over the
-  // photo's own pixels: the traced ink lies on the photo's ink within one view pixel, and the
-  // view stays as it was.
+  // After a scroll and zooms, Trace background traces the photo, or the rectangle dragged over
+  // its right half, and inserts the result over the photo's own pixels: the traced ink lies on
+  // the photo's ink within one view pixel, a window's trace leaves the rest alone, and the view
+  // stays as it was.
+  void TraceLandsOnThePhoto_data() {
+    QTest::addColumn<bool>("window");
+    QTest::newRow("whole photo") << false;
+    QTest::newRow("window over the bar and the line") << true;
+  }
   void TraceLandsOnThePhoto() {
+    QFETCH(bool, window);
     QImage photo(300, 200, QImage::Format_RGB32);
     photo.fill(Qt::white);
     {
@@ -636,7 +643,9 @@ class BackgroundTest : public QObject {
       for (int k = 0; k < 40; ++k) photo.setPixel((k * 37) % 300, (k * 53) % 200, qRgb(0, 0, 0));  // specks
     }
     LoadPhoto(photo, Path(QStringLiteral("inscription.png")));
-    e->Background.SetPlacement(QPointF(211, 97), 1.5);
+    const QPointF origin(211, 97);
+    const double scale = 1.5;
+    e->Background.SetPlacement(origin, scale);
     Wheel(v, {200, 200}, {0, -120});
     Wheel(v, {220, 180}, {0, 240}, Qt::ControlModifier);
     Wheel(v, {240, 160}, {0, -120}, Qt::ControlModifier);
@@ -644,8 +653,8 @@ class BackgroundTest : public QObject {
     const int groups = e->GetObjectCount();
     InstallDialogs(*w);
 
-    // The dialog is driven as the user does: precise outlines, automatic threshold, Convert, and
-    // Insert once the conversion is over.
+    // The dialog is driven as the user does: precise outlines, automatic threshold, a rectangle
+    // dragged in the picture when asked for, Convert, and Insert once the conversion is over.
     bool converting = false, inserted = false, gaveUp = false;
     QElapsedTimer clock;
     clock.start();
@@ -668,6 +677,7 @@ class BackgroundTest : public QObject {
       if (!converting) {
         form->cb_Method->setCurrentIndex(1);
         form->cb_Threshold->setCurrentIndex(form->cb_Threshold->count() - 1);
+        if (window) Drag(form->PaintBox1, {150, 10}, {298, 195}, 3);
         converting = true;
         convert->click();
       } else if (convert->isEnabled() && insert->isEnabled()) {
@@ -699,20 +709,35 @@ class BackgroundTest : public QObject {
     const auto ink = [](const QImage& img, int x, int y) {
       return x >= 0 && y >= 0 && x < img.width() && y < img.height() && qGray(img.pixel(x, y)) < 128;
     };
-    int tracedInk = 0, photoInk = 0, astray = 0;
+    // The ring's box on screen, which a window to its right must leave untraced.
+    const QPointF ringFrom = OnScreen(*e, origin + QPointF(30, 30) * scale),
+                  ringTo = OnScreen(*e, origin + QPointF(140, 160) * scale);
+    const QRectF ring(ringFrom, ringTo);
+    int tracedInk = 0, photoInk = 0, astray = 0, onRing = 0, ringInk = 0;
     for (int y = 0; y < traced.height(); ++y)
       for (int x = 0; x < traced.width(); ++x) {
-        if (ink(photoAlone, x, y)) ++photoInk;
+        const bool inRing = ring.contains(x, y);
+        if (ink(photoAlone, x, y)) {
+          ++photoInk;
+          if (inRing) ++ringInk;
+        }
         if (!ink(traced, x, y)) continue;
         ++tracedInk;
+        if (inRing) ++onRing;
         bool near = false;
         for (int dy = -1; dy <= 1 && !near; ++dy)
           for (int dx = -1; dx <= 1 && !near; ++dx) near = ink(photoAlone, x + dx, y + dy);
         if (!near) ++astray;
       }
-    QVERIFY2(tracedInk > photoInk / 2, qPrintable(QStringLiteral("%1 of %2").arg(tracedInk).arg(photoInk)));
+    QVERIFY(ringInk > 100);  // the ring is in view
+    QVERIFY2(tracedInk > (photoInk - (window ? ringInk : 0)) / 2,
+             qPrintable(QStringLiteral("%1 of %2").arg(tracedInk).arg(photoInk)));
     QVERIFY2(astray * 100 < tracedInk,
              qPrintable(QStringLiteral("%1 of %2 traced pixels off the photo's ink").arg(astray).arg(tracedInk)));
+    if (window)
+      QCOMPARE(onRing, 0);
+    else
+      QVERIFY(onRing > ringInk / 2);
   }
 };
 
