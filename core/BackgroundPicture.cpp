@@ -85,20 +85,25 @@ const QImage& TBackgroundPicture::Level(int level) const {
 }
 
 void TBackgroundPicture::Draw(TCanvas& canvas, double zoom, double offsetX, double offsetY) const {
+  const QRectF world = WorldRect();
+  Draw(canvas, QRectF(QPointF((world.left() + offsetX) * zoom, (world.top() + offsetY) * zoom),
+                      QPointF((world.right() + offsetX) * zoom, (world.bottom() + offsetY) * zoom)));
+}
+
+void TBackgroundPicture::Draw(TCanvas& canvas, const QRectF& view) const {
   if (IsEmpty() || !fVisible || fOpacity <= 0) return;
-  const double scale = zoom * fWorldPerPixel;  // view pixels per picture pixel
-  if (!std::isfinite(scale) || scale <= 0) return;
-  const double left = (fOrigin.x() + offsetX) * zoom, top = (fOrigin.y() + offsetY) * zoom;
-  const double right = left + fPicture.width() * scale, bottom = top + fPicture.height() * scale;
-  if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) return;
+  const double scale = view.width() / fPicture.width();  // view pixels per picture pixel
+  if (!std::isfinite(scale) || scale <= 0 || !std::isfinite(view.left()) || !std::isfinite(view.top()) ||
+      !std::isfinite(view.right()) || !std::isfinite(view.bottom()))
+    return;
   // The copy whose pixels come closest to the view's without being fewer than them.
   int level = 0;
   for (double shown = scale; shown * 2 <= 1 && level < MaxLevel; shown *= 2) ++level;
   const QImage& picture = Level(level);
   const double before = canvas.ImageOpacity();
   canvas.SetImageOpacity(fOpacity);
-  canvas.DrawImage(
-      picture, TRectF{0, 0, static_cast<float>(picture.width()), static_cast<float>(picture.height())},
-      TRectF{static_cast<float>(left), static_cast<float>(top), static_cast<float>(right), static_cast<float>(bottom)});
+  canvas.DrawImage(picture, TRectF{0, 0, static_cast<float>(picture.width()), static_cast<float>(picture.height())},
+                   TRectF{static_cast<float>(view.left()), static_cast<float>(view.top()),
+                          static_cast<float>(view.right()), static_cast<float>(view.bottom())});
   canvas.SetImageOpacity(before);
 }

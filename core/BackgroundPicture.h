@@ -46,10 +46,11 @@ class TBackgroundPicture {
   // Changes whenever anything that is drawn changes, for the caches of the drawn view.
   std::uint64_t Revision() const { return fRevision; }
 
-  // Draws the picture with the view mapping of objects at depth zero: world point w shows at
-  // (w + offset) * zoom. Only the part inside the canvas is scaled, and a picture shown much
-  // smaller than its pixels is taken from a halved copy, so that neither a deep zoom nor a
-  // far one costs more than the view.
+  // Draws the picture into the rectangle of the view that its world rectangle maps to. Only
+  // the part inside the canvas is scaled, and a picture shown much smaller than its pixels is
+  // taken from a halved copy, so that neither a deep zoom nor a far one costs more than the view.
+  void Draw(TCanvas& canvas, const QRectF& view) const;
+  // The same with the flat view mapping: world point w shows at (w + offset) * zoom.
   void Draw(TCanvas& canvas, double zoom, double offsetX, double offsetY) const;
 
  private:

@@ -114,8 +114,15 @@ void TVectorEngine::Render() {
 }
 
 void RenderBackground(const TVectorEngine& engine, TCanvas& aCanvas) {
-  // Mapped as the objects at depth zero are, so the photo stays under what was traced on it.
-  engine.Background.Draw(aCanvas, engine.Zoom, engine.OffsetX, engine.OffsetY);
+  const TBackgroundPicture& photo = engine.Background;
+  if (photo.IsEmpty() || !photo.Visible()) return;
+  // Its corners are mapped as the vertices of an object at depth zero, so that the photo stays
+  // under what was traced on it however the view maps the drawing.
+  const QRectF world = photo.WorldRect();
+  TObject2D corners;
+  corners.Vertices = {TVertex{world.left(), world.top(), 0}, TVertex{world.right(), world.bottom(), 0}};
+  corners.WorldSpaceToViewSpace();
+  photo.Draw(aCanvas, QRectF(QPointF(ViewPoints[0].x, ViewPoints[0].y), QPointF(ViewPoints[1].x, ViewPoints[1].y)));
 }
 
 void RenderGroup(TLayers& group, TCanvas& aCanvas) {
