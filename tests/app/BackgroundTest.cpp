@@ -677,7 +677,12 @@ class BackgroundTest : public QObject {
       if (!converting) {
         form->cb_Method->setCurrentIndex(1);
         form->cb_Threshold->setCurrentIndex(form->cb_Threshold->count() - 1);
-        if (window) Drag(form->PaintBox1, {150, 10}, {298, 195}, 3);
+        if (window) {
+          // Photo pixels (150, 10) to (298, 195), wherever the pane's zoom puts them.
+          const double sx = form->PaintBox1->width() / 300.0, sy = form->PaintBox1->height() / 200.0;
+          Drag(form->PaintBox1, QPoint(RoundToInt(150 * sx), RoundToInt(10 * sy)),
+               QPoint(RoundToInt(298 * sx), RoundToInt(195 * sy)), 3);
+        }
         converting = true;
         convert->click();
       } else if (convert->isEnabled() && insert->isEnabled()) {
