@@ -498,6 +498,23 @@ class BackgroundTest : public QObject {
     QVERIFY(e->Background.IsEmpty());
   }
 
+  // The record's exact text: a path that could break a line or be read in another encoding is
+  // escaped, and the relative path is seen from the document's folder.
+  void RecordText() {
+    TBackgroundPicture background;
+    background.SetPicture(MarkedPhoto(), QStringLiteral("/plates/a/St\u00e8le\n1 (detail).png"), QPointF(1.5, -2),
+                          0.25);
+    background.SetOpacity(0.6);
+    QCOMPARE(BackgroundRecordText(background, QStringLiteral("/plates/b/stela.tsd")),
+             QByteArray("Tessaro background picture\n"
+                        "picture=../a/St%C3%A8le%0A1 (detail).png\n"
+                        "absolute=/plates/a/St%C3%A8le%0A1 (detail).png\n"
+                        "x=1.5\n"
+                        "y=-2\n"
+                        "scale=0.25\n"
+                        "opacity=60\n"));
+  }
+
   // Whatever bytes lie in the record, reading it ends, takes what makes sense and says what did not.
   void DamagedRecords_data() {
     QTest::addColumn<QByteArray>("record");
