@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
+#include "BackgroundRecord.h"
 #include "FileWrite.h"
 #include "VCore.h"
 
@@ -87,9 +88,18 @@ bool TAutosave::SaveNow() {
   const std::uint64_t state = fEngine.GetState();
   const QString copy = PathOf(fId, kCopy), record = PathOf(fId, kRecord);
   const QByteArray recordText = RecordText(fOriginalPath, QDateTime::currentDateTimeUtc());
-  fPending = std::async(std::launch::async, [stream, copy, record, recordText]() -> QString {
+  // The background photo's place goes beside the copy as beside a saved document, so that a
+  // drawing never saved gets its photo back too.
+  const TBackgroundPicture& background = fEngine.Background;
+  const QByteArray photoText =
+      background.IsEmpty() || background.File().isEmpty() ? QByteArray() : BackgroundRecordText(background, copy);
+  fPending = std::async(std::launch::async, [stream, copy, record, recordText, photoText]() -> QString {
     try {
       WriteFileAtomically(copy, *stream);
+      if (photoText.isEmpty())
+        QFile::remove(BackgroundRecordPath(copy));
+      else
+        WriteFileAtomically(BackgroundRecordPath(copy), photoText);
       WriteFileAtomically(record, recordText);
       return {};
     } catch (const std::exception& e) {
@@ -123,12 +133,14 @@ void TAutosave::RemoveCopy() {
 void TAutosave::RemoveOwnFiles() {
   Flush();
   QFile::remove(PathOf(fId, kCopy));
+  QFile::remove(BackgroundRecordPath(PathOf(fId, kCopy)));
   QFile::remove(PathOf(fId, kRecord));
 }
 
 void TAutosave::Adopt(const TRecoveryCopy& copy) {
   RemoveOwnFiles();
   QFile::rename(copy.DocumentFile, PathOf(fId, kCopy));
+  QFile::rename(BackgroundRecordPath(copy.DocumentFile), BackgroundRecordPath(PathOf(fId, kCopy)));
   QFile::rename(PathOf(copy.Id, kRecord), PathOf(fId, kRecord));
   QFile::remove(PathOf(copy.Id, kLock));
   fOriginalPath = copy.OriginalPath;
@@ -153,6 +165,7 @@ std::vector<TRecoveryCopy> TAutosave::Orphans() {
 
 void TAutosave::Discard(const TRecoveryCopy& copy) {
   QFile::remove(copy.DocumentFile);
+  QFile::remove(BackgroundRecordPath(copy.DocumentFile));
   QFile::remove(PathOf(copy.Id, kRecord));
   QFile::remove(PathOf(copy.Id, kLock));
 }

@@ -57,6 +57,10 @@ TDialogs InstallDialogs(TMainform& Window) {
     tracing->FileName = fileName;
     tracing->exec();
   };
+  Window.TracePicture = [&Window, tracing](const QImage& picture, QPointF origin, double worldPerPixel) {
+    Window.FinishDrawing();
+    tracing->TraceBackground(picture, origin, worldPerPixel);
+  };
 
   auto* preview = new TPrintPreview(engine, &Window);
   Window.SetCommand(Window.PrintAction, [preview] { preview->exec(); });

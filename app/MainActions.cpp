@@ -95,6 +95,8 @@ void TMainform::CreateActions() {
       {&LineWizardAction, "Edit", "Open the line wizard", "Lines", "tessaro-lines"},
       {&BackgroundAction, "Edit", "", "Load background picture", nullptr},
       {&BackgroundClearAction, "Edit", "", "Clear background", nullptr},
+      {&TraceBackgroundAction, "Edit", "Trace the background picture into the drawing", "Trace background", nullptr},
+      {&ShowBackgroundAction, "Edit", "Show or hide the background picture", "Show background", nullptr},
       {&SetBoldAction, "Edit", "Set selected text bold", "B", "format-text-bold"},
       {&SetItalicAction, "Edit", "Set selected text italic", "I", "format-text-italic"},
       {&SetUnderlineAction, "Edit", "Underline selected text", "U", "format-text-underline"},
@@ -267,14 +269,16 @@ void TMainform::CreateActions() {
     FinishDrawing();  // the wizard draws through the same new object
     LineWizard->exec();
   });
-  SetCommand(BackgroundAction, [this, &e, repaint] {
-    const QString file = ExecBackgroundDialog();
-    if (file.isEmpty()) return;
-    e.LoadBackground(file);
-    repaint();
-  });
-  SetCommand(BackgroundClearAction, [&e, repaint] {
-    e.ClearBackground();
+  SetCommand(BackgroundAction, [this] { LoadBackgroundExecute(); });
+  SetCommand(BackgroundClearAction, [this] { ClearBackgroundExecute(); });
+  SetCommand(TraceBackgroundAction, [this] { TraceBackgroundExecute(); });
+  TraceBackgroundAction->setEnabled(false);  // until there is a picture to trace
+  ShowBackgroundAction->setCheckable(true);
+  ShowBackgroundAction->setChecked(true);
+  ShowBackgroundAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+B")));
+  ShowBackgroundAction->setToolTip(ToolTipFor(ShowBackgroundAction));
+  connect(ShowBackgroundAction, &QAction::toggled, this, [&e, repaint](bool shown) {
+    e.Background.SetVisible(shown);
     repaint();
   });
   SetCommand(SetBoldAction, step([&e, repaint] {
@@ -410,7 +414,7 @@ void TMainform::CreateMenus() {
   EditPopupMenu2->addSeparator();
   EditPopupMenu2->addAction(DeleteAction);
   EditPopupMenu2->addSeparator();
-  EditPopupMenu2->addActions({BackgroundClearAction, BackgroundAction});
+  EditPopupMenu2->addActions({BackgroundClearAction, BackgroundAction, TraceBackgroundAction, ShowBackgroundAction});
   EditPopupMenu2->addSeparator();
   EditPopupMenu2->addAction(ClearOffsetAction);
   // The enabling is brought up to date before the menu shows, not only when the loop is idle.

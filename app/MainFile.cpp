@@ -79,6 +79,7 @@ void TMainform::NewActionExecute() {
   e.SetClean();
   DocumentReplaced(QString());
   e.ClearBackground();
+  BackgroundReplaced();
   TrackBar1->setValue(10);
   fEngine->ViewOffsetX = 0;
   fEngine->ViewOffsetY = 0;
@@ -127,6 +128,8 @@ void TMainform::OpenDocument(const QString& fileName) {
     e.ClearRedoList();
     e.SetClean();
     DocumentReplaced(fileName);
+    // The document's photo comes back with it, or the one of the document before goes.
+    RestoreDocumentBackground(fileName);
     TrackBar1->setValue(RoundToInt(e.GetZoom() * 100));
     // The bar limits the zoom to 10..100 %; the regions must be made at the zoom that is drawn.
     e.SetZoom(TrackBar1->value() / 100.0);
@@ -191,6 +194,7 @@ void TMainform::SaveDocument(const QString& fileName, int filterIndex) {
   if (e.GetObjectCount() == 0) return;
   if (filterIndex == 1) {
     e.SaveToFile(fileName);
+    SaveDocumentBackground(fileName);
     e.SetClean();
     DocumentReplaced(fileName);
     fRecentFiles.Add(fileName);

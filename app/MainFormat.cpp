@@ -70,6 +70,16 @@ QWidget* TMainform::CreateFormatTab() {
   layout->addWidget(sizeLabel);
   layout->addWidget(ComboBox1);
   layout->addWidget(styles);
+  layout->addWidget(new QLabel(QStringLiteral("Background opacity")));
+  BackgroundOpacitySlider = new QSlider(Qt::Horizontal);
+  BackgroundOpacitySlider->setRange(0, 100);
+  BackgroundOpacitySlider->setValue(100);
+  BackgroundOpacitySlider->setToolTip(QStringLiteral("How strongly the background picture shows, in percent"));
+  auto* opacityValue = new QLabel(QStringLiteral("100 %"));
+  auto* opacityRow = new QHBoxLayout;
+  opacityRow->addWidget(BackgroundOpacitySlider, 1);
+  opacityRow->addWidget(opacityValue);
+  layout->addLayout(opacityRow);
   layout->addStretch();
 
   TVectorEngine& e = *fEngine;
@@ -84,6 +94,14 @@ QWidget* TMainform::CreateFormatTab() {
     RepaintViewport();
   });
   connect(TrackBar2, &QSlider::valueChanged, this, &TMainform::TrackBar2Change);
+  connect(BackgroundOpacitySlider, &QSlider::valueChanged, this, [this, &e, opacityValue](int percent) {
+    opacityValue->setText(QStringLiteral("%1 %").arg(percent));
+    if (qRound(e.Background.Opacity() * 100) == percent) return;  // the slider only follows the picture
+    e.Background.SetOpacity(percent / 100.0);
+    // The opacity is kept with the document, so the document has a change to save.
+    if (!e.Background.IsEmpty()) e.SetChanged();
+    RepaintViewport();
+  });
   connect(PrinterBox, &QComboBox::currentTextChanged, this, [this, &e](const QString& name) {
     const TUndoStep step(e);
     e.SetFontName(name);

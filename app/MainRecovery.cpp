@@ -7,6 +7,7 @@
 #include <QSpinBox>
 
 #include "Autosave.h"
+#include "BackgroundRecord.h"
 #include "MainUnit.h"
 #include "OptionUnit.h"
 #include "Viewport.h"
@@ -75,6 +76,10 @@ void TMainform::RecoverDocument(const TRecoveryCopy& copy) {
   TVectorEngine& e = *fEngine;
   e.SetChanged();
   fDocumentPath = copy.OriginalPath;
+  // The photo comes back as the copy recorded it; a copy without a record of one (written before
+  // copies kept it) takes the photo last saved with the original.
+  if (!QFileInfo::exists(BackgroundRecordPath(copy.DocumentFile)) && !copy.OriginalPath.isEmpty())
+    RestoreDocumentBackground(copy.OriginalPath);
   if (fAutosave) fAutosave->Adopt(copy);
   setWindowTitle(QStringLiteral("Tessaro - %1 (recovered)").arg(OriginalName(copy)));
 }

@@ -53,6 +53,8 @@ class TMainform : public QMainWindow, public TEngineHost {
   QAction* ExportAction;       // writes the drawing to a picture file, leaving the document as it is
   QAction* ToolBoxAction;      // Ctrl+A: shows or hides the tool box
   QAction* ClearOffsetAction;  // moves the view back to the drawing's origin
+  // The background photo: shown or hidden (a check action), and traced into the drawing.
+  QAction *ShowBackgroundAction, *TraceBackgroundAction;
   QActionGroup* ToolGroup;
   QList<QAction*> AllActions;
 
@@ -87,6 +89,23 @@ class TMainform : public QMainWindow, public TEngineHost {
 
   // Opens a picture for tracing; empty until the tracing dialog exists.
   std::function<void(const QString&)> OpenPicture;
+
+  // The background photo. Its opacity in percent, in the Format tab.
+  QSlider* BackgroundOpacitySlider;
+  // Traces the background photo, placing pixel (px, py) at world origin + (px, py) * worldPerPixel;
+  // empty until the tracing dialog exists.
+  std::function<void(const QImage&, QPointF, double)> TracePicture;
+  // Asks for a picture and puts it under the drawing; a picture that cannot be read is reported.
+  void LoadBackgroundExecute();
+  void ClearBackgroundExecute();
+  void TraceBackgroundExecute();
+  // Brings the photo of the document at path back, from the record beside it, and reports a
+  // photo gone missing or a damaged record. Without a record the background is cleared.
+  void RestoreDocumentBackground(const QString& path);
+  // Keeps the photo's record beside the document just saved at path.
+  void SaveDocumentBackground(const QString& path);
+  // The controls follow the background after it was loaded, cleared or restored.
+  void BackgroundReplaced();
 
   static QString RestingStatusText();
 

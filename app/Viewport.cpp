@@ -282,7 +282,21 @@ bool TViewport::WorldExtent(double& left, double& top, double& right, double& bo
   top = fExtent[1];
   right = fExtent[2];
   bottom = fExtent[3];
-  return fExtentAny;
+  // The photo under the drawing belongs to it: fitting shows it, and the bars reach over it.
+  const QRectF photo = e.Background.WorldRect();
+  if (photo.isEmpty()) return fExtentAny;
+  if (!fExtentAny) {
+    left = photo.left();
+    top = photo.top();
+    right = photo.right();
+    bottom = photo.bottom();
+    return true;
+  }
+  left = std::min(left, photo.left());
+  top = std::min(top, photo.top());
+  right = std::max(right, photo.right());
+  bottom = std::max(bottom, photo.bottom());
+  return true;
 }
 
 void TViewport::FollowView() {

@@ -60,7 +60,7 @@ void TDragCache::End() {
 TDragCache::TKey TDragCache::MakeKey(const TVectorEngine& engine, QSize size, qreal ratio) const {
   TKey key;
   key.state = engine.GetState();
-  key.background = engine.Background.cacheKey();
+  key.background = engine.Background.Revision();
   key.zoom = engine.Zoom;
   key.perspective = engine.PerspectiveOffset;
   key.offsetX = engine.OffsetX;

@@ -39,7 +39,7 @@ class TDragCache : public QObject {
 
   struct TKey {
     std::uint64_t state = 0, contents = 0;
-    std::int64_t background = 0;
+    std::uint64_t background = 0;
     double zoom = 0, perspective = 0;
     std::int32_t offsetX = 0, offsetY = 0;
     QSize size;

@@ -23,6 +23,8 @@ class TCanvas {
   void SetFontSize(double Size) { fFontSize = Size; }
   void SetFontStyle(TCanvasFontStyle Style) { fFontStyle = Style; }
   void SetFontFamily(const QString& Family) { fFontFamily = Family; }
+  // How opaque DrawImage paints, from 0 to 1.
+  void SetImageOpacity(double Opacity) { fImageOpacity = Opacity; }
 
   TAlphaColor StrokeColor() const { return fStrokeColor; }
   double StrokeThickness() const { return fStrokeThickness; }
@@ -30,6 +32,7 @@ class TCanvas {
   double FontSize() const { return fFontSize; }
   TCanvasFontStyle FontStyle() const { return fFontStyle; }
   const QString& FontFamily() const { return fFontFamily; }
+  double ImageOpacity() const { return fImageOpacity; }
 
   virtual void BeginScene() {}
   virtual void EndScene() {}
@@ -46,7 +49,8 @@ class TCanvas {
   virtual void FillRect(const TRectF& Rect) = 0;
   // A dashed outline of thickness 1 in the given colour; the stroke state is left unchanged.
   virtual void StrokeDashedRect(const TRectF& Rect, TAlphaColor Color) = 0;
-  // The source rectangle of the image scaled into the destination rectangle.
+  // The source rectangle of the image scaled into the destination rectangle, with the image
+  // opacity.
   virtual void DrawImage(const QImage& Image, const TRectF& Source, const TRectF& Destination) = 0;
 
  private:
@@ -56,4 +60,5 @@ class TCanvas {
   double fFontSize = 14;
   TCanvasFontStyle fFontStyle = TCanvasFontStyle::Regular;
   QString fFontFamily = QStringLiteral("Default");
+  double fImageOpacity = 1;
 };

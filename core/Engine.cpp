@@ -1,5 +1,4 @@
 // The document engine: life cycle, counts, selection, editability, stacking, deletion, sizes.
-#include <QImageReader>
 #include <algorithm>
 #include <cassert>
 #include <limits>
@@ -245,11 +244,8 @@ bool TVectorEngine::ObjectHeightExists(std::int32_t ID) const {
 
 // Background and settings -----------------------------------------------------------------
 
-void TVectorEngine::LoadBackground(const QString& aFile) {
-  QImageReader reader(aFile);
-  QImage img = reader.read();
-  if (img.isNull()) throw TFileError(("cannot load the picture: " + reader.errorString()).toStdString());
-  Background = std::move(img);
+void TVectorEngine::LoadBackground(const QString& aFile, const TBackgroundPicture::TDecodeCheck& check) {
+  Background.Load(aFile, QPointF(-OffsetX, -OffsetY), check);
 }
 
 void TVectorEngine::SetAuthor(const QString& Value) { Author = ToWin1252(Value).substr(0, 50); }

@@ -221,6 +221,25 @@ void TQPainterCanvas::StrokeDashedRect(const TRectF& Rect, TAlphaColor Color) {
 }
 
 void TQPainterCanvas::DrawImage(const QImage& Image, const TRectF& Source, const TRectF& Destination) {
-  if (Image.isNull()) return;
-  fPainter.drawImage(ToQRect(Destination), Image, ToQRect(Source));
+  if (Image.isNull() || ImageOpacity() <= 0) return;
+  QRectF target = ToQRect(Destination), source = ToQRect(Source);
+  if (target.isEmpty() || source.isEmpty()) return;
+  // Only the part on the device is drawn: a picture zoomed far in is never scaled whole.
+  if (const QPaintDevice* device = fPainter.device()) {
+    bool invertible = false;
+    const QTransform toUser = fPainter.combinedTransform().inverted(&invertible);
+    if (invertible) {
+      QRectF shown = target & toUser.mapRect(QRectF(0, 0, device->width(), device->height()));
+      if (fPainter.hasClipping()) shown &= fPainter.clipBoundingRect();
+      if (shown.isEmpty()) return;
+      const double sx = source.width() / target.width(), sy = source.height() / target.height();
+      source = QRectF(source.left() + (shown.left() - target.left()) * sx,
+                      source.top() + (shown.top() - target.top()) * sy, shown.width() * sx, shown.height() * sy);
+      target = shown;
+    }
+  }
+  const double opacity = fPainter.opacity();
+  fPainter.setOpacity(opacity * std::min(ImageOpacity(), 1.0));
+  fPainter.drawImage(target, Image, source);
+  fPainter.setOpacity(opacity);
 }

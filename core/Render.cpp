@@ -114,13 +114,15 @@ void TVectorEngine::Render() {
 }
 
 void RenderBackground(const TVectorEngine& engine, TCanvas& aCanvas) {
-  const QImage& background = engine.Background;
-  if (background.isNull() || background.width() <= 0 || background.height() <= 0) return;
-  // Anchored at the viewport's corner and scaled with the zoom; panning does not move it.
-  const auto w = static_cast<float>(background.width()), h = static_cast<float>(background.height());
-  const double zoom = engine.Zoom;
-  aCanvas.DrawImage(background, TRectF{0, 0, w, h},
-                    TRectF{0, 0, static_cast<float>(w * zoom), static_cast<float>(h * zoom)});
+  const TBackgroundPicture& photo = engine.Background;
+  if (photo.IsEmpty() || !photo.Visible()) return;
+  // Its corners are mapped as the vertices of an object at depth zero, so that the photo stays
+  // under what was traced on it however the view maps the drawing.
+  const QRectF world = photo.WorldRect();
+  TObject2D corners;
+  corners.Vertices = {TVertex{world.left(), world.top(), 0}, TVertex{world.right(), world.bottom(), 0}};
+  corners.WorldSpaceToViewSpace();
+  photo.Draw(aCanvas, QRectF(QPointF(ViewPoints[0].x, ViewPoints[0].y), QPointF(ViewPoints[1].x, ViewPoints[1].y)));
 }
 
 void RenderGroup(TLayers& group, TCanvas& aCanvas) {

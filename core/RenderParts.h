@@ -5,7 +5,7 @@
 #include "Canvas.h"
 #include "VCore.h"
 
-// The background picture, anchored at the view's corner.
+// The background picture, placed in the world under the drawing.
 void RenderBackground(const TVectorEngine& engine, TCanvas& canvas);
 // One group's objects with their markers, and its selection frame when it is marked.
 void RenderGroup(TLayers& group, TCanvas& canvas);

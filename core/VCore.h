@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "BackgroundPicture.h"
 #include "ByteStream.h"
 #include "EngineHost.h"
 #include "Records.h"
@@ -350,7 +351,7 @@ class TVectorEngine {
   TRectF MarkRect;
   double Tolerance = 0;
   bool IgnoreFontExport = true;
-  QImage Background;
+  TBackgroundPicture Background;
   bool InsertPoint = true;
   bool RealtimeRegions = true;
   // The viewport's pixel offset: view pixel (x, y) shows world ((x + ViewOffsetX) / Zoom, ...).
@@ -421,9 +422,10 @@ class TVectorEngine {
   // The number of the document's present state: equal numbers mean an unchanged document.
   std::uint64_t GetState() const { return fState; }
 
-  // Background and settings.
-  void LoadBackground(const QString& aFile);
-  void ClearBackground() { Background = QImage(); }
+  // Background and settings. A picture loaded here goes to the world point at the view's
+  // top-left corner, one world unit per pixel, so it shows where the user is looking.
+  void LoadBackground(const QString& aFile, const TBackgroundPicture::TDecodeCheck& check = {});
+  void ClearBackground() { Background.Clear(); }
   void SetAuthor(const QString& Value);
   void SetRemarks(const QString& Value);
   QString GetAuthor() const;

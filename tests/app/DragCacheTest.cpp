@@ -137,6 +137,11 @@ class DragCacheTest : public QObject {
       w.resize(700, 560);
       QApplication::processEvents();
     });
+    QTest::newRow("a background photo placed") << F([](TTestMainform&, TVectorEngine& e) {
+      QImage photo(200, 150, QImage::Format_RGB32);
+      photo.fill(QColor(240, 200, 120));
+      e.Background.SetPicture(photo, QString(), QPointF(300, 50), 2);
+    });
     QTest::newRow("selection turned") << F(
         [](TTestMainform&, TVectorEngine& e) { e.Rotate(0.3, e.GetRotationCenter()); });
   }

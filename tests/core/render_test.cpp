@@ -115,16 +115,19 @@ TEST_F(RenderTest, MarkedGroupGetsGreenBoxOverItsObjects) {
   EXPECT_EQ(canvas.Calls[2].Thickness, 0.5);
 }
 
-TEST_F(RenderTest, BackgroundScalesWithZoomAndIgnoresOffsets) {
-  engine.Background = QImage(800, 600, QImage::Format_RGB32);
-  engine.Background.fill(Qt::red);
+TEST_F(RenderTest, BackgroundIsPlacedInTheWorldLikeObjects) {
+  QImage red(800, 600, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  // World (100, 200) to (900, 800) at zoom 0.05 with offset (300, -700): view (20, -25) to (60, 5).
+  engine.Background.SetPicture(red, QString(), QPointF(100, 200));
   engine.Zoom = 0.05;
   engine.SetOffset(300, -700);
   const QImage img = RenderToImage(engine, 64, 64);
-  EXPECT_EQ(img.pixel(0, 0), qRgb(255, 0, 0));
-  EXPECT_EQ(img.pixel(39, 29), qRgb(255, 0, 0));
-  EXPECT_EQ(img.pixel(41, 20), qRgb(255, 255, 255));
-  EXPECT_EQ(img.pixel(20, 31), qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(21, 0), qRgb(255, 0, 0));
+  EXPECT_EQ(img.pixel(58, 3), qRgb(255, 0, 0));
+  EXPECT_EQ(img.pixel(18, 2), qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(62, 2), qRgb(255, 255, 255));
+  EXPECT_EQ(img.pixel(40, 7), qRgb(255, 255, 255));
 }
 
 TEST_F(RenderTest, TextFillsTheBoundsFormBox) {
