@@ -131,6 +131,7 @@ void TMainform::CreateActions() {
   UndoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
   RedoAction->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
   DeleteAction->setShortcut(QKeySequence(Qt::Key_Delete));
+  UnselectAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+A")));
   CopyToClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+C")));
   CutToClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
   PasteFromClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
@@ -276,7 +277,9 @@ void TMainform::CreateActions() {
   ShowBackgroundAction->setCheckable(true);
   ShowBackgroundAction->setChecked(true);
   ShowBackgroundAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+B")));
-  ShowBackgroundAction->setToolTip(ToolTipFor(ShowBackgroundAction));
+  BackgroundAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+L")));
+  TraceBackgroundAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+  for (QAction* a : {ShowBackgroundAction, BackgroundAction, TraceBackgroundAction}) a->setToolTip(ToolTipFor(a));
   connect(ShowBackgroundAction, &QAction::toggled, this, [&e, repaint](bool shown) {
     e.Background.SetVisible(shown);
     repaint();

@@ -59,14 +59,14 @@ void TMainform::CreateMenuBar() {
   edit->addActions({CreateGroupAction, EditModeAction});
 
   QMenu* view = bar->addMenu(QStringLiteral("&View"));
-  view->addActions({ZoomFitAction, Zoom100Action, ClearOffsetAction});
+  view->addActions({ZoomInAction, ZoomOutAction, ZoomFitAction, Zoom100Action, ClearOffsetAction});
   view->addSeparator();
-  view->addAction(ToolBoxAction);
+  view->addActions({ShowBackgroundAction, ToolBoxAction});
 
   QMenu* insert = bar->addMenu(QStringLiteral("&Insert"));
   insert->addActions({PolylineAction, PolygonAction, TextAction, HatchAction, LineWizardAction});
   insert->addSeparator();
-  insert->addActions({BackgroundAction, BackgroundClearAction});
+  insert->addActions({BackgroundAction, TraceBackgroundAction, BackgroundClearAction});
 
   QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
   tools->addActions({MoveAction, RotateAction, ScaleAction, PanAction});

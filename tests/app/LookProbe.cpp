@@ -2,7 +2,12 @@
 // window of the given size, for the screenshot run to click them.
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextStream>
@@ -13,6 +18,8 @@
 #include "LibraryPanel.h"
 #include "MainUnit.h"
 #include "OptionUnit.h"
+#include "TextUnit1.h"
+#include "TracingUnit.h"
 #include "Viewport.h"
 
 int main(int argc, char* argv[]) {
@@ -39,6 +46,37 @@ int main(int argc, char* argv[]) {
   if (!panel.Thumbnails.empty())
     print(QStringLiteral("thumbnail"), panel.Thumbnails[0], panel.Thumbnails[0]->rect().center());
   print(QStringLiteral("viewport"), w.Viewport, QPoint(0, 0));
+  print(QStringLiteral("viewport-end"), w.Viewport, QPoint(w.Viewport->width(), w.Viewport->height()));
+  // The hieroglyphic text line, on the Libraries tab.
+  const int tab = w.TabControl1->currentIndex();
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->tabText(i) == QStringLiteral("Libraries")) w.TabControl1->setCurrentIndex(i);
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  print(QStringLiteral("mdc-line"), panel.MdcEdit, panel.MdcEdit->rect().center());
+  w.TabControl1->setCurrentIndex(tab);
+  // Inside a dialog, from its corner, once it is laid out at its own size.
+  const auto inDialog = [&](const QString& name, QWidget* dialog, const QWidget* widget) {
+    const QPoint c = widget->mapTo(dialog, widget->rect().center());
+    out << name << ' ' << c.x() << ' ' << c.y() << '\n';
+  };
+  const auto laidOut = [](QWidget* dialog) {
+    dialog->show();
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  };
+  laidOut(w.Textform);
+  inDialog(QStringLiteral("text-memo"), w.Textform, w.Textform->Memo1);
+  inDialog(QStringLiteral("text-font"), w.Textform, w.Textform->cb_Font);
+  inDialog(QStringLiteral("text-size"), w.Textform, w.Textform->SizeBox);
+  inDialog(QStringLiteral("text-insert"), w.Textform, w.Textform->Button1);
+  w.Textform->hide();
+  TTracingForm& tracing = *dialogs.TracingForm;
+  laidOut(&tracing);
+  inDialog(QStringLiteral("tracing-method"), &tracing, tracing.cb_Method);
+  inDialog(QStringLiteral("tracing-threshold"), &tracing, tracing.cb_Threshold);
+  inDialog(QStringLiteral("tracing-transparent"), &tracing, tracing.cb_Transparent);
+  inDialog(QStringLiteral("tracing-convert"), &tracing, tracing.Button2);
+  inDialog(QStringLiteral("tracing-insert"), &tracing, tracing.Button3);
+  tracing.hide();
   // Inside the options dialog, from its corner.
   w.OptionForm->show();
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
