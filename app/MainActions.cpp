@@ -177,13 +177,16 @@ void TMainform::CreateActions() {
   SetCommand(InfoAction, [this] { InfoForm->exec(); });
   SetCommand(CloseAction, [this] { close(); });
   // A snapshot brings back the offset it was taken with; the tools' pixel offset follows it.
+  // A drag under way is a step of its own by now, and the first that Undo takes back.
   SetCommand(UndoAction, [this, &e, geometry] {
+    EndPressStep();
     e.Undo();
     e.SetZoom(ViewZoom());
     FollowEngineOffset();
     geometry();
   });
   SetCommand(RedoAction, [this, &e, geometry] {
+    EndPressStep();
     e.Redo();
     e.SetZoom(ViewZoom());
     FollowEngineOffset();
@@ -474,7 +477,7 @@ void TMainform::StartIdleUpdates() {
 
 void TMainform::UpdateActions() {
   const TVectorEngine& e = *fEngine;
-  UndoAction->setEnabled(e.CanUndo());
+  UndoAction->setEnabled(e.CanUndo() || fPressStep);  // a drag under way can be taken back
   RedoAction->setEnabled(e.CanRedo());
   const bool marked = e.MarkedLayersExist();
   for (QAction* a : {CopyToClipboardAction, CutToClipboardAction, MirrorAction, MirrorVAction, OneUpAction,

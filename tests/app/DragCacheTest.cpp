@@ -121,7 +121,10 @@ class DragCacheTest : public QObject {
   void NothingStaleDuringDrag_data() {
     QTest::addColumn<std::function<void(TTestMainform&, TVectorEngine&)>>("change");
     using F = std::function<void(TTestMainform&, TVectorEngine&)>;
-    QTest::newRow("undo") << F([](TTestMainform&, TVectorEngine& e) { e.Undo(); });
+    QTest::newRow("undo") << F([](TTestMainform& w, TVectorEngine&) {
+      w.UpdateActions();
+      w.UndoAction->trigger();
+    });
     QTest::newRow("zoom") << F([](TTestMainform& w, TVectorEngine&) { w.TrackBar1->setValue(37); });
     QTest::newRow("offsets") << F([](TTestMainform&, TVectorEngine& e) { e.SetOffset(-70, 45); });
     QTest::newRow("selection grows") << F([](TTestMainform&, TVectorEngine& e) { e.MarkLayer(2); });

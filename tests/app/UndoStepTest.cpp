@@ -103,6 +103,8 @@ const std::vector<TCommandCase>& Commands() {
       {"font size", Marks({Text}), Choose(&TMainform::ComboBox1, "36")},
       {"damaged area", Marks({}), Action(&TMainform::HatchAction)},
       {"line wizard", Marks({}), [](TTestMainform& w) { w.LineWizard->Button1Click(); }},
+      {"drag with the move tool", Marks({}),
+       [](TTestMainform& w) { Drag(w.Viewport, QPoint(20, 20), QPoint(45, 32), 3); }},
   };
   return cases;
 }
@@ -193,6 +195,22 @@ class UndoStepTest : public QObject {
     QVERIFY(Stream(*e) == before);
     QVERIFY(!e->CanUndo());
     QVERIFY(!e->IsModified());
+  }
+
+  // A click selects and moves nothing: no step, no changed document. Showing the group's pen
+  // width, which lies between the width control's tenths, does not give the group a new one.
+  void AClickLeavesNoStep() {
+    e->Objects[0]->Objects[0]->Pen.Width = 0.25;
+    e->ClearUndoList();
+    e->SetClean();
+    const QByteArray before = Stream(*e);
+    Press(w->Viewport, QPoint(20, 20));
+    Release(w->Viewport, QPoint(20, 20));
+    QVERIFY(e->IsMarked(0));
+    QVERIFY(Stream(*e) == before);
+    QVERIFY(!e->CanUndo());
+    QVERIFY(!e->IsModified());
+    QCOMPARE(w->PenWidthFromLabel(), w->PenWidth());  // the control shows the width it holds
   }
 
   // Snapshots that the parts of one action ask for make one step between them.

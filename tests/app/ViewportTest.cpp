@@ -106,13 +106,14 @@ class ViewportTest : public QObject {
 
   void UndoAfterPanKeepsPointerAndDrawingInStep() {
     AddSquare(*e, 100, 100, 100);
-    Drag(v, {150, 150}, {150, 150}, 1);  // a press on the square takes the snapshot
+    Drag(v, {150, 150}, {160, 150}, 1);  // the square moved: a step, with the offset of before
     w->PanAction->trigger();
     Drag(v, {300, 300}, {250, 280}, 1);
     Trigger(*w, w->UndoAction);
     QCOMPARE(e->GetOffsetX(), 0);  // the snapshot's offset
     QCOMPARE(e->ViewOffsetX, 0);
     QCOMPARE(e->ViewOffsetY, 0);
+    QCOMPARE(e->Objects[0]->Objects[0]->Vertices[0].x, 100.0);  // and the square where it was
     w->MoveAction->trigger();
     Press(v, {150, 150});
     Release(v, {150, 150});
