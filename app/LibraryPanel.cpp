@@ -33,19 +33,6 @@ constexpr char kResultProperty[] = "ResultIndex";
 
 bool IsAsciiAlnum(QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); }
 
-// The world extent of a group's vertices; null for a group without any.
-QRectF WorldExtent(const TLayers& g) {
-  double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
-  for (const auto& o : g.Objects)
-    for (const TVertex& v : o->Vertices) {
-      l = std::min(l, v.x);
-      r = std::max(r, v.x);
-      t = std::min(t, v.y);
-      b = std::max(b, v.y);
-    }
-  return l <= r ? QRectF(QPointF(l, t), QPointF(r, b)) : QRectF();
-}
-
 // The hourglass for the length of one piece of work.
 class THourglass {
  public:

@@ -30,19 +30,6 @@ TGlyphFont FontOf(const QComboBox* box) {
   return box->currentIndex() == 1 ? TGlyphFont::Transliteration : TGlyphFont::Serif;
 }
 
-// The world extent of a group's vertices.
-QRectF Extent(const TLayers& g) {
-  double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
-  for (const auto& o : g.Objects)
-    for (const TVertex& v : o->Vertices) {
-      l = std::min(l, v.x);
-      r = std::max(r, v.x);
-      t = std::min(t, v.y);
-      b = std::max(b, v.y);
-    }
-  return l <= r ? QRectF(QPointF(l, t), QPointF(r, b)) : QRectF();
-}
-
 // Scales about the origin, then shifts: the signs are stored with their line's top at y = 0.
 void Place(TLayers& g, double scale, double dx, double dy) {
   for (const auto& o : g.Objects)
@@ -134,7 +121,7 @@ double TTextform::StoredCapitalHeight() const {
   e.LoadLibraryThumbByName(name);
   double top = INFINITY, bottom = -INFINITY;
   for (const auto& g : e.LibObjects) {
-    const QRectF r = Extent(*g);
+    const QRectF r = WorldExtent(*g);
     if (r.isNull()) continue;
     top = std::min(top, r.top());
     bottom = std::max(bottom, r.bottom());
@@ -189,7 +176,7 @@ void TTextform::Button1Click() {
       for (std::size_t g = before; g < e.Objects.size(); ++g) Place(*e.Objects[g], s, x + kGap * s, y + kGap * s);
       double right = x + kGap * s;
       for (std::size_t g = before; g < e.Objects.size(); ++g) {
-        const QRectF r = Extent(*e.Objects[g]);
+        const QRectF r = WorldExtent(*e.Objects[g]);
         if (!r.isNull()) right = std::max(right, r.right());
       }
       x = right;
@@ -204,7 +191,7 @@ void TTextform::Button1Click() {
   }
   // The block goes to the view's upper left corner, or is centred in the view.
   QRectF block;
-  for (std::size_t g = firstLine; g < e.Objects.size(); ++g) block |= Extent(*e.Objects[g]);
+  for (std::size_t g = firstLine; g < e.Objects.size(); ++g) block |= WorldExtent(*e.Objects[g]);
   double dx = e.ViewOffsetX / z, dy = e.ViewOffsetY / z;
   if (!main.OptionForm->cb_InsertPoint->isChecked() && !block.isNull()) {
     dx += main.Viewport->width() / 2.0 / z - block.center().x();

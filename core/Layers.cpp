@@ -1,5 +1,6 @@
 // Groups: object access, marks, order inside the group, deletion, attribute setters, bounds.
 #include <algorithm>
+#include <cmath>
 
 #include "ListOps.h"
 #include "VCore.h"
@@ -176,4 +177,16 @@ TRectF TLayers::GetBounds() const {
 
 TRectF TLayers::GetClearBounds() const {
   return UnionBounds(Objects, [](const TObject2D& o) { return o.GetClearBounds(); });
+}
+
+QRectF WorldExtent(const TLayers& group) {
+  double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
+  for (const auto& o : group.Objects)
+    for (const TVertex& v : o->Vertices) {
+      l = std::min(l, v.x);
+      r = std::max(r, v.x);
+      t = std::min(t, v.y);
+      b = std::max(b, v.y);
+    }
+  return l <= r ? QRectF(QPointF(l, t), QPointF(r, b)) : QRectF();
 }

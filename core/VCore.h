@@ -3,6 +3,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -260,6 +261,9 @@ class TLayers {
   void SplitLine(std::int32_t ID);
   void SimplifyLines(std::int32_t ObjID);
 };
+
+// The true box of a group's vertices in world units; null for a group without any.
+QRectF WorldExtent(const TLayers& group);
 
 using TLayersList = std::vector<std::unique_ptr<TLayers>>;
 using TStreamList = std::vector<std::unique_ptr<TMemoryStream>>;

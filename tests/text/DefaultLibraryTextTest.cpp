@@ -4,24 +4,11 @@
 #include <QGuiApplication>
 
 #include "HieroglyphicText.h"
-#include "TestSupport.h"
+#include "DefaultLibraryFixture.h"
 
 namespace {
 
-class DefaultLibraryText : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    EnsureGuiApplication();
-    engine = new TVectorEngine;
-    engine->LoadLibraryFromFile(QStringLiteral(TESSARO_DEFAULT_LIBRARY));
-  }
-  static void TearDownTestSuite() {
-    delete engine;
-    engine = nullptr;
-  }
-  static TVectorEngine* engine;
-};
-TVectorEngine* DefaultLibraryText::engine = nullptr;
+class DefaultLibraryText : public TDefaultLibraryTest {};
 
 TEST_F(DefaultLibraryText, TheDataNamesTheLibrarysHieroglyphs) {
   ASSERT_GT(engine->Signs.Count(), 1000);

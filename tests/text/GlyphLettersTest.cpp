@@ -8,22 +8,12 @@
 
 #include "GlyphLetters.h"
 #include "QPainterCanvas.h"
-#include "TestSupport.h"
-#include "VCore.h"
+#include "DefaultLibraryFixture.h"
 
 namespace {
 
-class GlyphLettersLibrary : public ::testing::Test {
+class GlyphLettersLibrary : public TDefaultLibraryTest {
  protected:
-  static void SetUpTestSuite() {
-    EnsureGuiApplication();
-    engine = new TVectorEngine;
-    engine->LoadLibraryFromFile(QStringLiteral(TESSARO_DEFAULT_LIBRARY));
-  }
-  static void TearDownTestSuite() {
-    delete engine;
-    engine = nullptr;
-  }
   // The sign drawn black on white, its ink box fitted into a 64-pixel square.
   static QImage Draw(const QString& name) {
     QImage img(64, 64, QImage::Format_Grayscale8);
@@ -66,9 +56,7 @@ class GlyphLettersLibrary : public ::testing::Test {
       }
     return any ? double(both) / any : 1;
   }
-  static TVectorEngine* engine;
 };
-TVectorEngine* GlyphLettersLibrary::engine = nullptr;
 
 // Every coding of a letter, as typed in either font, and the sign it must name.
 const struct {
