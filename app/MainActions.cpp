@@ -136,6 +136,7 @@ void TMainform::CreateActions() {
   CutToClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
   PasteFromClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
   ExportAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
+  ExportSelectionAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
   // Control alone: Ctrl+Shift+A is not the tool box.
   ToolBoxAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
   DelAction->setEnabled(false);

@@ -201,6 +201,8 @@ void TTextform::Button1Click() {
   e.SetPenWidth(main.PenWidth());
   e.SetZoom(main.ZoomPercent() / 100.0);
   e.SetOffset(RoundToInt(-e.ViewOffsetX / e.GetZoom()), RoundToInt(-e.ViewOffsetY / e.GetZoom()));
+  // The new lines are selected, as inserted signs are, so that they can be moved and sized at once.
+  for (std::size_t g = firstLine; g < e.Objects.size(); ++g) e.MarkLayer(static_cast<std::int32_t>(g));
   main.RepaintViewport();
   e.CreateRegions();
   Memo1->clear();

@@ -85,7 +85,7 @@ class TextInsertionTest : public QObject {
       return e->LibObjects[0]->GetChunksCount();
     };
     QCOMPARE(e->Objects[0]->GetChunksCount(), polygons("tnr_a") + polygons("tnr_b"));
-    QVERIFY(!e->IsMarked(0) && !e->IsMarked(1));
+    QVERIFY(e->IsMarked(0) && e->IsMarked(1));  // selected, as inserted signs are
     QCOMPARE(w->Messages.size(), 1);
     QVERIFY2(w->Messages[0].contains(QString::fromUtf16(u"\u201C\u0416\u201D (U+0416)")), qPrintable(w->Messages[0]));
     // The line starts 10 units in from the view's corner; two line breaks are 1600 units lower.

@@ -8,9 +8,11 @@
 set -euo pipefail
 tessaro=$1 probe=$2 cli=$3
 source "$(dirname "$0")/x_session.sh"
-for tool in convert import compare identify qpdf pdftoppm rsvg-convert xmllint; do
+for tool in convert import compare identify qpdf pdftoppm rsvg-convert xmllint xclip; do
   command -v "$tool" >/dev/null || { echo "the facsimile run needs $tool (scripts/deps installs it)"; exit 1; }
 done
+serif_italic=/usr/share/fonts/truetype/noto/NotoSerif-Italic.ttf
+[ -f "$serif_italic" ] || { echo "the facsimile run needs $serif_italic (fonts-noto-core)"; exit 1; }
 shots=${FACSIMILE_SHOTS:-}
 step() { echo "--- $*"; }
 keep() { [ -z "$shots" ] || import -window "$wid" "$shots/$1.png"; }
@@ -163,6 +165,22 @@ if xdotool search --all --onlyvisible --pid "$app" --name '^(Tessaro|Insert text
   echo "a message or the dialog is still open after Insert: a letter had no sign"
   exit 1
 fi
+# The line, still selected, copied as a picture, against the same line drawn from Noto Serif
+# Italic, which has every letter: each letter draws its own ink, so the two have as many pieces.
+keys ctrl+shift+c
+xclip -selection clipboard -t image/png -o >"$work/line.png"
+[ -z "$shots" ] || cp "$work/line.png" "$shots/6-text-copied.png"
+convert "$work/line.png" -background white -flatten -colorspace Gray -threshold 50% "$work/line-ink.png"
+convert -background white -fill black -font "$serif_italic" -pointsize 120 label:'ꞽmn-rꜥ nb nswt tꜣwj' \
+  -threshold 50% "$work/font-ink.png"
+pieces() {
+  convert "$1" -define connected-components:verbose=true -define connected-components:area-threshold=20 \
+    -connected-components 8 null: | grep -c 'gray(0)'
+}
+drawn=$(pieces "$work/line-ink.png") font=$(pieces "$work/font-ink.png")
+echo "pieces of ink: $drawn in the inserted line, $font in the font's"
+[ "$drawn" -eq "$font" ] || { echo "the line does not draw every letter"; exit 1; }
+keys ctrl+shift+a
 keep 6-text
 save text.tsd
 [ "$(groups "$work/text.tsd")" -eq $((traced_groups + 5)) ] || { echo "the line is not one group"; exit 1; }
