@@ -48,10 +48,7 @@ class FileCommandsTest : public QObject {
 
  private slots:
   void init() {
-    w = std::make_unique<TTestMainform>();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->TrackBar1->setValue(100);
+    w = ShowTestWindow();
     e = &w->Engine();
   }
   void cleanup() {

@@ -112,10 +112,7 @@ class MenuExportTest : public QObject {
     qputenv("XDG_DATA_HOME", data.path().toUtf8());
   }
   void init() {
-    w = std::make_unique<TExportWindow>();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->TrackBar1->setValue(100);
+    w = ShowTestWindow<TExportWindow>();
     e = &w->Engine();
   }
   void cleanup() {

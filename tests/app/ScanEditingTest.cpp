@@ -87,10 +87,7 @@ class ScanEditingTest : public QObject {
 
  private slots:
   void init() {
-    w = std::make_unique<TTestMainform>();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->TrackBar1->setValue(100);  // zoom 1: view pixels are world units
+    w = ShowTestWindow();  // zoom 1: view pixels are world units
     e = &w->Engine();
     v = w->Viewport;
   }

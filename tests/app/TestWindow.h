@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QSlider>
 #include <QStringList>
+#include <QTest>
+#include <memory>
 
 #include "Autosave.h"
 #include "MainUnit.h"
@@ -82,6 +84,16 @@ inline QAction* FindItem(QMenu* menu, const QString& text) {
       if (QAction* inner = FindItem(a->menu(), text)) return inner;
   }
   return nullptr;
+}
+
+// A new test window (of the test's own kind) shown at a zoom, as the widget tests start.
+template <class TWindow = TTestMainform>
+std::unique_ptr<TWindow> ShowTestWindow(int zoomPercent = 100) {
+  auto w = std::make_unique<TWindow>();
+  w->show();
+  if (!QTest::qWaitForWindowExposed(w.get())) qFatal("the test window was never shown");
+  w->TrackBar1->setValue(zoomPercent);
+  return w;
 }
 
 // A filled square group at world (x, y) with side s, its regions made at the current zoom.

@@ -137,10 +137,7 @@ class UndoStepTest : public QObject {
 
  private slots:
   void init() {
-    w = std::make_unique<TTestMainform>();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->TrackBar1->setValue(100);
+    w = ShowTestWindow();
     e = &w->Engine();
     // A family name that no other entry has, so that choosing it is a change.
     w->PrinterBox->addItem(QStringLiteral("Tessaro test font"));

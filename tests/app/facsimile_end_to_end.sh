@@ -52,6 +52,9 @@ file_dialog() {
   xdotool key Return
   sleep 1
 }
+# Controls of the dialog $1, at the places the probe tells from its corner.
+in_dialog() { eval "$(xdotool getwindowgeometry --shell "$1" | sed 's/^/d/')"; }
+at_control() { read -r x y <<<"${pos[$1]}"; xdotool mousemove $((dX + x)) $((dY + y)); sleep 0.3; }
 # The share of dark pixels of picture $1 that lie farther than one pixel from dark pixels of $2.
 astray() {
   convert "$work/$1.png" -colorspace Gray -threshold 50% -negate "$work/ink1.png"
@@ -83,21 +86,20 @@ keep 2-navigated
 step "trace the background: precise outlines, automatic threshold, transparent"
 keys ctrl+t
 tracing=$(find_window '^Bitmap tracing$')
-eval "$(xdotool getwindowgeometry --shell "$tracing" | sed 's/^/t/')"
-in_tracing() { read -r x y <<<"${pos[$1]}"; xdotool mousemove $((tX + x)) $((tY + y)); sleep 0.3; }
-in_tracing tracing-method
+in_dialog "$tracing"
+at_control tracing-method
 xdotool click 1
 sleep 0.5
 xdotool key End Return
 sleep 0.3
-in_tracing tracing-threshold
+at_control tracing-threshold
 xdotool click 1
 xdotool key ctrl+a
 xdotool type --delay 20 Auto
 xdotool key Tab
 sleep 0.3
 [ -z "$shots" ] || import -window "$tracing" "$shots/3-tracing-settings.png"
-in_tracing tracing-convert
+at_control tracing-convert
 xdotool click 1
 # Insert is enabled once the conversion is over; until then a click on it does nothing.
 for _ in $(seq 120); do
@@ -105,7 +107,7 @@ for _ in $(seq 120); do
   xdotool search --all --onlyvisible --pid "$app" --name '^Bitmap tracing$' >/dev/null 2>&1 || break
   [ -z "$shots" ] || [ -e "$shots/3-tracing-converted.png" ] || ! xdotool search --all --onlyvisible --pid "$app" --name '^Bitmap tracing$' >/dev/null 2>&1 ||
     import -window "$tracing" "$shots/3-tracing-converted.png" 2>/dev/null || true
-  in_tracing tracing-insert
+  at_control tracing-insert
   xdotool click 1
 done
 if xdotool search --all --onlyvisible --pid "$app" --name '^Bitmap tracing$' >/dev/null 2>&1; then
@@ -145,19 +147,18 @@ save mdc.tsd
 step "insert the transliteration line"
 press text
 textform=$(find_window '^Insert text\.\.\.$')
-eval "$(xdotool getwindowgeometry --shell "$textform" | sed 's/^/d/')"
-in_text() { read -r x y <<<"${pos[$1]}"; xdotool mousemove $((dX + x)) $((dY + y)); sleep 0.3; }
-in_text text-font
+in_dialog "$textform"
+at_control text-font
 xdotool click 1
 sleep 0.5
 xdotool type --delay 50 Transliteration
 xdotool key Return
-in_text text-memo
+at_control text-memo
 xdotool click 1
 xdotool type --delay 60 'ꞽmn-rꜥ nb nswt tꜣwj'
 sleep 0.5
 [ -z "$shots" ] || import -window "$textform" "$shots/6-text-dialog.png"
-in_text text-insert
+at_control text-insert
 xdotool click 1
 sleep 1
 # A letter without a sign would be named in a message titled "Tessaro"; the document has a name.

@@ -49,9 +49,16 @@ find_window() {
 start_editor() {
   local title=$1
   shift
-  "$tessaro" "$@" &
-  app=$!
-  wid=$(find_window "$title")
+  # An editor that could not reach the display at all (seen once on a loaded machine) is started
+  # again; one that runs without showing its window, or ends twice, fails the run.
+  local attempt
+  for attempt in 1 2; do
+    "$tessaro" "$@" &
+    app=$!
+    wid=$(find_window "$title") && break
+    if kill -0 "$app" 2>/dev/null || [ "$attempt" -eq 2 ]; then return 1; fi
+    echo "the editor ended before its window appeared; starting it again" >&2
+  done
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   read -r _ px py < <("$probe" "$WIDTH" "$HEIGHT" | grep '^polyline')
   read -r _ vx vy < <("$probe" "$WIDTH" "$HEIGHT" | grep '^viewport')
