@@ -420,6 +420,16 @@ class BackgroundTest : public QObject {
   // A recovered drawing gets its photo back in place: one never saved from its copy's record, and
   // one whose copy recorded none from the record saved with its original.
   void RecoveryBringsThePhotoBack() {
+    // The editor is closed and started again, and recovers the copies it finds.
+    const auto recoverInANewEditor = [this] {
+      w->Autosave()->RemoveCopy();
+      w.reset();
+      w = std::make_unique<TBackgroundWindow>();
+      e = &w->Engine();
+      w->EnableAutosave();
+      w->RecoveryAnswer = TMainform::TRecoveryAnswer::Recover;
+      w->OfferRecovery();
+    };
     w->EnableAutosave();
     LoadPhoto(MarkedPhoto(), Path(QStringLiteral("photo.png")));
     e->Background.SetPlacement(QPointF(-20, 30), 1.5);
@@ -431,13 +441,7 @@ class BackgroundTest : public QObject {
     for (const char* suffix : {".tsd", ".record", ".tsd.background"})
       QVERIFY(QFile::copy(base + QLatin1String(suffix),
                           TAutosave::Directory() + QStringLiteral("/gone") + QLatin1String(suffix)));
-    w->Autosave()->RemoveCopy();
-    w.reset();
-    w = std::make_unique<TBackgroundWindow>();
-    e = &w->Engine();
-    w->EnableAutosave();
-    w->RecoveryAnswer = TMainform::TRecoveryAnswer::Recover;
-    w->OfferRecovery();
+    recoverInANewEditor();
     QCOMPARE(w->RecoveryOffers.size(), 1);
     QCOMPARE(e->GetObjectCount(), 1);
     QCOMPARE(e->Background.File(), QFileInfo(Path(QStringLiteral("photo.png"))).absoluteFilePath());
@@ -457,13 +461,7 @@ class BackgroundTest : public QObject {
     record.write(
         ("original\t" + Path(QStringLiteral("stela.tsd")) + "\ntime\t2026-12-01T10:00:00.000Z\npid\t1\n").toUtf8());
     record.close();
-    w->Autosave()->RemoveCopy();
-    w.reset();
-    w = std::make_unique<TBackgroundWindow>();
-    e = &w->Engine();
-    w->EnableAutosave();
-    w->RecoveryAnswer = TMainform::TRecoveryAnswer::Recover;
-    w->OfferRecovery();
+    recoverInANewEditor();
     QCOMPARE(w->DocumentPath(), Path(QStringLiteral("stela.tsd")));
     QCOMPARE(e->Background.Origin(), QPointF(-20, 30));
     w->Autosave()->RemoveCopy();
