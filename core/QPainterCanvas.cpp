@@ -196,7 +196,8 @@ void TQPainterCanvas::FillText(const TRectF& Rect, const QString& Text, bool Wor
   font.setStrikeOut(FontStyle() == TCanvasFontStyle::StrikeOut);
   fPainter.setFont(font);
   fPainter.setPen(ToQColor(FillColor()));
-  int flags = AlignFlags(Horizontal, Vertical);
+  // The tails of p, g and y hang below a box as tall as the font's size: they are drawn, not cut.
+  int flags = AlignFlags(Horizontal, Vertical) | Qt::TextDontClip;
   if (WordWrap) flags |= Qt::TextWordWrap;
   fPainter.drawText(ToQRect(Rect), flags, Text);
 }
