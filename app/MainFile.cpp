@@ -223,7 +223,9 @@ void TMainform::WriteExport(const QString& fileName, int filterIndex) {
       break;
     case 6:
       SaveToPDF(e, fileName);
-      ShowMessage(QStringLiteral("All external fonts are automatically converted to Times New Roman."));
+      ShowMessage(
+          QStringLiteral("Texts in Arial, Times New Roman, Courier New and fonts of the same widths are written in the "
+                         "PDF's standard fonts; texts in other fonts are drawn as their outlines."));
       break;
     default:
       SaveBitmaps(e, fileName);

@@ -1,5 +1,7 @@
-// Encapsulated PostScript export: one paint sequence per object, y axis pointing up.
+// Encapsulated PostScript export: one paint sequence per object, y axis pointing up, one drawing
+// unit 1/96 inch.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,16 +13,10 @@
 
 namespace {
 
-// A PostScript name token: spaces become "-", and so does every character that would end
-// the name or leave printable ASCII.
-std::string PostScriptFontName(const QString& name) {
-  std::string out;
-  for (const QChar ch : name) {
-    const char16_t u = ch.unicode();
-    const bool delimiter = u <= 0x20 || u >= 0x7f || QStringLiteral("()<>[]{}/%").contains(ch);
-    out += delimiter ? '-' : static_cast<char>(u);
-  }
-  return out;
+// A bounding box's whole points, rounded up so that the box holds the drawing; a page too large
+// for any reader stays a plain number.
+long long WholePoints(double points) {
+  return points > 0 ? static_cast<long long>(std::ceil(std::min(points, 1e15))) : 0;
 }
 
 void AddPointLine(TTextLines& doc, const TPointF& p, const char* op) {
@@ -50,28 +46,34 @@ void AddEPSObject(const TVectorEngine& engine, const TObject2D& o, TTextLines& d
     case TKind::Pg:
       doc.push_back(ColorFractions(o.Brush.Color) + " setrgbcolor");
       AddPath(doc);
-      doc.push_back("closepath fill newpath");
+      // Filled only, by the even-odd rule, as on screen and in every other export.
+      doc.push_back("closepath eofill newpath");
       break;
     case TKind::Tx: {
       if (engine.IgnoreFontExport) break;
-      const std::string size = std::to_string(o.Font.Size);
       doc.push_back(ColorFractions(o.Brush.Color) + " setrgbcolor");
-      if (!FitsWin1252(o.Text)) {
-        // The PostScript font has no glyph for these letters (ꜣ, ḥ and the like): draw their outlines.
-        const auto contours = TextOutlineContours(o.Text, o.Font.Name, o.Font.Size, o.Font.Style, ViewPoints[0].x,
-                                                  static_cast<double>(ViewPoints[0].y) - o.Font.Size);
-        for (const TOutlineContour& c : contours) {
-          for (std::size_t i = 0; i < c.size(); ++i)
-            doc.push_back(FormatCoord(c[i].first) + " " + FormatCoord(c[i].second) + (i == 0 ? " moveto" : " lineto"));
-          doc.push_back("closepath");
-        }
-        if (!contours.empty()) doc.push_back("fill newpath");
+      // The baseline lies the font's ascent below the box top, as on screen (y grows upwards here).
+      const double x = ViewPoints[0].x;
+      const double baseline =
+          static_cast<double>(ViewPoints[0].y) - TextMetrics(o.Font.Name, o.Font.Size, o.Font.Style).Ascent;
+      const TStandardFamily family = MetricStandardFamily(o.Font.Name);
+      if (family != TStandardFamily::None && FitsWin1252(o.Text)) {
+        // A standard font of the same widths, which every PostScript reader has.
+        doc.push_back(FormatCoord(x) + " " + FormatCoord(baseline) + " moveto");
+        doc.push_back("/" + StandardFontName(family, o.Font.Style) + " findfont " + std::to_string(o.Font.Size) +
+                      " scalefont setfont");
+        doc.push_back("(" + PostScriptString(o.Text) + ") show");
         break;
       }
-      doc.push_back(FormatCoord(ViewPoints[0].x) + " " +
-                    FormatCoord(static_cast<double>(ViewPoints[0].y) - o.Font.Size) + " moveto");
-      doc.push_back("/" + PostScriptFontName(o.Font.Name) + " findfont " + size + " scalefont setfont");
-      doc.push_back("(" + PostScriptString(o.Text) + ") show");
+      // Any other font, or letters such as ꜣ and ḥ that the standard fonts lack: the outlines of the
+      // text's own font, which no reader needs to have. Glyphs fill by the non-zero rule.
+      const auto contours = TextOutlineContours(o.Text, o.Font.Name, o.Font.Size, o.Font.Style, x, baseline);
+      for (const TOutlineContour& c : contours) {
+        for (std::size_t i = 0; i < c.size(); ++i)
+          doc.push_back(FormatCoord(c[i].first) + " " + FormatCoord(c[i].second) + (i == 0 ? " moveto" : " lineto"));
+        doc.push_back("closepath");
+      }
+      if (!contours.empty()) doc.push_back("fill newpath");
       break;
     }
     case TKind::nl:
@@ -104,8 +106,11 @@ QByteArray EPSText(TVectorEngine& engine) {
   SVGdoc.push_back("%!PS-Adobe-3.0 EPSF-3.0");
   SVGdoc.push_back("%%Title: Tessaro document");
   SVGdoc.push_back("%%Creator: Tessaro");
-  SVGdoc.push_back("%%BoundingBox: 0 0 " + FormatCoord(placement.OutputWidth()) + " " +
-                   FormatCoord(placement.OutputHeight()));
+  // One drawing unit is 1/96 inch: the box is in points, whole ones as readers expect, and
+  // exact beside them.
+  const double w = placement.OutputWidth() * PointsPerUnit, h = placement.OutputHeight() * PointsPerUnit;
+  SVGdoc.push_back("%%BoundingBox: 0 0 " + std::to_string(WholePoints(w)) + " " + std::to_string(WholePoints(h)));
+  SVGdoc.push_back("%%HiResBoundingBox: 0 0 " + FormatCoord(w) + " " + FormatCoord(h));
   SVGdoc.push_back("%%EndComments");
   const bool texts =
       !engine.IgnoreFontExport && std::any_of(engine.Objects.begin(), engine.Objects.end(), [](const auto& g) {
@@ -113,6 +118,8 @@ QByteArray EPSText(TVectorEngine& engine) {
                            [](const auto& o) { return o->Kind == TKind::Tx && !o->Vertices.empty(); });
       });
   if (texts) AddWin1252Prolog(SVGdoc);
+  const std::string scale = FormatFixedPlain(PointsPerUnit, 2, 3);
+  SVGdoc.push_back(scale + " " + scale + " scale");
   for (const auto& g : engine.Objects)
     for (const auto& o : g->Objects) AddEPSObject(engine, *o, SVGdoc);
   return SVGdoc.Bytes();

@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "TextExportCommon.h"
 #include "ViewBox.h"
 
 namespace {
@@ -38,6 +39,12 @@ TViewExtent ExportExtent(const TVectorEngine& engine, bool markedOnly) {
       o->WorldSpaceToViewSpace();
       for (const TPointF& p : ViewPoints)
         if (IsFiniteView(p)) Include(e, any, p.x, p.y);
+      // A text's tails hang below its baseline, which may lie below its box: the page takes
+      // them in, or the p, g and y of a text at the bottom are cut off.
+      if (o->Kind == TKind::Tx && !engine.IgnoreFontExport && !ViewPoints.empty() && IsFiniteView(ViewPoints[0])) {
+        const TTextMetrics m = TextMetrics(o->Font.Name, o->Font.Size, o->Font.Style);
+        Include(e, any, ViewPoints[0].x, static_cast<double>(ViewPoints[0].y) + m.Ascent + m.Descent);
+      }
     }
   }
   return e;
@@ -140,7 +147,8 @@ double TExportPlacement::OutputWidth() const {
 
 double TExportPlacement::OutputHeight() const {
   const TRectF& r = fEngine.Region;
-  return static_cast<double>(r.Height()) + r.Top + fMargin;
+  const double textBottom = ExportExtent(fEngine, SelectionOnly()).MaxY;
+  return std::max(static_cast<double>(r.Height()) + r.Top, textBottom) + fMargin;
 }
 
 int TExportPlacement::PictureWidth() const {

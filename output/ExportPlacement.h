@@ -10,8 +10,8 @@ struct TViewExtent {
   double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
 };
 
-// All groups, or only the marked ones. Groups and objects without vertices, and vertices
-// without a finite view position, add nothing; with nothing left the extent is all zero.
+// All groups, or only the marked ones, texts down to the tails of their letters. Groups and objects without vertices,
+// and vertices without a finite view position, add nothing; with nothing left the extent is all zero.
 TViewExtent ExportExtent(const TVectorEngine& engine, bool markedOnly);
 
 // Maps the object into ViewPoints and drops the points without a finite view position, which
@@ -59,7 +59,8 @@ class TExportPlacement {
 
   // The pen margin m.
   double Margin() const { return fMargin; }
-  // Width and height of the text exports: the document region's right and bottom plus m.
+  // Width and height of the text exports: the document region's right and bottom (or the
+  // lowest text's tails) plus m.
   double OutputWidth() const;
   double OutputHeight() const;
   // Width and height in whole pixels of the picture exports: Round(largest X + m), likewise Y.

@@ -281,8 +281,8 @@ void DrawWmfObject(const TVectorEngine& engine, const TObject2D& o, std::size_t 
                                                          o.Font.Style, pts[0].x, pts[0].y);
         std::vector<U_POINT16> points;
         const auto add = [&points](std::pair<double, double> p) {
-          points.push_back(
-              point16_set(ClampedRound<int16_t>(p.first, -32767, 32767), ClampedRound<int16_t>(p.second, -32767, 32767)));
+          points.push_back(point16_set(ClampedRound<int16_t>(p.first, -32767, 32767),
+                                       ClampedRound<int16_t>(p.second, -32767, 32767)));
         };
         for (const TOutlineContour& c : contours) {
           if (points.size() + c.size() + 2 > 32767) break;

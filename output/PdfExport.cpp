@@ -1,4 +1,10 @@
-// One-page PDF 1.4 export: path operators in one content stream, texts in Times fonts.
+// One-page PDF 1.4 export: path operators in one content stream, texts in the standard fonts or
+// as outlines. One drawing unit is 1/96 inch, as in every other export: the page is given in
+// points, and the content is scaled by 72/96 into it.
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,15 +17,18 @@
 
 namespace {
 
-// A text object is written, and gets a font, when font export is on and it has a place.
+// A text object gets a font, and is written as PDF text, when font export is on, it has a place
+// and the standard fonts' encoding holds its letters; other texts are outlines only.
 bool IsWrittenText(const TVectorEngine& engine, const TObject2D& o) {
-  return !engine.IgnoreFontExport && o.Kind == TKind::Tx && !o.Vertices.empty();
+  return !engine.IgnoreFontExport && o.Kind == TKind::Tx && !o.Vertices.empty() && FitsWin1252(o.Text);
 }
 
-const char* BaseFont(std::int32_t style) {
-  if (style == 1) return "/BaseFont /Times-Bold";
-  if (style == 2) return "/BaseFont /Times-Italic";
-  return "/BaseFont /Times-Roman";
+// A text in a font whose widths a standard font shares is set in that font, which every reader
+// has; any other is drawn as its own font's outlines, so that it looks as on screen.
+bool IsSetInStandardFont(const TObject2D& o) { return MetricStandardFamily(o.Font.Name) != TStandardFamily::None; }
+
+std::string BaseFont(const TObject2D& o) {
+  return "/BaseFont /" + StandardFontName(NearestStandardFamily(o.Font.Name), o.Font.Style);
 }
 
 void AddPathLine(TTextLines& doc, const char* paint) {
@@ -36,53 +45,68 @@ void AddPathLine(TTextLines& doc, const char* paint) {
   doc.EndLine();
 }
 
+// The horizontal scale, in per cent, that stretches the standard font's letters to the width the
+// text's own font gives them, so that a search's highlight covers the drawn letters; 100 where
+// no font of the standard font's widths is at hand to measure it.
+double StandardFontStretch(const TObject2D& o) {
+  if (!QGuiApplication::instance()) return 100;  // fonts need a running application
+  static const char* const sameWidths[] = {"Liberation Sans", "Liberation Serif", "Liberation Mono"};
+  const TStandardFamily family = NearestStandardFamily(o.Font.Name);
+  const int row = family == TStandardFamily::Times ? 1 : family == TStandardFamily::Courier ? 2 : 0;
+  const QFont standard = TextFont(QString::fromLatin1(sameWidths[row]), o.Font.Size, o.Font.Style);
+  if (QFontInfo(standard).family() != QLatin1String(sameWidths[row])) return 100;
+  const double own = QFontMetricsF(TextFont(o.Font.Name, o.Font.Size, o.Font.Style)).horizontalAdvance(o.Text);
+  const double theirs = QFontMetricsF(standard).horizontalAdvance(o.Text);
+  return own > 0 && theirs > 0 ? std::clamp(100.0 * own / theirs, 10.0, 1000.0) : 100;
+}
+
 void AddPDFObject(const TVectorEngine& engine, const TObject2D& o, TTextLines& tmpdoc) {
   MapForExport(o);
   // An object without vertices has no path and no place; it paints nothing.
   if (ViewPoints.empty()) return;
-  const std::string width = FormatFixedPlain(o.Pen.Width, 2, 3) + " w";
   switch (o.Kind) {
     case TKind::Pl:
       tmpdoc.push_back(ColorFractions(o.Pen.Color) + " RG");
-      tmpdoc.push_back(width);
+      tmpdoc.push_back(FormatFixedPlain(o.Pen.Width, 2, 3) + " w");
       AddPathLine(tmpdoc, "S");
       break;
     case TKind::Pg:
+      // Filled only, by the even-odd rule, as on screen and in every other export.
       tmpdoc.push_back(ColorFractions(o.Brush.Color) + " rg");
-      // A PDF line of width 0 is the thinnest the device draws, not none: a polygon without an
-      // outline is filled only, as on screen and in every other export.
-      if (!(o.Pen.Width > 0)) {
-        AddPathLine(tmpdoc, "f");
-        break;
-      }
-      tmpdoc.push_back(ColorFractions(o.Brush.Color) + " RG");
-      tmpdoc.push_back(width);
-      AddPathLine(tmpdoc, "b");
+      AddPathLine(tmpdoc, "f*");
       break;
     case TKind::Tx: {
-      if (!IsWrittenText(engine, o)) break;
+      if (engine.IgnoreFontExport) break;
       const std::string size = std::to_string(o.Font.Size);
       // Text is painted with the fill colour: set it, or the text takes the colour of the object before.
       tmpdoc.push_back(ColorFractions(o.Brush.Color) + " rg");
-      const double baseline = static_cast<double>(ViewPoints[0].y) - o.Font.Size;
-      if (!FitsWin1252(o.Text)) {
-        // The Type 1 font has no glyph for these letters (ꜣ, ḥ and the like): draw their outlines.
-        const auto contours =
-            TextOutlineContours(o.Text, o.Font.Name, o.Font.Size, o.Font.Style, ViewPoints[0].x, baseline);
-        for (const TOutlineContour& c : contours) {
-          for (std::size_t i = 0; i < c.size(); ++i)
-            tmpdoc.push_back(FormatCoord(c[i].first) + " " + FormatCoord(c[i].second) + (i == 0 ? " m" : " l"));
-          tmpdoc.push_back("h");
-        }
-        if (!contours.empty()) tmpdoc.push_back("f");
+      // The baseline lies the font's ascent below the box top, as on screen (y grows upwards here).
+      const double x = ViewPoints[0].x;
+      const double baseline =
+          static_cast<double>(ViewPoints[0].y) - TextMetrics(o.Font.Name, o.Font.Size, o.Font.Style).Ascent;
+      const bool written = IsWrittenText(engine, o);
+      if (written && IsSetInStandardFont(o)) {
+        tmpdoc.push_back("/" + o.PDFFont.toStdString() + " " + size + " Tf");
+        tmpdoc.push_back("BT");
+        tmpdoc.push_back(FormatCoord(x) + " " + FormatCoord(baseline) + " Td");
+        tmpdoc.push_back("(" + PostScriptString(o.Text) + ") Tj");
+        tmpdoc.push_back("ET");
         break;
       }
-      tmpdoc.push_back("/" + o.PDFFont.toStdString() + " " + size + " Tf");
-      tmpdoc.push_back("BT");
-      tmpdoc.push_back(FormatCoord(ViewPoints[0].x) + " " +
-                       FormatCoord(static_cast<double>(ViewPoints[0].y) - o.Font.Size) + " Td");
-      tmpdoc.push_back("(" + PostScriptString(o.Text) + ") Tj");
-      tmpdoc.push_back("ET");
+      // The letters are the outlines of the text's own font; glyphs are filled by the non-zero rule.
+      const auto contours = TextOutlineContours(o.Text, o.Font.Name, o.Font.Size, o.Font.Style, x, baseline);
+      for (const TOutlineContour& c : contours) {
+        for (std::size_t i = 0; i < c.size(); ++i)
+          tmpdoc.push_back(FormatCoord(c[i].first) + " " + FormatCoord(c[i].second) + (i == 0 ? " m" : " l"));
+        tmpdoc.push_back("h");
+      }
+      if (!contours.empty()) tmpdoc.push_back("f");
+      if (!written) break;
+      // Over the outlines lies the same text, invisible, so that it can still be found and copied.
+      tmpdoc.Add({"q", "/" + o.PDFFont.toStdString() + " " + size + " Tf", "BT", "3 Tr",
+                  FormatFixedPlain(StandardFontStretch(o), 2, 3) + " Tz",
+                  FormatCoord(x) + " " + FormatCoord(baseline) + " Td", "(" + PostScriptString(o.Text) + ") Tj", "ET",
+                  "Q"});
       break;
     }
     case TKind::nl:
@@ -117,8 +141,8 @@ QByteArray PDFText(TVectorEngine& engine) {
   SVGdoc.insert(SVGdoc.end(), {"1 0 obj", "<</Producer (Created by Tessaro) >>", "endobj"});
   SVGdoc.insert(SVGdoc.end(), {"2 0 obj", "<</Type /Catalog /Pages 3 0 R >>", "endobj"});
   SVGdoc.insert(SVGdoc.end(), {"3 0 obj", "<</Type /Pages",
-                               "/MediaBox [0 0 " + FormatCoord(placement.OutputWidth()) + " " +
-                                   FormatCoord(placement.OutputHeight()) + "]"});
+                               "/MediaBox [0 0 " + FormatCoord(placement.OutputWidth() * PointsPerUnit) + " " +
+                                   FormatCoord(placement.OutputHeight() * PointsPerUnit) + "]"});
   if (T > 0) {
     SVGdoc.insert(SVGdoc.end(), {"/Resources <<", "/Font <<"});
     for (int i = 1; i <= T; ++i) SVGdoc.push_back("/F" + num(i) + " " + num(i + 3) + " 0 R");
@@ -131,14 +155,16 @@ QByteArray PDFText(TVectorEngine& engine) {
       if (!IsWrittenText(engine, *o)) continue;
       ++font;
       o->PDFFont = QStringLiteral("F%1").arg(font);
-      SVGdoc.insert(SVGdoc.end(), {num(font + 3) + " 0 obj", "<<", "/Type /Font", "/Subtype /Type1",
-                                   BaseFont(o->Font.Style), "/Encoding /WinAnsiEncoding", ">>", "endobj"});
+      SVGdoc.insert(SVGdoc.end(), {num(font + 3) + " 0 obj", "<<", "/Type /Font", "/Subtype /Type1", BaseFont(*o),
+                                   "/Encoding /WinAnsiEncoding", ">>", "endobj"});
     }
   SVGdoc.insert(SVGdoc.end(), {num(T + 4) + " 0 obj", "<< /Type /Page", "   /Parent 3 0 R",
                                "   /Contents " + num(T + 5) + " 0 R", ">>", "endobj"});
   SVGdoc.push_back(num(T + 5) + " 0 obj");
   TTextLines tmpdoc;
   tmpdoc.ReserveFor(engine.GetVertexCount(), engine.GetChunksCount());
+  const std::string scale = FormatFixedPlain(PointsPerUnit, 2, 3);
+  tmpdoc.push_back(scale + " 0 0 " + scale + " 0 0 cm");
   for (const auto& g : engine.Objects)
     for (const auto& o : g->Objects) AddPDFObject(engine, *o, tmpdoc);
   SVGdoc.push_back("<< /Length " + std::to_string(tmpdoc.Text.size()) + ">>");

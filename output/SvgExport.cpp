@@ -22,6 +22,22 @@ void EndWithPoints(TTextLines& doc) {
   doc.EndLine();
 }
 
+// The text's style as the screen draws it: bold, italic, underlined or struck out.
+const char* StyleProperty(std::int32_t style) {
+  switch (style) {
+    case 1:
+      return "; font-weight:bold";
+    case 2:
+      return "; font-style:italic";
+    case 3:
+      return "; text-decoration:underline";
+    case 4:
+      return "; text-decoration:line-through";
+    default:
+      return "";
+  }
+}
+
 void AddSVGObject(const TVectorEngine& engine, const TObject2D& o, int LID, int ObjID, TTextLines& doc) {
   const std::string id = std::to_string(LID) + "_" + std::to_string(ObjID);
   MapForExport(o);
@@ -37,18 +53,24 @@ void AddSVGObject(const TVectorEngine& engine, const TObject2D& o, int LID, int 
     }
     case TKind::Pg:
       if (ViewPoints.empty()) break;
-      doc.Text += "<polygon id=\"" + id + "\" fill=\"rgb(" + ColorBytes(o.Brush.Color) + ")\" stroke=\"rgb(" +
-                  ColorBytes(o.Pen.Color) + ")\" stroke-width=\"" + FormatFixedPlain(o.Pen.Width, 2, 3) +
-                  "\" points=\"";
+      // Filled only, by the even-odd rule, as on screen: a traced hole's zero-width bridge and
+      // a ring that crosses itself leave their inside empty, and no outline crosses the fill.
+      doc.Text +=
+          "<polygon id=\"" + id + "\" fill=\"rgb(" + ColorBytes(o.Brush.Color) + ")\" fill-rule=\"evenodd\" points=\"";
       EndWithPoints(doc);
       break;
     case TKind::Tx:
       // A text without a vertex has no place to be written at.
       if (engine.IgnoreFontExport || ViewPoints.empty()) break;
+      // The baseline lies the font's ascent below the box top, as on screen; a reader without
+      // the font takes one of the same kind.
       doc.push_back("<text id=\"" + id + "\" x=\"" + FormatCoord(ViewPoints[0].x) + "\" y=\"" +
-                    FormatCoord(static_cast<double>(ViewPoints[0].y) + o.Font.Size) + "\" fill=\"rgb(" +
-                    ColorBytes(o.Brush.Color) + ")\" style=\"font-family:'" + XmlEscaped(o.Font.Name) +
-                    "'; font-size:" + std::to_string(o.Font.Size) + "px\">" + XmlEscaped(o.Text) + "</text>");
+                    FormatCoord(static_cast<double>(ViewPoints[0].y) +
+                                TextMetrics(o.Font.Name, o.Font.Size, o.Font.Style).Ascent) +
+                    "\" fill=\"rgb(" + ColorBytes(o.Brush.Color) + ")\" style=\"font-family:'" +
+                    XmlEscaped(o.Font.Name) + "', " + GenericFamily(o.Font.Name) +
+                    "; font-size:" + std::to_string(o.Font.Size) + "px" + StyleProperty(o.Font.Style) + "\">" +
+                    XmlEscaped(o.Text) + "</text>");
       break;
     case TKind::nl:
       break;

@@ -75,15 +75,84 @@ std::string PostScriptString(const QString& text) {
 
 bool FitsWin1252(const QString& text) { return FromWin1252(ToWin1252(text)) == text; }
 
+QFont TextFont(const QString& fontName, int size, int style) {
+  QFont font(fontName);
+  font.setPixelSize(std::clamp(size, 1, 10000));
+  font.setBold(style == 1);
+  font.setItalic(style == 2);
+  return font;
+}
+
+TTextMetrics TextMetrics(const QString& fontName, int size, int style) {
+  if (!QGuiApplication::instance() || size < 1) return {static_cast<double>(std::max(size, 0)), 0};
+  const QFontMetricsF metrics(TextFont(fontName, size, style));
+  // The font engines stop at 10000 pixels; beyond that the metrics grow in proportion.
+  const double scale = size > 10000 ? size / 10000.0 : 1.0;
+  return {metrics.ascent() * scale, metrics.descent() * scale};
+}
+
+namespace {
+bool NamedIn(const QString& fontName, std::initializer_list<const char*> names) {
+  const QString name = fontName.trimmed();
+  return std::any_of(names.begin(), names.end(),
+                     [&](const char* n) { return name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0; });
+}
+
+bool NameHas(const QString& fontName, std::initializer_list<const char*> words) {
+  return std::any_of(words.begin(), words.end(),
+                     [&](const char* w) { return fontName.contains(QLatin1String(w), Qt::CaseInsensitive); });
+}
+}  // namespace
+
+TStandardFamily MetricStandardFamily(const QString& fontName) {
+  if (NamedIn(fontName, {"Helvetica", "Arial", "Liberation Sans", "Nimbus Sans", "Nimbus Sans L", "Arimo",
+                         "TeX Gyre Heros", "FreeSans"}))
+    return TStandardFamily::Helvetica;
+  if (NamedIn(fontName, {"Times", "Times New Roman", "Times-Roman", "Liberation Serif", "Nimbus Roman",
+                         "Nimbus Roman No9 L", "Tinos", "TeX Gyre Termes", "FreeSerif"}))
+    return TStandardFamily::Times;
+  if (NamedIn(fontName, {"Courier", "Courier New", "Liberation Mono", "Nimbus Mono PS", "Nimbus Mono L", "Cousine",
+                         "TeX Gyre Cursor", "FreeMono"}))
+    return TStandardFamily::Courier;
+  return TStandardFamily::None;
+}
+
+TStandardFamily NearestStandardFamily(const QString& fontName) {
+  if (const TStandardFamily metric = MetricStandardFamily(fontName); metric != TStandardFamily::None) return metric;
+  if (NameHas(fontName, {"Mono", "Courier", "Consol", "Typewriter", "Code"})) return TStandardFamily::Courier;
+  if (NameHas(fontName, {"Sans", "Grotesk", "Gothic"})) return TStandardFamily::Helvetica;
+  if (NameHas(fontName,
+              {"Serif", "Times", "Roman", "Georgia", "Gentium", "Garamond", "Cambria", "Palatino", "Book", "Century",
+               "Baskerville", "Bodoni", "Caslon", "Cardo", "Charis", "Minion", "Didot", "Transliteration"}))
+    return TStandardFamily::Times;
+  return TStandardFamily::Helvetica;
+}
+
+std::string StandardFontName(TStandardFamily family, int style) {
+  static const char* const names[3][3] = {{"Helvetica", "Helvetica-Bold", "Helvetica-Oblique"},
+                                          {"Times-Roman", "Times-Bold", "Times-Italic"},
+                                          {"Courier", "Courier-Bold", "Courier-Oblique"}};
+  const int row = family == TStandardFamily::Times ? 1 : family == TStandardFamily::Courier ? 2 : 0;
+  return names[row][style == 1 || style == 2 ? style : 0];
+}
+
+const char* GenericFamily(const QString& fontName) {
+  switch (NearestStandardFamily(fontName)) {
+    case TStandardFamily::Times:
+      return "serif";
+    case TStandardFamily::Courier:
+      return "monospace";
+    default:
+      return "sans-serif";
+  }
+}
+
 namespace {
 // The outline with its baseline at the origin, y down; fonts need a running application.
 std::vector<QPolygonF> OutlineAtOrigin(const QString& text, const QString& fontName, int size, int style,
                                        double* ascent) {
   if (!QGuiApplication::instance() || size < 1) return {};
-  QFont font(fontName);
-  font.setPixelSize(std::min(size, 10000));
-  font.setBold(style == 1);
-  font.setItalic(style == 2);
+  const QFont font = TextFont(fontName, size, style);
   if (ascent) *ascent = QFontMetricsF(font).ascent();
   QPainterPath path;
   // As many letters as a metafile's text record holds: a damaged document's megabyte of text

@@ -1,12 +1,17 @@
 // Small pieces shared by the SVG, EPS and PDF writers: colours, escaping, 8-bit text.
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Types.h"
+
+// One drawing unit is 1/96 inch in every export, as a pixel of a 96 dpi picture; PDF and
+// PostScript measure their pages in points of 1/72 inch.
+inline constexpr double PointsPerUnit = 72.0 / 96.0;
 
 // "r, g, b" as whole numbers 0 to 255.
 std::string ColorBytes(TAlphaColor c);
@@ -21,6 +26,30 @@ std::string PostScriptString(const QString& text);
 // Whether Windows-1252 holds the whole text. The PostScript and PDF fonts read 8-bit strings, so
 // the writers set any other text as outlines instead.
 bool FitsWin1252(const QString& text);
+
+// A text's font as the screen sets it: the size in pixels of the drawing, bold or italic.
+QFont TextFont(const QString& fontName, int size, int style);
+
+// Where a text's letters reach, in drawing units: its baseline lies Ascent below the top of its
+// box, as the screen sets it, and its tails reach Descent further down. Without a running Qt
+// application, which fonts need, the ascent is the size and the descent nothing.
+struct TTextMetrics {
+  double Ascent = 0;
+  double Descent = 0;
+};
+TTextMetrics TextMetrics(const QString& fontName, int size, int style);
+
+// The PostScript standard fonts that every PDF and PostScript reader has.
+enum class TStandardFamily { None, Helvetica, Times, Courier };
+// The standard font whose letters have the same widths as the named font (Arial and Liberation
+// Sans are Helvetica's), so that a reader draws the text where the screen does; None for others.
+TStandardFamily MetricStandardFamily(const QString& fontName);
+// The standard font that looks most like the named font: serif, sans-serif or monospaced.
+TStandardFamily NearestStandardFamily(const QString& fontName);
+// "Helvetica-Bold", "Times-Italic", "Courier" and so on; style 0 regular, 1 bold, 2 italic.
+std::string StandardFontName(TStandardFamily family, int style);
+// The CSS generic family of the named font: "serif", "sans-serif" or "monospace".
+const char* GenericFamily(const QString& fontName);
 
 // One closed contour of a text's outline, in export coordinates (y up).
 using TOutlineContour = std::vector<std::pair<double, double>>;

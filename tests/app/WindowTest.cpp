@@ -182,7 +182,9 @@ class WindowTest : public QObject {
     w->SaveName = dir.filePath(QStringLiteral("doc.pdf"));
     w->SaveFilter = 6;
     w->SaveActionExecute();
-    QCOMPARE(w->Messages, QStringList{QStringLiteral("All external fonts are automatically converted to Times New Roman.")});
+    QCOMPARE(w->Messages, QStringList{QStringLiteral(
+                              "Texts in Arial, Times New Roman, Courier New and fonts of the same widths are written "
+                              "in the PDF's standard fonts; texts in other fonts are drawn as their outlines.")});
   }
 
   void ZoomButtonsStopAtTheEnds() {
@@ -200,8 +202,8 @@ class WindowTest : public QObject {
 
   void CtrlWheelZoomsThroughTheZoomBar() {
     const QPointF at(100, 100);
-    QWheelEvent plain(at, w->Viewport->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
+    QWheelEvent plain(at, w->Viewport->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
     QApplication::sendEvent(w->Viewport, &plain);
     QCOMPARE(w->TrackBar1->value(), 10);
     QWheelEvent ctrl(at, w->Viewport->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::ControlModifier,

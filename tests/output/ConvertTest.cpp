@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "TestSupport.h"
@@ -43,7 +44,15 @@ TEST_F(Convert, ExportsByExtensionWithTheFilesZoomOrTheGivenOne) {
       Run({Path("doc.tsd"), Path("b.SVG"), QStringLiteral("--zoom"), QStringLiteral("0.5"), QStringLiteral("--texts")}),
       0)
       << output.toStdString();
-  EXPECT_TRUE(Read("b.SVG").contains("width=\"54.000px\" height=\"69.000px\""));
+  // At half zoom the text's box (top at 55 + 2, after the margin) is written at its full 12 px,
+  // whose tails reach Liberation Serif's ascent and descent, 0.891 + 0.216 em, below the top:
+  // 57 + 13.284, plus the margin of 2, passes the bottom of the box at 67.
+  const QRegularExpressionMatch size =
+      QRegularExpression(QStringLiteral("width=\"([0-9.]+)px\" height=\"([0-9.]+)px\""))
+          .match(QString::fromUtf8(Read("b.SVG")));
+  ASSERT_TRUE(size.hasMatch());
+  EXPECT_EQ(size.captured(1), QStringLiteral("54.000"));
+  EXPECT_NEAR(size.captured(2).toDouble(), 57 + 13.284 + 2, 0.02);
   EXPECT_TRUE(Read("b.SVG").contains("<text id=\"1_1\""));
   for (const char* name : {"c.pdf", "c.eps", "c.emf", "c.wmf", "c.png", "c.gif", "c.jpg", "c.bmp", "c.tif"}) {
     EXPECT_EQ(Run({Path("doc.tsd"), Path(name)}), 0) << name << output.toStdString();

@@ -248,6 +248,7 @@ INSTANTIATE_TEST_SUITE_P(Documents, HostileExports, ::testing::ValuesIn(kDocumen
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // The worked example: one line with pen width 2 placed at (4, 4)-(104, 54), plus an empty group.
+// The page is 106 x 56 units of 1/96 inch, 79.5 x 42 points in PDF and EPS.
 TEST(EmptyGroups, AddNothingToThePageNorToTheSelectionPicture) {
   EnsureGuiApplication();
   for (bool withEmpty : {false, true}) {
@@ -257,9 +258,10 @@ TEST(EmptyGroups, AddNothingToThePageNorToTheSelectionPicture) {
     if (withEmpty) AddGroup(engine);
     engine.Zoom = 1;
     const QByteArray eps = EPSText(engine);
-    EXPECT_TRUE(eps.contains("%%BoundingBox: 0 0 106.000 56.000\r\n")) << eps.toStdString();
+    EXPECT_TRUE(eps.contains("%%BoundingBox: 0 0 80 42\r\n%%HiResBoundingBox: 0 0 79.500 42.000\r\n"))
+        << eps.toStdString();
     EXPECT_TRUE(eps.contains("\r\n4.000 54.000 moveto\r\n104.000 4.000 lineto\r\n")) << eps.toStdString();
-    EXPECT_TRUE(PDFText(engine).contains("/MediaBox [0 0 106.000 56.000]"));
+    EXPECT_TRUE(PDFText(engine).contains("/MediaBox [0 0 79.500 42.000]"));
     for (auto& g : engine.Objects) g->Marked = true;
     EXPECT_EQ(RenderPicture(engine, true, true).size(), QSize(106, 56));
   }

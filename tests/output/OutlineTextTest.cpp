@@ -34,16 +34,17 @@ class OutlineText : public ::testing::Test {
       SaveToPDF(engine, base + QStringLiteral(".pdf"));
       const TToolResult check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), base + ".pdf"});
       EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
-      const TToolResult r = RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"),
-                                                                 QStringLiteral("72"), QStringLiteral("-singlefile"),
-                                                                 base + ".pdf", base});
+      const TToolResult r =
+          RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+                                               QStringLiteral("-singlefile"), base + ".pdf", base});
       EXPECT_EQ(r.ExitCode, 0) << r.Output.toStdString();
     } else if (format == TFormat::Wmf) {
       SaveToWMF(engine, base + QStringLiteral(".wmf"));
       const TToolResult conv = RunTool(QStringLiteral("wmf2svg"), {QStringLiteral("-o"), base + ".svg", base + ".wmf"});
       EXPECT_EQ(conv.ExitCode, 0) << conv.Output.toStdString();
-      const TToolResult r = RunTool(QStringLiteral("rsvg-convert"), {QStringLiteral("-b"), QStringLiteral("white"),
-                                                                     QStringLiteral("-o"), base + ".png", base + ".svg"});
+      const TToolResult r =
+          RunTool(QStringLiteral("rsvg-convert"),
+                  {QStringLiteral("-b"), QStringLiteral("white"), QStringLiteral("-o"), base + ".png", base + ".svg"});
       EXPECT_EQ(r.ExitCode, 0) << r.Output.toStdString();
     } else {
       SaveToEPS(engine, base + QStringLiteral(".eps"));
@@ -81,7 +82,8 @@ TEST_F(OutlineText, LettersBeyondWindows1252AreDrawnNotQuestionMarks) {
       ASSERT_EQ(drawn.size(), fallback.size());
       int differing = 0;
       for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x) differing += std::abs(qGray(drawn.pixel(x, y)) - qGray(fallback.pixel(x, y))) > 100;
+        for (int x = 0; x < drawn.width(); ++x)
+          differing += std::abs(qGray(drawn.pixel(x, y)) - qGray(fallback.pixel(x, y))) > 100;
       EXPECT_GT(differing, 40) << c.replaced << what;
     }
 }

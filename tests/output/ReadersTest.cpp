@@ -78,7 +78,7 @@ TEST_F(Readers, PdfPassesQpdfAndRendersLikeTheScreen) {
   const TToolResult check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf});
   EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
   const TToolResult ppm =
-      RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+      RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
                                            QStringLiteral("-singlefile"), pdf, Path(QStringLiteral("pdf"))});
   EXPECT_EQ(ppm.ExitCode, 0) << ppm.Output.toStdString();
   ExpectLooksLikeReference(QImage(Path(QStringLiteral("pdf.png"))), "pdf");
@@ -90,7 +90,7 @@ TEST_F(Readers, EpsRunsInGhostscriptAndRendersLikeTheScreen) {
   const QString png = Path(QStringLiteral("eps.png"));
   const TToolResult gs =
       RunTool(QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-                                     QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"), QStringLiteral("-r72"),
+                                     QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"), QStringLiteral("-r96"),
                                      QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-sOutputFile=") + png, eps});
   EXPECT_EQ(gs.ExitCode, 0) << gs.Output.toStdString();
   EXPECT_FALSE(gs.Output.contains("Error")) << gs.Output.toStdString();

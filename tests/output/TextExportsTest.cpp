@@ -11,6 +11,7 @@ namespace {
 class TextExports : public ::testing::Test {
  protected:
   void SetUp() override {
+    EnsureGuiApplication();  // the baselines follow the fonts' ascents
     BuildSmallDocument(engine);
     engine.IgnoreFontExport = false;
   }
@@ -30,8 +31,11 @@ TEST_F(TextExports, SvgGolden) {
        R"x(<svg width="106.000px" height="136.000px" xmlns="http://www.w3.org/2000/svg" version="1.1">)x",
        "<title>Created with Tessaro</title>", "<desc>Version 1</desc>",
        R"x(<polyline id="0_0" fill="none" stroke="rgb(255, 0, 0)" stroke-width="2.000" points="4.000,4.000 104.000,54.000" />)x",
-       R"x(<polygon id="1_0" fill="rgb(0, 0, 255)" stroke="rgb(0, 128, 0)" stroke-width="0.400" points="24.000,64.000 84.000,64.000 54.000,104.000" />)x",
-       R"x(<text id="1_1" x="14.000" y="126.000" fill="rgb(0, 0, 0)" style="font-family:'Times New Roman'; font-size:12px">Abc</text>)x",
+       // Polygons are filled only, by the even-odd rule.
+       R"x(<polygon id="1_0" fill="rgb(0, 0, 255)" fill-rule="evenodd" points="24.000,64.000 84.000,64.000 54.000,104.000" />)x",
+       // The baseline lies the font's ascent below the box top at 114: Times New Roman is
+       // Liberation Serif here, whose ascent of 0.891 em is 10.7 px at 12 px.
+       R"x(<text id="1_1" x="14.000" y="124.700" fill="rgb(0, 0, 0)" style="font-family:'Times New Roman', serif; font-size:12px">Abc</text>)x",
        "</svg>"});
 }
 
@@ -50,39 +54,25 @@ TEST_F(TextExports, SvgLeavesTextsOutWhileFontExportIsOffAndHalvesAtHalfZoom) {
 }
 
 TEST_F(TextExports, EpsGolden) {
-  ExpectLines(SplitCrLf(EPSText(engine)),
-              {"%!PS-Adobe-3.0 EPSF-3.0",
-               "%%Title: Tessaro document",
-               "%%Creator: Tessaro",
-               "%%BoundingBox: 0 0 106.000 136.000",
-               "%%EndComments",
-               "%%BeginProlog",
-               "/TessaroEncoding ISOLatin1Encoding 256 array copy def",
-               "TessaroEncoding 39 /quotesingle put TessaroEncoding 45 /hyphen put TessaroEncoding 96 /grave put",
-               "[128 /Euro 130 /quotesinglbase 131 /florin 132 /quotedblbase 133 /ellipsis 134 /dagger",
-               " 135 /daggerdbl 136 /circumflex 137 /perthousand 138 /Scaron 139 /guilsinglleft 140 /OE",
-               " 142 /Zcaron 145 /quoteleft 146 /quoteright 147 /quotedblleft 148 /quotedblright 149 /bullet",
-               " 150 /endash 151 /emdash 152 /tilde 153 /trademark 154 /scaron 155 /guilsinglright 156 /oe",
-               " 158 /zcaron 159 /Ydieresis]",
-               "aload length 2 idiv { TessaroEncoding 3 1 roll put } repeat",
-               "/findfont { //findfont exec dup length dict begin",
-               " { 1 index /FID ne { def } { pop pop } ifelse } forall",
-               " /Encoding TessaroEncoding def currentdict end /TessaroFont exch definefont } bind def",
-               "%%EndProlog",
-               "1.000 0.000 0.000 setrgbcolor",
-               "2.000 setlinewidth",
-               "4.000 134.000 moveto",
-               "104.000 84.000 lineto",
-               "stroke newpath",
-               "0.000 0.000 1.000 setrgbcolor",
-               "24.000 74.000 moveto",
-               "84.000 74.000 lineto",
-               "54.000 34.000 lineto",
-               "closepath fill newpath",
-               "0.000 0.000 0.000 setrgbcolor",
-               "14.000 12.000 moveto",
-               "/Times-New-Roman findfont 12 scalefont setfont",
-               "(Abc) show"});
+  ExpectLines(
+      SplitCrLf(EPSText(engine)),
+      {"%!PS-Adobe-3.0 EPSF-3.0", "%%Title: Tessaro document", "%%Creator: Tessaro",
+       // 106 x 136 units of 1/96 inch are 79.5 x 102 points.
+       "%%BoundingBox: 0 0 80 102", "%%HiResBoundingBox: 0 0 79.500 102.000", "%%EndComments", "%%BeginProlog",
+       "/TessaroEncoding ISOLatin1Encoding 256 array copy def",
+       "TessaroEncoding 39 /quotesingle put TessaroEncoding 45 /hyphen put TessaroEncoding 96 /grave put",
+       "[128 /Euro 130 /quotesinglbase 131 /florin 132 /quotedblbase 133 /ellipsis 134 /dagger",
+       " 135 /daggerdbl 136 /circumflex 137 /perthousand 138 /Scaron 139 /guilsinglleft 140 /OE",
+       " 142 /Zcaron 145 /quoteleft 146 /quoteright 147 /quotedblleft 148 /quotedblright 149 /bullet",
+       " 150 /endash 151 /emdash 152 /tilde 153 /trademark 154 /scaron 155 /guilsinglright 156 /oe",
+       " 158 /zcaron 159 /Ydieresis]", "aload length 2 idiv { TessaroEncoding 3 1 roll put } repeat",
+       "/findfont { //findfont exec dup length dict begin", " { 1 index /FID ne { def } { pop pop } ifelse } forall",
+       " /Encoding TessaroEncoding def currentdict end /TessaroFont exch definefont } bind def", "%%EndProlog",
+       "0.750 0.750 scale", "1.000 0.000 0.000 setrgbcolor", "2.000 setlinewidth", "4.000 134.000 moveto",
+       "104.000 84.000 lineto", "stroke newpath", "0.000 0.000 1.000 setrgbcolor", "24.000 74.000 moveto",
+       "84.000 74.000 lineto", "54.000 34.000 lineto", "closepath eofill newpath", "0.000 0.000 0.000 setrgbcolor",
+       // The box top at 138 - 114 = 24 on the flipped page, less the ascent of 10.69.
+       "14.000 13.310 moveto", "/Times-Roman findfont 12 scalefont setfont", "(Abc) show"});
 }
 
 // The PDF's lines with the length and the offsets replaced by placeholders; the placeholders'
@@ -91,8 +81,10 @@ TEST_F(TextExports, EpsWithoutTextsHasNoProlog) {
   engine.IgnoreFontExport = true;
   const auto lines = SplitCrLf(EPSText(engine));
   ASSERT_GT(lines.size(), 5u);
-  EXPECT_EQ(lines[5], "1.000 0.000 0.000 setrgbcolor");
-  EXPECT_EQ(lines.back(), "closepath fill newpath");
+  EXPECT_EQ(lines[5], "%%EndComments");
+  EXPECT_EQ(lines[6], "0.750 0.750 scale");
+  EXPECT_EQ(lines[7], "1.000 0.000 0.000 setrgbcolor");
+  EXPECT_EQ(lines.back(), "closepath eofill newpath");
 }
 
 TEST_F(TextExports, PdfGoldenWithOffsetsAndLengthOfTheWrittenBytes) {
@@ -107,7 +99,7 @@ TEST_F(TextExports, PdfGoldenWithOffsetsAndLengthOfTheWrittenBytes) {
                                              "endobj",
                                              "3 0 obj",
                                              "<</Type /Pages",
-                                             "/MediaBox [0 0 106.000 136.000]",
+                                             "/MediaBox [0 0 79.500 102.000]",
                                              "/Resources <<",
                                              "/Font <<",
                                              "/F1 4 0 R",
@@ -135,17 +127,16 @@ TEST_F(TextExports, PdfGoldenWithOffsetsAndLengthOfTheWrittenBytes) {
                                              "6 0 obj",
                                              "<< /Length {L}>>",
                                              "stream",
+                                             "0.750 0 0 0.750 0 0 cm",
                                              "1.000 0.000 0.000 RG",
                                              "2.000 w",
                                              "4.000 134.000 m 104.000 84.000 l S",
                                              "0.000 0.000 1.000 rg",
-                                             "0.000 0.000 1.000 RG",
-                                             "0.400 w",
-                                             "24.000 74.000 m 84.000 74.000 l 54.000 34.000 l b",
+                                             "24.000 74.000 m 84.000 74.000 l 54.000 34.000 l f*",
                                              "0.000 0.000 0.000 rg",
                                              "/F1 12 Tf",
                                              "BT",
-                                             "14.000 12.000 Td",
+                                             "14.000 13.310 Td",
                                              "(Abc) Tj",
                                              "ET",
                                              "endstream",
@@ -191,23 +182,62 @@ TEST_F(TextExports, PdfGoldenWithOffsetsAndLengthOfTheWrittenBytes) {
   EXPECT_EQ(engine.Objects[1]->Objects[1]->PDFFont, QStringLiteral("F1"));
 }
 
-TEST_F(TextExports, PdfFontObjectsFollowTheTextsAndTheirStyles) {
-  // One-character texts get a font too, so no content names a missing font.
-  engine.Objects[1]->Objects[1]->Text = QStringLiteral("A");
-  TObject2D& bold = AddObject(AddGroup(engine), TKind::Tx, {{0, 200}, {50, 220}});
-  bold.Text = QStringLiteral("bold");
-  bold.Font.Style = 1;
-  TObject2D& struck = AddObject(*engine.Objects.back(), TKind::Tx, {{0, 230}, {50, 250}});
-  struck.Text = QStringLiteral("struck");
-  struck.Font.Style = 4;
-  EXPECT_EQ(PDFTextCount(engine), 3);
+// Each text gets the standard font that its own font looks like. A font of the standard font's
+// widths is set in it; any other is drawn as its outlines, with the same text invisible over
+// them so that it can still be found; letters beyond Windows-1252 are outlines only.
+TEST_F(TextExports, PdfAndEpsSetEachTextInItsStandardFontOrAsOutlines) {
+  struct TCase {
+    const char* Font;
+    int Style;
+    const char* Text;
+    const char* BaseFont;  // nullptr: no PDF font, outlines only
+    bool Outlined;
+  };
+  const TCase cases[] = {
+      {"Times New Roman", 0, "A", "Times-Roman", false},  // one-letter texts get a font too
+      {"Arial", 1, "bold", "Helvetica-Bold", false},     {"Courier New", 4, "struck", "Courier", false},
+      {"Noto Serif", 2, "italic", "Times-Italic", true}, {"Noto Sans", 0, "\ua723\u1e25", nullptr, true},
+  };
+  engine.Objects[1]->Objects.pop_back();
+  TLayers& texts = AddGroup(engine);
+  double y = 200;
+  for (const TCase& c : cases) {
+    TObject2D& t = AddObject(texts, TKind::Tx, {{0, y}, {50, y + 20}});
+    t.Text = QString::fromUtf8(c.Text);
+    t.Font.Name = QString::fromLatin1(c.Font);
+    t.Font.Style = c.Style;
+    y += 30;
+  }
+  EXPECT_EQ(PDFTextCount(engine), 4);
   const std::string pdf = PDFText(engine).toStdString();
-  for (const char* s : {"/F1 4 0 R\r\n/F2 5 0 R\r\n/F3 6 0 R\r\n", "/Kids [7 0 R]", "/Contents 8 0 R", "<< /Size 9",
-                        "4 0 obj\r\n<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/BaseFont /Times-Roman",
-                        "5 0 obj\r\n<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/BaseFont /Times-Bold",
-                        "6 0 obj\r\n<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/BaseFont /Times-Roman", "/F1 12 Tf",
-                        "/F2 14 Tf", "/F3 14 Tf"})
+  for (const char* s :
+       {"/F1 4 0 R\r\n/F2 5 0 R\r\n/F3 6 0 R\r\n/F4 7 0 R\r\n>>", "/Kids [8 0 R]", "/Contents 9 0 R", "<< /Size 10"})
     EXPECT_NE(pdf.find(s), std::string::npos) << s;
+  const std::string eps = EPSText(engine).toStdString();
+  int font = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Font);
+    if (c.BaseFont) {
+      ++font;
+      const std::string object = std::to_string(font + 3) +
+                                 " 0 obj\r\n<<\r\n/Type /Font\r\n/Subtype /Type1\r\n/BaseFont /" + c.BaseFont +
+                                 "\r\n/Encoding /WinAnsiEncoding";
+      EXPECT_NE(pdf.find(object), std::string::npos);
+      const std::string shown = "(" + std::string(c.Text) + ") Tj";
+      const std::size_t at = pdf.find(shown);
+      ASSERT_NE(at, std::string::npos);
+      // An outlined text's copy is invisible (render mode 3); a text in a standard font is not.
+      const std::size_t begin = pdf.rfind("BT\r\n", at);
+      EXPECT_EQ(pdf.substr(begin, at - begin).find("3 Tr") != std::string::npos, c.Outlined);
+      EXPECT_EQ(eps.find("(" + std::string(c.Text) + ") show") == std::string::npos, c.Outlined);
+      if (!c.Outlined) {
+        EXPECT_NE(eps.find("/" + std::string(c.BaseFont) + " findfont 14 scalefont setfont"), std::string::npos);
+      }
+    }
+  }
+  // The outlines are filled by the non-zero rule, as glyphs are meant to be.
+  EXPECT_NE(pdf.find(" l\r\nh\r\nf\r\n"), std::string::npos);
+  EXPECT_NE(eps.find("closepath\r\nfill newpath"), std::string::npos);
   engine.IgnoreFontExport = true;
   EXPECT_EQ(PDFTextCount(engine), 0);
   const std::string plain = PDFText(engine).toStdString();
@@ -221,8 +251,9 @@ TEST_F(TextExports, SpecialCharactersAreEscapedForEachFormat) {
   engine.Objects[1]->Objects[1]->Font.Name = QStringLiteral("O'Brien & Co");
   const QByteArray svg = SVGText(engine);
   EXPECT_TRUE(svg.contains("font-family:'O&apos;Brien &amp; Co'"));
-  EXPECT_TRUE(svg.contains(">a&lt;b &amp; c(d\\e) \xc3\xa9</text>"));        // UTF-8
-  EXPECT_TRUE(EPSText(engine).contains("(a<b & c\\(d\\\\e\\) \xe9) show"));  // Windows-1252
+  EXPECT_TRUE(svg.contains(">a&lt;b &amp; c(d\\e) \xc3\xa9</text>"));            // UTF-8
+  engine.Objects[1]->Objects[1]->Font.Name = QStringLiteral("Times New Roman");  // a standard font's
+  EXPECT_TRUE(EPSText(engine).contains("(a<b & c\\(d\\\\e\\) \xe9) show"));      // Windows-1252
   EXPECT_TRUE(PDFText(engine).contains("(a<b & c\\(d\\\\e\\) \xe9) Tj"));
 }
 

@@ -111,14 +111,14 @@ class TransparentTrace : public ::testing::Test {
     if (reader == "pdf") {
       SaveToPDF(engine, Path(QStringLiteral("t.pdf")));
       return Run(QStringLiteral("pdftoppm"),
-                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-singlefile"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-singlefile"),
                   Path(QStringLiteral("t.pdf")), Path(QStringLiteral("pdf"))},
                  Path(QStringLiteral("pdf.png")));
     }
     SaveToEPS(engine, Path(QStringLiteral("t.eps")));
     return Run(QStringLiteral("gs"),
                {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-                QStringLiteral("-dEPSCrop"), QStringLiteral("-r72"), QStringLiteral("-sDEVICE=png16m"),
+                QStringLiteral("-dEPSCrop"), QStringLiteral("-r96"), QStringLiteral("-sDEVICE=png16m"),
                 QStringLiteral("-sOutputFile=") + Path(QStringLiteral("eps.png")), Path(QStringLiteral("t.eps"))},
                Path(QStringLiteral("eps.png")));
   }
