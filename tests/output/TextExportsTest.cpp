@@ -246,6 +246,27 @@ TEST_F(TextExports, PdfAndEpsSetEachTextInItsStandardFontOrAsOutlines) {
   EXPECT_NE(plain.find("<< /Size 6"), std::string::npos);
 }
 
+// A reader without the text's font takes one of its kind, and draws the style the screen does.
+TEST_F(TextExports, SvgTextsNameTheirKindOfFontAndTheirStyle) {
+  const struct {
+    const char* Font;
+    int Style;
+    const char* Css;
+  } cases[] = {
+      {"Noto Sans", 0, "font-family:'Noto Sans', sans-serif; font-size:12px\""},
+      {"Gentium Plus", 1, "font-family:'Gentium Plus', serif; font-size:12px; font-weight:bold\""},
+      {"Liberation Mono", 2, "font-family:'Liberation Mono', monospace; font-size:12px; font-style:italic\""},
+      {"Arial", 3, "font-family:'Arial', sans-serif; font-size:12px; text-decoration:underline\""},
+      {"Times New Roman", 4, "font-family:'Times New Roman', serif; font-size:12px; text-decoration:line-through\""},
+  };
+  TObject2D& text = *engine.Objects[1]->Objects[1];
+  for (const auto& c : cases) {
+    text.Font.Name = QString::fromLatin1(c.Font);
+    text.Font.Style = c.Style;
+    EXPECT_TRUE(SVGText(engine).contains(c.Css)) << c.Css;
+  }
+}
+
 TEST_F(TextExports, SpecialCharactersAreEscapedForEachFormat) {
   engine.Objects[1]->Objects[1]->Text = QStringLiteral("a<b & c(d\\e) \u00e9");
   engine.Objects[1]->Objects[1]->Font.Name = QStringLiteral("O'Brien & Co");
