@@ -1,6 +1,8 @@
-// `write TEXT OUT [--rtl] [--columns] [--library LIB.tsl]`: hieroglyphic text, in MdC or Unicode
-// hieroglyphs, laid out with the default library's signs and written as a document or an export.
+// `write TEXT OUT [--rtl] [--columns] [--height H] [--library LIB.tsl]`: hieroglyphic text, in MdC
+// or Unicode hieroglyphs, laid out with the default library's signs and written as a document or an
+// export.
 #include <QFileInfo>
+#include <cmath>
 
 #include "Commands.h"
 #include "DataFolder.h"
@@ -11,17 +13,32 @@
 namespace {
 
 const char* const kUsage =
-    "TEXT OUT.(tsd|svg|eps|pdf|emf|wmf|png|bmp|tif|jpg|gif) [--rtl] [--columns] [--library LIB.tsl]";
+    "TEXT OUT.(tsd|svg|eps|pdf|emf|wmf|png|bmp|tif|jpg|gif) [--rtl] [--columns] [--height H] [--library LIB.tsl]";
+
+// Every export draws one unit as 1/96 inch, so a quadrat of 38 units is 1 cm tall: a size that
+// reads as text, whatever size the library's signs were drawn at.
+constexpr double kDefaultQuadrat = 38;
+// Far beyond any page or wall: a mistyped value is refused rather than written as a drawing
+// kilometres wide.
+constexpr double kMaxQuadrat = 100000;
 
 int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   QStringList rest;
   TLayoutOptions options;
   QString library = FindDataFile(QStringLiteral("Devozirozir.tsl"));
+  double height = kDefaultQuadrat;
   for (qsizetype i = 0; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--rtl")) {
       options.RightToLeft = true;
     } else if (args[i] == QLatin1String("--columns")) {
       options.Columns = true;
+    } else if (args[i] == QLatin1String("--height")) {
+      bool ok = false;
+      height = i + 1 < args.size() ? args[++i].toDouble(&ok) : 0;
+      if (!ok || !std::isfinite(height) || height <= 0 || height > kMaxQuadrat) {
+        err << "error: --height needs a number above zero and at most " << kMaxQuadrat << "\n";
+        return 2;
+      }
     } else if (args[i] == QLatin1String("--library")) {
       if (i + 1 == args.size()) {
         err << "error: --library needs a library file\n";
@@ -60,7 +77,7 @@ int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   THieroglyphWriter writer(engine);
   TTextLayout layout;
   TMdcError error;
-  if (!writer.LayOut(rest[0], options, layout, error)) {
+  if (!writer.LayOut(rest[0], options, layout, error, height)) {
     err << "error: " << error.Message << "\n";
     return 1;
   }
@@ -86,5 +103,7 @@ const TCliCommandRegistration registration(
      "library and writes it as a document, or exports it in the format that the extension of OUT names.\n"
      "--rtl\twrite from right to left, the signs mirrored\n"
      "--columns\twrite in columns from top to bottom; \"!\" starts the next column\n"
+     "--height H\tthe height of a quadrat in drawing units (1/96 inch in the exports), a number above zero and at "
+     "most 100000; the signs and the gaps between them scale with it (default 38, a quadrat 1 cm tall)\n"
      "--library LIB.tsl\tthe library whose signs are used (default: the one that comes with the program)"});
 }  // namespace

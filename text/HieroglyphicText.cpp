@@ -83,11 +83,16 @@ double THieroglyphWriter::QuadratHeight() {
 }
 
 bool THieroglyphWriter::LayOut(const QString& text, const TLayoutOptions& options, TTextLayout& layout,
-                               TMdcError& error) {
+                               TMdcError& error, double quadratHeight) {
   TMdcText parsed = ParseMdc(text, error);
   if (error.IsError() || !ResolveSigns(parsed, text, fFinder, error)) return false;
+  // The layout measures its gaps in quadrats, so scaling the signs' sizes with the quadrat
+  // scales the whole text; Groups then fits each sign's outline to its scaled box.
+  const double natural = QuadratHeight();
+  const double height = quadratHeight > 0 && std::isfinite(quadratHeight) ? quadratHeight : natural;
+  const double k = height / natural;
   layout = LayOutText(
-      parsed, [this](const QString& name) { return Shape(name).Bounds.size(); }, QuadratHeight(), options);
+      parsed, [this, k](const QString& name) { return Shape(name).Bounds.size() * k; }, height, options);
   return true;
 }
 

@@ -29,8 +29,10 @@ class THieroglyphWriter {
   double QuadratHeight();
   const TSignFinder& Finder() const { return fFinder; }
 
-  // Parses, resolves and lays out the text; false with the error.
-  bool LayOut(const QString& text, const TLayoutOptions& options, TTextLayout& layout, TMdcError& error);
+  // Parses, resolves and lays out the text; false with the error. A quadrat is quadratHeight
+  // tall, the signs and gaps scaled to match; 0 keeps the library's own size.
+  bool LayOut(const QString& text, const TLayoutOptions& options, TTextLayout& layout, TMdcError& error,
+              double quadratHeight = 0);
   // The laid-out text as groups, in drawing order: the damaged stretches under the signs, one
   // group per sign, then the cartouches. Moved by (dx, dy) in world units.
   TLayersList Groups(const TTextLayout& layout, double dx = 0, double dy = 0);

@@ -75,6 +75,7 @@ trace, last|unknown option "--x" for trace|$cli trace $tmp/p.png $tmp/o.tsd --x
 trace, value missing|--denoise needs a value|$cli trace $tmp/p.png $tmp/o.tsd --denoise
 write|unknown option "--x" for write|$cli write A1 $tmp/o.tsd --x
 write, library missing|--library needs a library file|$cli write A1 $tmp/o.tsd --library
+write, height missing|--height needs a number above zero|$cli write A1 $tmp/o.tsd --height
 library list|unknown option "--x" for library|$cli library list $tmp/l.tsl --x
 library find|unknown option "--x" for library|$cli library find $tmp/l.tsl ra --x
 library, limit elsewhere|unknown option "--limit" for library|$cli library list $tmp/l.tsl --limit 3

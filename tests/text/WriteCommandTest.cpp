@@ -1,14 +1,44 @@
-// `tessaro-cli write`: MdC and Unicode text written as a document and as SVG, read back by the
-// document reader and by real SVG readers; faults write nothing.
+// `tessaro-cli write`: MdC and Unicode text written as a document and as SVG, at the quadrat
+// height asked for, read back by the document reader and by real SVG readers; faults write nothing.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 
+#include "HieroglyphicText.h"
 #include "TestSupport.h"
 
 namespace {
+
+// The extent of a written document's outlines, in drawing units.
+QRectF DocumentExtent(const QString& file) {
+  TVectorEngine engine;
+  EXPECT_TRUE(engine.LoadFromFile(file).IsWhole());
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  for (const auto& g : engine.Objects)
+    for (const auto& o : g->Objects)
+      for (const TVertex& v : o->Vertices) {
+        left = std::min(left, v.x);
+        right = std::max(right, v.x);
+        top = std::min(top, v.y);
+        bottom = std::max(bottom, v.y);
+      }
+  return QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+// The pixels that hold ink, as InkMismatch counts them.
+QRect InkBox(const QImage& image) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qAlpha(p) > 128 && qGray(p) < 200) box |= QRect(x, y, 1, 1);
+    }
+  return box;
+}
 
 class WriteCommand : public ::testing::Test {
  protected:
@@ -60,13 +90,19 @@ TEST_F(WriteCommand, WritesEachSignAsItsOwnGroupOfADocument) {
 }
 
 TEST_F(WriteCommand, SvgIsReadByRealReadersAndRightToLeftIsItsMirrorImage) {
-  ASSERT_EQ(Run({QStringLiteral("write"), QStringLiteral("<-ra-mn-xpr->-nfr"), Path("ltr.svg")}), 0)
+  // The ink is compared in cells of 4 pixels, so the quadrats must be many cells tall for a
+  // mirrored sign to differ from the unmirrored one.
+  const QStringList large{QStringLiteral("--height"), QStringLiteral("200")};
+  ASSERT_EQ(Run(QStringList{QStringLiteral("write"), QStringLiteral("<-ra-mn-xpr->-nfr"), Path("ltr.svg")} + large), 0)
       << output.toStdString();
-  ASSERT_EQ(
-      Run({QStringLiteral("write"), QStringLiteral("<-ra-mn-xpr->-nfr"), Path("rtl.svg"), QStringLiteral("--rtl")}), 0);
-  ASSERT_EQ(
-      Run({QStringLiteral("write"), QStringLiteral("<-ra-mn-xpr->-nfr"), Path("col.svg"), QStringLiteral("--columns")}),
-      0);
+  ASSERT_EQ(Run(QStringList{QStringLiteral("write"), QStringLiteral("<-ra-mn-xpr->-nfr"), Path("rtl.svg"),
+                            QStringLiteral("--rtl")} +
+                large),
+            0);
+  ASSERT_EQ(Run(QStringList{QStringLiteral("write"), QStringLiteral("<-ra-mn-xpr->-nfr"), Path("col.svg"),
+                            QStringLiteral("--columns")} +
+                large),
+            0);
   const QImage ltr = Rendered(Path("ltr.svg")), rtl = Rendered(Path("rtl.svg")), col = Rendered(Path("col.svg"));
   ASSERT_FALSE(ltr.isNull());
   ASSERT_FALSE(rtl.isNull());
@@ -75,6 +111,78 @@ TEST_F(WriteCommand, SvgIsReadByRealReadersAndRightToLeftIsItsMirrorImage) {
   EXPECT_GT(col.height(), 2 * col.width());
   EXPECT_LT(InkMismatch(ltr.mirrored(true, false), rtl), 0.02);
   EXPECT_GT(InkMismatch(ltr, rtl), 0.1);
+}
+
+TEST_F(WriteCommand, HeightSetsTheQuadratAndScalesSignsAndGapsAlike) {
+  // The same texts laid out at the library's own size, the rule's unscaled reference.
+  TVectorEngine library;
+  library.LoadLibraryFromFile(QStringLiteral(TESSARO_DEFAULT_LIBRARY));
+  THieroglyphWriter writer(library);
+  const double natural = writer.QuadratHeight();
+  ASSERT_GT(natural, 100);  // so that a default of 38 is a real change of size
+  struct TCase {
+    const char* text;
+    QStringList options;
+    double quadrat;
+  };
+  const QString height = QStringLiteral("--height"), columns = QStringLiteral("--columns");
+  const TCase cases[] = {
+      {"A1", {}, 38},  // 1 cm at 96 units per inch
+      {"A1", {height, QStringLiteral("76")}, 76},
+      {"G17-Aa1", {}, 38},
+      {"G17-Aa1", {height, QStringLiteral("76")}, 76},
+      // A cartouche, a stack and the gap between lines; columns; a fraction.
+      {"<-ra-mn->!nfr:f", {height, QStringLiteral("12.5")}, 12.5},
+      {"ra-mn!nfr", {columns, height, QStringLiteral("1e2")}, 100},
+  };
+  for (const TCase& c : cases) {
+    const QString text = QString::fromLatin1(c.text);
+    SCOPED_TRACE(text.toStdString() + " " + c.options.join(' ').toStdString());
+    ASSERT_EQ(Run(QStringList{QStringLiteral("write"), text, Path("h.tsd")} + c.options), 0) << output.toStdString();
+    const QRectF extent = DocumentExtent(Path("h.tsd"));
+    TLayoutOptions options;
+    options.Columns = c.options.contains(columns);
+    TTextLayout layout;
+    TMdcError error;
+    ASSERT_TRUE(writer.LayOut(text, options, layout, error));
+    const double k = c.quadrat / natural;
+    EXPECT_NEAR(extent.left(), 0, 1e-6);
+    EXPECT_NEAR(extent.top(), 0, 1e-6);
+    EXPECT_NEAR(extent.width(), layout.Bounds.width() * k, 1e-4 * c.quadrat);
+    EXPECT_NEAR(extent.height(), layout.Bounds.height() * k, 1e-4 * c.quadrat);
+    // One line of full-height signs is a quadrat tall; A1 is the quadrat.
+    if (!text.contains(QLatin1Char('!'))) {
+      EXPECT_GE(extent.height(), c.quadrat - 1e-6);
+      EXPECT_LE(extent.height(), c.quadrat * (text == QLatin1String("A1") ? 1 + 1e-9 : 1.05));
+    }
+  }
+  // A real reader draws one unit as a pixel: the quadrat is 38 pixels tall, and twice that.
+  ASSERT_EQ(Run({QStringLiteral("write"), QStringLiteral("G17-Aa1"), Path("default.svg")}), 0);
+  ASSERT_EQ(Run({QStringLiteral("write"), QStringLiteral("G17-Aa1"), Path("double.svg"), height, QStringLiteral("76")}),
+            0);
+  const QRect small = InkBox(Rendered(Path("default.svg"))), large = InkBox(Rendered(Path("double.svg")));
+  EXPECT_NEAR(small.height(), 38, 2);
+  EXPECT_NEAR(large.height(), 76, 2);
+  EXPECT_NEAR(large.width(), 2 * small.width(), 2);
+}
+
+TEST_F(WriteCommand, BadHeightsAreRefusedInOneLineAndWriteNothing) {
+  const QStringList values[] = {{QStringLiteral("0")},   {QStringLiteral("-5")},    {QStringLiteral("nan")},
+                                {QStringLiteral("inf")}, {QStringLiteral("abc")},   {QStringLiteral("100001")},
+                                {QStringLiteral("")},    {QStringLiteral("--rtl")}, {}};
+  for (const QStringList& value : values) {
+    SCOPED_TRACE(value.join(' ').toStdString());
+    QProcess p;
+    p.start(QStringLiteral(TESSARO_CLI),
+            QStringList{QStringLiteral("write"), QStringLiteral("A1"), Path("out.svg"), QStringLiteral("--height")} +
+                value);
+    ASSERT_TRUE(p.waitForFinished(120000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 2);
+    EXPECT_EQ(p.readAllStandardOutput().toStdString(), "");
+    EXPECT_EQ(p.readAllStandardError().toStdString(), "error: --height needs a number above zero and at most 100000\n");
+    EXPECT_FALSE(QFile::exists(Path("out.svg")));
+  }
 }
 
 TEST_F(WriteCommand, FaultsNameTheirPlaceAndWriteNothing) {
