@@ -280,6 +280,14 @@ TTracePicture ReadTracePicture(const QString& fileName, const TMemoryEstimate& b
                       ReasonOf(reader, "no picture format knows its contents") + ").");
   CheckWhole(fileName, reader.format());
   AllowDecoding(size, bytesNeeded(size, false));
+  if (reader.format() == "bmp") {
+    // Qt's decoder of run-length BMPs leaves the pixels that damaged runs never reach as the
+    // memory happened to hold, so the same file traced differently from run to run. It reuses
+    // a picture of its own size and format: given a cleared one, those pixels are the first
+    // colour every time.
+    picture.Image = QImage(size, QImage::Format_Indexed8);
+    if (!picture.Image.isNull()) picture.Image.fill(0);
+  }
   if (!reader.read(&picture.Image) || picture.Image.isNull())
     throw TTraceError("The picture \"" + fileName.toStdString() +
                       "\" cannot be decoded: " + ReasonOf(reader, "its picture data is damaged") + ".");

@@ -1,16 +1,15 @@
 // Reading pictures for tracing: damaged or oversized files are refused with a message.
 #include <gtest/gtest.h>
 
-#include <sstream>
-#include <utility>
-#include <vector>
-
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <sstream>
+#include <utility>
+#include <vector>
 
 #include "PictureLoader.h"
 #include "TracingFixtures.h"
@@ -101,7 +100,6 @@ std::vector<TVertexObject> Traced(TULTRA& t) {
   return t.GetTracedObjects();
 }
 
-
 TEST(PictureLoader, PlainBmpTracesLikeTheDecodedPicture) {
   QTemporaryDir dir;
   const QImage img = Shapes();
@@ -113,7 +111,9 @@ TEST(PictureLoader, PlainBmpTracesLikeTheDecodedPicture) {
     const char* name;
     int bpp;
     bool topDown;
-  } cases[] = {{"bottom-up-24.bmp", 24, false}, {"top-down-24.bmp", 24, true}, {"bottom-up-32.bmp", 32, false},
+  } cases[] = {{"bottom-up-24.bmp", 24, false},
+               {"top-down-24.bmp", 24, true},
+               {"bottom-up-32.bmp", 32, false},
                {"top-down-32.bmp", 32, true}};
   for (const auto& c : cases) {
     TULTRA t;
@@ -141,7 +141,8 @@ TEST(PictureLoader, RefusesWhatCannotBeDecoded) {
       {"truncated.png", valid.left(valid.size() / 2)},
       {"bad.bmp", QByteArray("BM\xff\xff\xff\x7f", 6) + QByteArray(100, '\0')},
       {"truncated.bmp", BmpBytes(Shapes(), 24, false).left(2000)},
-      {"huge-claim.bmp", [] {
+      {"huge-claim.bmp",
+       [] {
          QByteArray b = BmpBytes(Shapes(), 24, false);
          qToLittleEndian<std::int32_t>(-2000000000, b.data() + 22);  // rows far beyond the data
          return b;
@@ -244,16 +245,16 @@ TEST(PictureLoader, RefusesCutShortGifAndJpeg) {
     QByteArray bytes;
     const char* says;  // nothing for a picture that reads
   } cases[] = {
-      {"whole.gif",        gif,                        nullptr},
-      {"after.gif",        gif + "junk",               nullptr},
-      {"no-trailer.gif",   gif.chopped(1),             nullptr},
-      {"cut-image.gif",    gif.chopped(3),             "is damaged"},
-      {"cut-table.gif",    gif.left(16),               "not a picture"},
-      {"whole.jpg",        jpeg,                       nullptr},
-      {"after.jpg",        jpeg + "trailing bytes",    nullptr},
-      {"no-end.jpg",       jpeg.chopped(2),            "is damaged"},
-      {"cut-scan.jpg",     jpeg.left(jpeg.size() / 2), "is damaged"},
-      {"cut-header.jpg",   jpeg.left(30),              "not a picture"},
+      {"whole.gif", gif, nullptr},
+      {"after.gif", gif + "junk", nullptr},
+      {"no-trailer.gif", gif.chopped(1), nullptr},
+      {"cut-image.gif", gif.chopped(3), "is damaged"},
+      {"cut-table.gif", gif.left(16), "not a picture"},
+      {"whole.jpg", jpeg, nullptr},
+      {"after.jpg", jpeg + "trailing bytes", nullptr},
+      {"no-end.jpg", jpeg.chopped(2), "is damaged"},
+      {"cut-scan.jpg", jpeg.left(jpeg.size() / 2), "is damaged"},
+      {"cut-header.jpg", jpeg.left(30), "not a picture"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,27 +283,42 @@ TEST(PictureLoader, ControlGroupRoomReadsBothHierarchies) {
     const char* limit;
   };
   const std::vector<TCase> cases = {
-      {"v2 own group", "0::/user/app\n",
-       {{"user/app/memory.max", "1000000\n"}, {"user/app/memory.current", "400000\n"}}, 600000, "memory.max"},
-      {"v2 container root", "0::/\n", {{"memory.max", "5000\n"}, {"memory.current", "1000\n"}}, 4000, "memory.max"},
-      {"v2 group unknown here: the root", "0::/elsewhere\n",
-       {{"memory.max", "5000\n"}, {"memory.current", "1000\n"}}, 4000, "memory.max"},
-      {"v2 no limit", "0::/app\n", {{"app/memory.max", "max\n"}, {"app/memory.current", "1\n"}}, -1, ""},
-      {"v2 over its limit", "0::/app\n", {{"app/memory.max", "100\n"}, {"app/memory.current", "300\n"}}, 0,
+      {"v2 own group",
+       "0::/user/app\n",
+       {{"user/app/memory.max", "1000000\n"}, {"user/app/memory.current", "400000\n"}},
+       600000,
        "memory.max"},
-      {"v1 own group", "9:pids:/\n4:memory:/jobs/a\n0::/\n",
+      {"v2 container root", "0::/\n", {{"memory.max", "5000\n"}, {"memory.current", "1000\n"}}, 4000, "memory.max"},
+      {"v2 group unknown here: the root",
+       "0::/elsewhere\n",
+       {{"memory.max", "5000\n"}, {"memory.current", "1000\n"}},
+       4000,
+       "memory.max"},
+      {"v2 no limit", "0::/app\n", {{"app/memory.max", "max\n"}, {"app/memory.current", "1\n"}}, -1, ""},
+      {"v2 over its limit",
+       "0::/app\n",
+       {{"app/memory.max", "100\n"}, {"app/memory.current", "300\n"}},
+       0,
+       "memory.max"},
+      {"v1 own group",
+       "9:pids:/\n4:memory:/jobs/a\n0::/\n",
        {{"memory/jobs/a/memory.limit_in_bytes", "314572800\n"}, {"memory/jobs/a/memory.usage_in_bytes", "4572800\n"}},
-       310000000, "memory.limit_in_bytes"},
-      {"v1 no limit", "4:memory:/jobs/a\n",
+       310000000,
+       "memory.limit_in_bytes"},
+      {"v1 no limit",
+       "4:memory:/jobs/a\n",
        {{"memory/jobs/a/memory.limit_in_bytes", "9223372036854771712\n"},
         {"memory/jobs/a/memory.usage_in_bytes", "1000\n"}},
-       -1, ""},
-      {"both: the smaller binds", "4:memory:/a\n0::/b\n",
+       -1,
+       ""},
+      {"both: the smaller binds",
+       "4:memory:/a\n0::/b\n",
        {{"memory/a/memory.limit_in_bytes", "9000\n"},
         {"memory/a/memory.usage_in_bytes", "0\n"},
         {"b/memory.max", "7000\n"},
         {"b/memory.current", "0\n"}},
-       7000, "memory.max"},
+       7000,
+       "memory.max"},
       {"no memory controller", "9:pids:/\n3:cpuset:/\n", {}, -1, ""},
       {"garbage lines", "nonsense\n::\n4:memory\n", {{"memory.max", "junk\n"}}, -1, ""},
   };
@@ -319,5 +335,51 @@ TEST(PictureLoader, ControlGroupRoomReadsBothHierarchies) {
     std::string limit;
     EXPECT_EQ(ControlGroupRoom(groups, dir.path().toStdString(), limit), c.room);
     EXPECT_EQ(limit, c.limit);
+  }
+}
+
+namespace {
+// An 8-bit run-length BMP of width x height whose data ends, after one run, with the
+// end-of-picture mark: every other pixel is one the runs never reach.
+QByteArray ShortRleBmp(int width, int height) {
+  QByteArray palette(256 * 4, '\0');
+  palette[0] = palette[1] = palette[2] = char(0xff);  // index 0 white, index 1 black
+  const QByteArray data("\x03\x01\x00\x01", 4);       // three black pixels, end of picture
+  QByteArray b(54, '\0');
+  auto put32 = [&b](int at, std::uint32_t v) { qToLittleEndian(v, b.data() + at); };
+  b[0] = 'B';
+  b[1] = 'M';
+  put32(2, static_cast<std::uint32_t>(54 + palette.size() + data.size()));
+  put32(10, static_cast<std::uint32_t>(54 + palette.size()));
+  put32(14, 40);
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  qToLittleEndian<std::uint16_t>(1, b.data() + 26);
+  qToLittleEndian<std::uint16_t>(8, b.data() + 28);
+  put32(30, 1);  // run-length encoded, 8 bits
+  put32(34, static_cast<std::uint32_t>(data.size()));
+  put32(46, 256);
+  return b + palette + data;
+}
+}  // namespace
+
+// Qt's run-length decoder leaves the pixels no run reaches as the memory held them. The memory
+// a picture of this size last had is left full of ink first, so that such a pixel would show.
+TEST(PictureLoader, PixelsARunLengthBmpNeverReachesAreTheFirstColour) {
+  QTemporaryDir dir;
+  const QString path = WriteFile(dir, "short.bmp", ShortRleBmp(40, 30));
+  const auto anyMemory = [](QSize, bool) { return std::int64_t{0}; };
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    {
+      QImage garbage(40, 30, QImage::Format_Indexed8);
+      garbage.fill(1);
+    }
+    const TTracePicture picture = ReadTracePicture(path, anyMemory);
+    ASSERT_FALSE(picture.Image.isNull());
+    const QImage rgb = picture.Image.convertToFormat(QImage::Format_RGB32);
+    int black = 0;
+    for (int y = 0; y < rgb.height(); ++y)
+      for (int x = 0; x < rgb.width(); ++x) black += qGray(rgb.pixel(x, y)) < 128;
+    EXPECT_EQ(black, 3) << "attempt " << attempt;
   }
 }
