@@ -100,7 +100,9 @@ void AddWin1252Prolog(TTextLines& doc) {
 
 QByteArray EPSText(TVectorEngine& engine) {
   TExportPlacement placement(engine);
-  TVerticalFlip flip(engine);
+  // The page's size is taken before the flip, which the extent of the texts' tails would not survive.
+  const double width = placement.OutputWidth(), height = placement.OutputHeight();
+  TVerticalFlip flip(engine, height);
   TTextLines SVGdoc;
   SVGdoc.ReserveFor(engine.GetVertexCount(), engine.GetChunksCount());
   SVGdoc.push_back("%!PS-Adobe-3.0 EPSF-3.0");
@@ -108,7 +110,7 @@ QByteArray EPSText(TVectorEngine& engine) {
   SVGdoc.push_back("%%Creator: Tessaro");
   // One drawing unit is 1/96 inch: the box is in points, whole ones as readers expect, and
   // exact beside them.
-  const double w = placement.OutputWidth() * PointsPerUnit, h = placement.OutputHeight() * PointsPerUnit;
+  const double w = width * PointsPerUnit, h = height * PointsPerUnit;
   SVGdoc.push_back("%%BoundingBox: 0 0 " + std::to_string(WholePoints(w)) + " " + std::to_string(WholePoints(h)));
   SVGdoc.push_back("%%HiResBoundingBox: 0 0 " + FormatCoord(w) + " " + FormatCoord(h));
   SVGdoc.push_back("%%EndComments");

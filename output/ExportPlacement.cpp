@@ -159,10 +159,10 @@ int TExportPlacement::PictureHeight() const {
   return std::max(0, RoundToInt(ExportExtent(fEngine, SelectionOnly()).MaxY + fMargin));
 }
 
-TVerticalFlip::TVerticalFlip(TVectorEngine& engine) : fEngine(engine) {
-  const TViewExtent e = ExportExtent(engine, false);
-  // View y' = minY + maxY - y, expressed in world units for vertices at depth 0.
-  const double axis = (e.MinY + e.MaxY) / engine.Zoom - 2.0 * engine.OffsetY;
+TVerticalFlip::TVerticalFlip(TVectorEngine& engine, double pageHeight) : fEngine(engine) {
+  // View y' = pageHeight - y, expressed in world units for vertices at depth 0: every point
+  // keeps its distance from the page's top, so the margins are those of the other exports.
+  const double axis = pageHeight / engine.Zoom - 2.0 * engine.OffsetY;
   fY.reserve(static_cast<std::size_t>(std::max(engine.GetVertexCount(), 0)));
   for (auto& g : fEngine.Objects)
     for (auto& o : g->Objects)

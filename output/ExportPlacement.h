@@ -75,11 +75,12 @@ class TExportPlacement {
   double fDx = 0, fDy = 0, fMargin = 0;
 };
 
-// Reflects every vertex about the horizontal centre line of the drawing's view extent, so that
-// the drawing stands upright in an upward y axis; the destructor puts the saved y values back.
+// Turns every vertex upside down within a page of the given height, so that the drawing stands
+// upright in an upward y axis at the place it has in the other exports; the destructor puts the
+// saved y values back.
 class TVerticalFlip {
  public:
-  explicit TVerticalFlip(TVectorEngine& engine);
+  TVerticalFlip(TVectorEngine& engine, double pageHeight);
   ~TVerticalFlip();
   TVerticalFlip(const TVerticalFlip&) = delete;
   TVerticalFlip& operator=(const TVerticalFlip&) = delete;

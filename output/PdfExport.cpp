@@ -132,7 +132,9 @@ int PDFTextCount(const TVectorEngine& engine) {
 
 QByteArray PDFText(TVectorEngine& engine) {
   TExportPlacement placement(engine);
-  TVerticalFlip flip(engine);
+  // The page's size is taken before the flip, which the extent of the texts' tails would not survive.
+  const double width = placement.OutputWidth(), height = placement.OutputHeight();
+  TVerticalFlip flip(engine, height);
   const int T = PDFTextCount(engine);
   auto num = [](int v) { return std::to_string(v); };
 
@@ -141,8 +143,8 @@ QByteArray PDFText(TVectorEngine& engine) {
   SVGdoc.insert(SVGdoc.end(), {"1 0 obj", "<</Producer (Created by Tessaro) >>", "endobj"});
   SVGdoc.insert(SVGdoc.end(), {"2 0 obj", "<</Type /Catalog /Pages 3 0 R >>", "endobj"});
   SVGdoc.insert(SVGdoc.end(), {"3 0 obj", "<</Type /Pages",
-                               "/MediaBox [0 0 " + FormatCoord(placement.OutputWidth() * PointsPerUnit) + " " +
-                                   FormatCoord(placement.OutputHeight() * PointsPerUnit) + "]"});
+                               "/MediaBox [0 0 " + FormatCoord(width * PointsPerUnit) + " " +
+                                   FormatCoord(height * PointsPerUnit) + "]"});
   if (T > 0) {
     SVGdoc.insert(SVGdoc.end(), {"/Resources <<", "/Font <<"});
     for (int i = 1; i <= T; ++i) SVGdoc.push_back("/F" + num(i) + " " + num(i + 3) + " 0 R");

@@ -260,7 +260,7 @@ TEST(EmptyGroups, AddNothingToThePageNorToTheSelectionPicture) {
     const QByteArray eps = EPSText(engine);
     EXPECT_TRUE(eps.contains("%%BoundingBox: 0 0 80 42\r\n%%HiResBoundingBox: 0 0 79.500 42.000\r\n"))
         << eps.toStdString();
-    EXPECT_TRUE(eps.contains("\r\n4.000 54.000 moveto\r\n104.000 4.000 lineto\r\n")) << eps.toStdString();
+    EXPECT_TRUE(eps.contains("\r\n4.000 52.000 moveto\r\n104.000 2.000 lineto\r\n")) << eps.toStdString();
     EXPECT_TRUE(PDFText(engine).contains("/MediaBox [0 0 79.500 42.000]"));
     for (auto& g : engine.Objects) g->Marked = true;
     EXPECT_EQ(RenderPicture(engine, true, true).size(), QSize(106, 56));

@@ -35,7 +35,7 @@ class OutlineText : public ::testing::Test {
       const TToolResult check = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), base + ".pdf"});
       EXPECT_EQ(check.ExitCode, 0) << check.Output.toStdString();
       const TToolResult r =
-          RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("72"),
+          RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("96"),
                                                QStringLiteral("-singlefile"), base + ".pdf", base});
       EXPECT_EQ(r.ExitCode, 0) << r.Output.toStdString();
     } else if (format == TFormat::Wmf) {
@@ -50,7 +50,7 @@ class OutlineText : public ::testing::Test {
       SaveToEPS(engine, base + QStringLiteral(".eps"));
       const TToolResult r = RunTool(
           QStringLiteral("gs"), {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"),
-                                 QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"), QStringLiteral("-r72"),
+                                 QStringLiteral("-dNOPAUSE"), QStringLiteral("-dEPSCrop"), QStringLiteral("-r96"),
                                  QStringLiteral("-sDEVICE=png16m"), "-sOutputFile=" + base + ".png", base + ".eps"});
       EXPECT_EQ(r.ExitCode, 0) << r.Output.toStdString();
     }

@@ -20,8 +20,8 @@ class Readers : public ::testing::Test {
     TObject2D& thick = AddObject(AddGroup(engine), TKind::Pl, {{120, 10}, {180, 90}, {140, 95}});
     thick.Pen.Width = 5;
     thick.Pen.Color = 0xff202020u;
-    // At zoom 0.5 the pen margin of the flipped page formats (m at the top, 2m × zoom at the
-    // bottom) equals the screen's, so every picture puts the drawing at the same place.
+    // Exported from a view zoomed out to half, where the pen margin (kept in world units) and the
+    // drawing (in view units) scale apart.
     for (auto& g : engine.Objects)
       for (auto& o : g->Objects)
         for (TVertex& v : o->Vertices) {

@@ -53,6 +53,7 @@ TEST_F(TextExports, SvgLeavesTextsOutWhileFontExportIsOffAndHalvesAtHalfZoom) {
   EXPECT_EQ(lines[7], "</svg>");
 }
 
+// EPS and PDF count y upwards: each point lies at the page's height, 136, less its y in the SVG.
 TEST_F(TextExports, EpsGolden) {
   ExpectLines(
       SplitCrLf(EPSText(engine)),
@@ -68,11 +69,11 @@ TEST_F(TextExports, EpsGolden) {
        " 158 /zcaron 159 /Ydieresis]", "aload length 2 idiv { TessaroEncoding 3 1 roll put } repeat",
        "/findfont { //findfont exec dup length dict begin", " { 1 index /FID ne { def } { pop pop } ifelse } forall",
        " /Encoding TessaroEncoding def currentdict end /TessaroFont exch definefont } bind def", "%%EndProlog",
-       "0.750 0.750 scale", "1.000 0.000 0.000 setrgbcolor", "2.000 setlinewidth", "4.000 134.000 moveto",
-       "104.000 84.000 lineto", "stroke newpath", "0.000 0.000 1.000 setrgbcolor", "24.000 74.000 moveto",
-       "84.000 74.000 lineto", "54.000 34.000 lineto", "closepath eofill newpath", "0.000 0.000 0.000 setrgbcolor",
-       // The box top at 138 - 114 = 24 on the flipped page, less the ascent of 10.69.
-       "14.000 13.310 moveto", "/Times-Roman findfont 12 scalefont setfont", "(Abc) show"});
+       "0.750 0.750 scale", "1.000 0.000 0.000 setrgbcolor", "2.000 setlinewidth", "4.000 132.000 moveto",
+       "104.000 82.000 lineto", "stroke newpath", "0.000 0.000 1.000 setrgbcolor", "24.000 72.000 moveto",
+       "84.000 72.000 lineto", "54.000 32.000 lineto", "closepath eofill newpath", "0.000 0.000 0.000 setrgbcolor",
+       // The box top at 136 - 114 = 22 on the flipped page, less the ascent of 10.69.
+       "14.000 11.310 moveto", "/Times-Roman findfont 12 scalefont setfont", "(Abc) show"});
 }
 
 // The PDF's lines with the length and the offsets replaced by placeholders; the placeholders'
@@ -130,13 +131,13 @@ TEST_F(TextExports, PdfGoldenWithOffsetsAndLengthOfTheWrittenBytes) {
                                              "0.750 0 0 0.750 0 0 cm",
                                              "1.000 0.000 0.000 RG",
                                              "2.000 w",
-                                             "4.000 134.000 m 104.000 84.000 l S",
+                                             "4.000 132.000 m 104.000 82.000 l S",
                                              "0.000 0.000 1.000 rg",
-                                             "24.000 74.000 m 84.000 74.000 l 54.000 34.000 l f*",
+                                             "24.000 72.000 m 84.000 72.000 l 54.000 32.000 l f*",
                                              "0.000 0.000 0.000 rg",
                                              "/F1 12 Tf",
                                              "BT",
-                                             "14.000 13.310 Td",
+                                             "14.000 11.310 Td",
                                              "(Abc) Tj",
                                              "ET",
                                              "endstream",
