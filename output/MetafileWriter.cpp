@@ -314,7 +314,16 @@ void DrawWmfObject(const TVectorEngine& engine, const TObject2D& o, std::size_t 
       // TEXTOUT ends its string at the first zero byte; a record holds a limited string.
       std::string text = ToWin1252(o.Text).substr(0, 30000);
       text.erase(std::find(text.begin(), text.end(), '\0'), text.end());
-      if (!text.empty()) rec.Add(U_WMRTEXTOUT_set(pts[0], text.data()));
+      if (!text.empty()) {
+        // The letters' places go with them, as in the EMF: a plain TEXTOUT leaves each reader to
+        // lay the line out in whole-pixel widths of its own, and the line ends pixels away.
+        const std::vector<uint32_t> advances = TextAdvances(o, height);
+        std::vector<int16_t> dx(text.size());
+        for (std::size_t i = 0; i < dx.size() && i < advances.size(); ++i)
+          dx[i] = static_cast<int16_t>(std::min<uint32_t>(advances[i], 32767));
+        rec.Add(U_WMREXTTEXTOUT_set(pts[0], static_cast<int16_t>(text.size()), 0, text.data(), dx.data(),
+                                    U_RECT16{0, 0, 0, 0}));
+      }
       rec.Add(wdeleteobject_set(&font, wht));
       break;
     }
