@@ -10,8 +10,8 @@
 #include <algorithm>
 
 #include "BackgroundRecord.h"
+#include "Document.h"
 #include "FileWrite.h"
-#include "VCore.h"
 
 namespace {
 const QString kLock = QStringLiteral(".lock");
@@ -51,7 +51,7 @@ QString TAutosave::Directory() {
   return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/autosave");
 }
 
-TAutosave::TAutosave(TVectorEngine& engine) : fEngine(engine) {
+TAutosave::TAutosave(TDocument& engine) : fEngine(engine) {
   QDir().mkpath(Directory());
   fId = QStringLiteral("%1-%2")
             .arg(QCoreApplication::applicationPid())

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-class TVectorEngine;
+class TDocument;
 
 // A recovery copy on disk and what its record says about it.
 struct TRecoveryCopy {
@@ -25,7 +25,7 @@ struct TRecoveryCopy {
 class TAutosave {
  public:
   // Each running editor holds one lock; its copies carry the lock's name.
-  explicit TAutosave(TVectorEngine& engine);
+  explicit TAutosave(TDocument& engine);
   ~TAutosave();
   TAutosave(const TAutosave&) = delete;
   TAutosave& operator=(const TAutosave&) = delete;
@@ -61,7 +61,7 @@ class TAutosave {
   void Collect();
   void RemoveOwnFiles();  // after the write in flight is done
 
-  TVectorEngine& fEngine;
+  TDocument& fEngine;
   QString fId;
   std::unique_ptr<QLockFile> fLock;
   QTimer fTimer;

@@ -9,14 +9,14 @@
 #include <QTabWidget>
 
 #include "LibraryPanel.h"
-#include "MainUnit.h"
-#include "OptionUnit.h"
-#include "PreviewUnit.h"
-#include "TracingUnit.h"
+#include "MainWindow.h"
+#include "OptionsDialog.h"
+#include "PrintPreview.h"
+#include "TracingDialog.h"
 #include "Viewport.h"
 
-TDialogs InstallDialogs(TMainform& Window) {
-  TVectorEngine& engine = Window.Engine();
+TDialogs InstallDialogs(TMainWindow& Window) {
+  TDocument& engine = Window.Engine();
   auto moveTool = [&Window] {
     Window.MoveAction->setChecked(true);
     Window.MoveActionExecute();
@@ -47,7 +47,7 @@ TDialogs InstallDialogs(TMainform& Window) {
     }
   }
 
-  auto* tracing = new TTracingForm(engine, &Window);
+  auto* tracing = new TTracingDialog(engine, &Window);
   tracing->SetZoomPercent = [&Window](int percent) { Window.SetZoomPercent(percent); };
   tracing->MoveActionExecute = moveTool;
   tracing->BrushColor = [&Window] { return Window.BrushColor(); };

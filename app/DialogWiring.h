@@ -1,16 +1,16 @@
 // Puts the library panel, the tracing dialog and the print preview into the main window.
 #pragma once
 
-class TMainform;
+class TMainWindow;
 class TLibraryPanel;
 class TPrintPreview;
-class TTracingForm;
+class TTracingDialog;
 
 struct TDialogs {
   TLibraryPanel* LibraryPanel;
-  TTracingForm* TracingForm;
+  TTracingDialog* TracingForm;
   TPrintPreview* PrintPreview;
 };
 
 // The dialogs live as long as the window; the panel takes the place of the "Libraries" tab.
-TDialogs InstallDialogs(TMainform& Window);
+TDialogs InstallDialogs(TMainWindow& Window);

@@ -20,11 +20,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "AddSignDialog.h"
+#include "Document.h"
 #include "EngineHost.h"
 #include "HieroglyphicText.h"
-#include "MainUnit.h"
-#include "SignUnit.h"
-#include "VCore.h"
+#include "MainWindow.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ class TInputBlock : public QObject {
 
 }  // namespace
 
-TLibraryPanel::TLibraryPanel(TVectorEngine& engine, QWidget* parent) : QWidget(parent), fEngine(engine) {
+TLibraryPanel::TLibraryPanel(TDocument& engine, QWidget* parent) : QWidget(parent), fEngine(engine) {
   auto action = [this](const char* text, const char* hint, const char* icon) {
     auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), QString::fromLatin1(text), this);
     a->setToolTip(QString::fromLatin1(hint));
@@ -211,15 +211,17 @@ void TLibraryPanel::UseActions(QAction* newLibrary, QAction* loadLibrary, QActio
   SaveLibraryAction = saveLibrary;
   AddAction = add;
   DelAction = del;
-  const std::pair<QToolButton*, QAction*> bindings[] = {
-      {SpeedButton31, newLibrary}, {SpeedButton24, loadLibrary}, {SpeedButton32, saveLibrary},
-      {SpeedButton34, add},        {SpeedButton35, del}};
+  const std::pair<QToolButton*, QAction*> bindings[] = {{SpeedButton31, newLibrary},
+                                                        {SpeedButton24, loadLibrary},
+                                                        {SpeedButton32, saveLibrary},
+                                                        {SpeedButton34, add},
+                                                        {SpeedButton35, del}};
   for (const auto& [button, action] : bindings) {
     // A button holding a second action counts as one with a menu and draws a drop-down arrow.
     for (QAction* old : button->actions()) button->removeAction(old);
     button->setDefaultAction(action);
     // The window shows the hint in its status bar while the pointer is on the button.
-    if (TMainform* window = Mainform()) {
+    if (TMainWindow* window = Mainform()) {
       button->setProperty("hintAction", QVariant::fromValue(static_cast<QObject*>(action)));
       button->installEventFilter(window);
     }
@@ -284,7 +286,7 @@ void TLibraryPanel::UpdateGrid() {
   const int count = cat < 0 ? 0 : fEngine.GetLibraryIndexCatCount(cat);
   for (int i = 0; i < count; ++i) {
     QImage bitmap;
-    const QString name = fEngine.GetLibraryItemByID(cat, i + 1);
+    const QString name = fEngine.SignName(cat, i + 1);
     fEngine.DrawLibPic(bitmap, name);
     auto* thumb = new QLabel(fGrid);
     thumb->setFixedSize(ThumbSize, ThumbSize);
@@ -335,7 +337,7 @@ void TLibraryPanel::SearchEditChangeTracking() {
 
 void TLibraryPanel::InsertLibSign(int tag) {
   const int cat = cb_Cats->currentIndex();
-  if (cat >= 0) InsertSign(fEngine.GetLibraryItemByID(cat, tag + 1));
+  if (cat >= 0) InsertSign(fEngine.SignName(cat, tag + 1));
 }
 
 void TLibraryPanel::Image35DblClick() {
@@ -376,7 +378,7 @@ void TLibraryPanel::InsertSign(const QString& name) {
       fEngine.Objects[g]->ScaleAll(height / stored.height(), height / stored.height(), 0, 0);
   fEngine.UnMarkAllObjects();
   fEngine.MarkLayer(fEngine.GetObjectCount() - 1);
-  TLayers& sign = *fEngine.Objects.back();
+  TGroup& sign = *fEngine.Objects.back();
   if (upperLeft) {
     // The sign's own origin lands on the view's upper left corner.
     fEngine.Move(rightToLeft ? -vx : vx, vy);
@@ -491,7 +493,7 @@ bool TLibraryPanel::InsertMdcText() {
   QPointF corner(fEngine.ViewOffsetX / z, fEngine.ViewOffsetY / z);
   if (!(InsertUpperLeft ? InsertUpperLeft() : true))
     corner = ViewCentre(z) - QPointF(layout.Bounds.width(), layout.Bounds.height()) * scale / 2;
-  TLayersList groups = writer.Groups(layout, -layout.Bounds.left(), -layout.Bounds.top());
+  TGroupList groups = writer.Groups(layout, -layout.Bounds.left(), -layout.Bounds.top());
   for (auto& g : groups) {
     g->ScaleAll(scale, scale, 0, 0);
     for (const auto& o : g->Objects)
@@ -590,7 +592,7 @@ void TLibraryPanel::SaveLibraryActionExecute() {
 }
 
 void TLibraryPanel::AddActionExecute() {
-  TSignForm form(fEngine, cb_Cats, this);
+  TAddSignDialog form(fEngine, cb_Cats, this);
   form.UpdateGrid = [this] { UpdateGrid(); };
   form.MoveActionExecute = MoveActionExecute;
   form.Notify = [this](const QString& text) { ShowMessage(text); };
@@ -677,4 +679,4 @@ QMessageBox::StandardButton TLibraryPanel::AskSaveDamaged(const QString& text) {
 
 void TLibraryPanel::ShowMessage(const QString& text) { QMessageBox::information(this, windowTitle(), text); }
 
-void TLibraryPanel::ExecSignForm(TSignForm& form) { form.exec(); }
+void TLibraryPanel::ExecSignForm(TAddSignDialog& form) { form.exec(); }

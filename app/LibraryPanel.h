@@ -16,8 +16,8 @@ class QLineEdit;
 class QScrollArea;
 class QToolButton;
 class THieroglyphWriter;
-class TSignForm;
-class TVectorEngine;
+class TAddSignDialog;
+class TDocument;
 
 class TLibraryPanel : public QWidget {
  public:
@@ -25,7 +25,7 @@ class TLibraryPanel : public QWidget {
   static constexpr int BarsHeight = 121;  // the button bar and the search bar
   static constexpr int PreviewHeight = 97;
 
-  explicit TLibraryPanel(TVectorEngine& engine, QWidget* parent = nullptr);
+  explicit TLibraryPanel(TDocument& engine, QWidget* parent = nullptr);
   ~TLibraryPanel() override;
 
   QAction *NewLibraryAction, *LoadLibraryAction, *SaveLibraryAction, *AddAction, *DelAction;
@@ -108,7 +108,7 @@ class TLibraryPanel : public QWidget {
   // Asked before a library that was damaged when it was read is saved.
   virtual QMessageBox::StandardButton AskSaveDamaged(const QString& text);
   virtual void ShowMessage(const QString& text);
-  virtual void ExecSignForm(TSignForm& form);
+  virtual void ExecSignForm(TAddSignDialog& form);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -123,9 +123,9 @@ class TLibraryPanel : public QWidget {
   // The world point at the centre of the view.
   QPointF ViewCentre(double zoom) const;
 
-  TVectorEngine& fEngine;
+  TDocument& fEngine;
   double fLastHeight = 0;  // of the sign or text inserted last
-  QWidget* fGrid;  // the scrolled content holding the thumbnails
+  QWidget* fGrid;          // the scrolled content holding the thumbnails
   QWidget* fResultGrid;
   // The code being switched through its signs: where it stands, as typed, its signs, which one.
   struct TSwitch {

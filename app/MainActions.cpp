@@ -13,15 +13,15 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "AboutDialog.h"
 #include "AppState.h"
 #include "Clipboard.h"
-#include "InfoUnit.h"
-#include "LineUnit.h"
-#include "MainUnit.h"
-#include "OptionUnit.h"
-#include "ScaleUnit.h"
+#include "LineWizard.h"
+#include "MainWindow.h"
+#include "OptionsDialog.h"
+#include "ScaleDialog.h"
 #include "SystemClipboard.h"
-#include "TextUnit1.h"
+#include "TextDialog.h"
 #include "Viewport.h"
 
 namespace {
@@ -53,12 +53,12 @@ QString ToolTipFor(const QAction* action) {
 }
 }  // namespace
 
-void TMainform::SetCommand(QAction* action, std::function<void()> command) {
+void TMainWindow::SetCommand(QAction* action, std::function<void()> command) {
   disconnect(action, &QAction::triggered, this, nullptr);
   connect(action, &QAction::triggered, this, [command = std::move(command)] { command(); });
 }
 
-void TMainform::CreateActions() {
+void TMainWindow::CreateActions() {
   const TActionSpec specs[] = {
       {&NewAction, "File", "Open a new Tessaro document", "New", "document-new"},
       {&OpenAction, "File", "Open a Tessaro document", "Open", "document-open"},
@@ -78,8 +78,8 @@ void TMainform::CreateActions() {
       {&CopyToClipboardAction, "Edit", "Copy the selected objects to clipboard", "Copy to clipboard", "edit-copy"},
       {&CutToClipboardAction, "Edit", "Cut the selected objects to clipboard", "Cut to clipboard", "edit-cut"},
       {&PasteFromClipboardAction, "Edit", "Paste objects from clipboard", "Paste from clipboard", "edit-paste"},
-      {&SetFirstAction, "Edit", "Move the selected object to the front", "To front", "go-top"},
-      {&SetLastAction, "Edit", "Move the selected object to the bottom", "To bottom", "go-bottom"},
+      {&RaiseToTopAction, "Edit", "Move the selected object to the front", "To front", "go-top"},
+      {&LowerToBottomAction, "Edit", "Move the selected object to the bottom", "To bottom", "go-bottom"},
       {&OneUpAction, "Edit", "Move the selected object one layer up", "One up", "go-up"},
       {&OneDownAction, "Edit", "Move the selected object one layer down", "One down", "go-down"},
       {&MoveAction, "Edit", "Select and move hieroglyphs", "Move", "tessaro-move"},
@@ -114,8 +114,8 @@ void TMainform::CreateActions() {
   };
   UseOwnIcons();
   for (const TActionSpec& s : specs) {
-    auto* a = new QAction(s.icon ? QIcon::fromTheme(QString::fromLatin1(s.icon)) : QIcon(), QString::fromUtf8(s.text),
-                          this);
+    auto* a =
+        new QAction(s.icon ? QIcon::fromTheme(QString::fromLatin1(s.icon)) : QIcon(), QString::fromUtf8(s.text), this);
     a->setProperty("category", QString::fromLatin1(s.category));
     a->setProperty("hint", QString::fromUtf8(s.hint));
     a->setShortcutContext(Qt::WindowShortcut);
@@ -167,7 +167,7 @@ void TMainform::CreateActions() {
   }
   MoveAction->setChecked(true);
 
-  TVectorEngine& e = *fEngine;
+  TDocument& e = *fEngine;
   auto repaint = [this] { RepaintViewport(); };
   auto geometry = [this] { AfterGeometryChange(); };
   SetCommand(NewAction, [this] { NewActionExecute(); });
@@ -230,23 +230,23 @@ void TMainform::CreateActions() {
                geometry();
              }));
   SetCommand(PasteFromClipboardAction, step([&e, geometry] {
-               PasteFormClipboard(e);
+               PasteFromClipboard(e);
                geometry();
              }));
-  SetCommand(SetFirstAction, step([&e, repaint] {
-               e.SetFirst();
+  SetCommand(RaiseToTopAction, step([&e, repaint] {
+               e.RaiseToTop();
                repaint();
              }));
-  SetCommand(SetLastAction, step([&e, repaint] {
-               e.SetLast();
+  SetCommand(LowerToBottomAction, step([&e, repaint] {
+               e.LowerToBottom();
                repaint();
              }));
   SetCommand(OneUpAction, step([&e, repaint] {
-               e.SetToFront();
+               e.RaiseOneStep();
                repaint();
              }));
   SetCommand(OneDownAction, step([&e, repaint] {
-               e.SetToBack();
+               e.LowerOneStep();
                repaint();
              }));
   SetCommand(MoveAction, [this] { MoveActionExecute(); });
@@ -309,8 +309,8 @@ void TMainform::CreateActions() {
     SetCommand(a, [this] { ShowMessage(QStringLiteral("The library panel is not available yet.")); });
 }
 
-void TMainform::TextActionExecute() {
-  TVectorEngine& e = *fEngine;
+void TMainWindow::TextActionExecute() {
+  TDocument& e = *fEngine;
   if (OptionForm->cb_IgnoreFonts->isChecked()) {
     Textform->exec();
     // However the dialog was closed, the move tool is the one in force afterwards.
@@ -322,15 +322,15 @@ void TMainform::TextActionExecute() {
   e.SetPenWidth(PenWidthFromLabel());
 }
 
-void TMainform::SelectTool(QAction* action, std::uint8_t mode) {
+void TMainWindow::SelectTool(QAction* action, std::uint8_t mode) {
   FinishDrawing();  // a new tool never leaves a line half drawn, to be continued unseen later
   action->setChecked(true);
   ToolMode = mode;
 }
 
-void TMainform::MoveActionExecute() { SelectTool(MoveAction, MoveTool); }
+void TMainWindow::MoveActionExecute() { SelectTool(MoveAction, MoveTool); }
 
-void TMainform::CreateToolBars() {
+void TMainWindow::CreateToolBars() {
   auto* file = addToolBar(QStringLiteral("File"));
   auto* edit = addToolBar(QStringLiteral("Edit"));
   auto* draw = addToolBar(QStringLiteral("Drawing"));
@@ -350,7 +350,7 @@ void TMainform::CreateToolBars() {
   // while a click on the button itself still opens the file dialog.
   RecentMenu = new QMenu(this);
   RecentMenu->setToolTipsVisible(true);
-  connect(RecentMenu, &QMenu::aboutToShow, this, &TMainform::FillRecentMenu);
+  connect(RecentMenu, &QMenu::aboutToShow, this, &TMainWindow::FillRecentMenu);
   if (auto* open = qobject_cast<QToolButton*>(file->widgetForAction(OpenAction))) {
     open->setMenu(RecentMenu);
     open->setPopupMode(QToolButton::MenuButtonPopup);
@@ -376,7 +376,7 @@ void TMainform::CreateToolBars() {
 
   for (QAction* a : {MoveAction, RotateAction, ScaleAction, PanAction, MirrorVAction, MirrorAction, SelectAction,
                      UnselectAction, InverseAction, CopyToClipboardAction, CutToClipboardAction,
-                     PasteFromClipboardAction, DeleteAction, SetFirstAction, SetLastAction, ExportEMFAction})
+                     PasteFromClipboardAction, DeleteAction, RaiseToTopAction, LowerToBottomAction, ExportEMFAction})
     add(edit, a);
   auto* more = new QToolButton;
   more->setText(QStringLiteral(">"));
@@ -389,7 +389,7 @@ void TMainform::CreateToolBars() {
   for (QAction* a : {PolylineAction, PolygonAction, TextAction, HatchAction, LineWizardAction}) add(draw, a);
 }
 
-void TMainform::CreateMenus() {
+void TMainWindow::CreateMenus() {
   ExportPopupMenu = new QMenu(this);
   ExportPopupMenu->addAction(QStringLiteral("Exports the whole document"), ExportEMFAction, &QAction::trigger);
   ExportPopupMenu->addAction(QStringLiteral("Exports only selected objects"), ExportSelectionAction, &QAction::trigger);
@@ -425,10 +425,10 @@ void TMainform::CreateMenus() {
   EditPopupMenu2->addSeparator();
   EditPopupMenu2->addAction(ClearOffsetAction);
   // The enabling is brought up to date before the menu shows, not only when the loop is idle.
-  connect(EditPopupMenu2, &QMenu::aboutToShow, this, &TMainform::UpdateActions);
+  connect(EditPopupMenu2, &QMenu::aboutToShow, this, &TMainWindow::UpdateActions);
 
   PopupMenu1 = new QMenu(this);
-  TVectorEngine& e = *fEngine;
+  TDocument& e = *fEngine;
   auto vertexCommand = [this, &e](const QString& text, std::function<void()> command) {
     connect(PopupMenu1->addAction(text), &QAction::triggered, this, [this, &e, command] {
       const TUndoStep step(e);
@@ -444,7 +444,7 @@ void TMainform::CreateMenus() {
   vertexCommand(QStringLiteral("Deactivate"), [&e] { e.SetAllUneditable(); });
 }
 
-void TMainform::FillRecentMenu() {
+void TMainWindow::FillRecentMenu() {
   RecentMenu->clear();
   const QStringList files = fRecentFiles.Files();
   const QFontMetrics metrics(RecentMenu->font());
@@ -470,19 +470,19 @@ void TMainform::FillRecentMenu() {
   connect(clear, &QAction::triggered, this, [this] { fRecentFiles.Clear(); });
 }
 
-void TMainform::StartIdleUpdates() {
+void TMainWindow::StartIdleUpdates() {
   // The enabling follows the document whenever the event loop is about to wait.
   if (auto* dispatcher = QAbstractEventDispatcher::instance())
-    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TMainform::UpdateActions);
+    connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TMainWindow::UpdateActions);
 }
 
-void TMainform::UpdateActions() {
-  const TVectorEngine& e = *fEngine;
+void TMainWindow::UpdateActions() {
+  const TDocument& e = *fEngine;
   UndoAction->setEnabled(e.CanUndo() || fPressStep);  // a drag under way can be taken back
   RedoAction->setEnabled(e.CanRedo());
   const bool marked = e.MarkedLayersExist();
   for (QAction* a : {CopyToClipboardAction, CutToClipboardAction, MirrorAction, MirrorVAction, OneUpAction,
-                     OneDownAction, SetFirstAction, SetLastAction, DeleteAction})
+                     OneDownAction, RaiseToTopAction, LowerToBottomAction, DeleteAction})
     a->setEnabled(marked);
   PasteFromClipboardAction->setEnabled(CanPaste(e));
 }

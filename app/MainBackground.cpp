@@ -6,7 +6,7 @@
 #include <QSlider>
 
 #include "BackgroundRecord.h"
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "PictureLoader.h"
 
 namespace {
@@ -21,10 +21,10 @@ void AllowPhoto(QSize size) {
 }
 }  // namespace
 
-void TMainform::LoadBackgroundExecute() {
+void TMainWindow::LoadBackgroundExecute() {
   const QString file = ExecBackgroundDialog();
   if (file.isEmpty()) return;
-  TVectorEngine& e = *fEngine;
+  TDocument& e = *fEngine;
   try {
     e.LoadBackground(file, AllowPhoto);
   } catch (const TFileError& error) {
@@ -37,15 +37,15 @@ void TMainform::LoadBackgroundExecute() {
   BackgroundReplaced();
 }
 
-void TMainform::ClearBackgroundExecute() {
-  TVectorEngine& e = *fEngine;
+void TMainWindow::ClearBackgroundExecute() {
+  TDocument& e = *fEngine;
   if (e.Background.IsEmpty()) return;
   e.ClearBackground();
   e.SetChanged();
   BackgroundReplaced();
 }
 
-void TMainform::TraceBackgroundExecute() {
+void TMainWindow::TraceBackgroundExecute() {
   const TBackgroundPicture& background = fEngine->Background;
   if (background.IsEmpty()) {
     ShowMessage(QStringLiteral("There is no background picture to trace. Load one first."));
@@ -59,7 +59,7 @@ void TMainform::TraceBackgroundExecute() {
   TracePicture(background.Picture(), background.Origin(), background.WorldPerPixel());
 }
 
-void TMainform::RestoreDocumentBackground(const QString& path) {
+void TMainWindow::RestoreDocumentBackground(const QString& path) {
   const TBackgroundRestore restore = RestoreBackground(fEngine->Background, path, AllowPhoto);
   BackgroundReplaced();
   const QString record = QDir::toNativeSeparators(BackgroundRecordPath(path));
@@ -88,7 +88,7 @@ void TMainform::RestoreDocumentBackground(const QString& path) {
                     .arg(record));
 }
 
-void TMainform::SaveDocumentBackground(const QString& path) {
+void TMainWindow::SaveDocumentBackground(const QString& path) {
   try {
     SaveBackgroundRecord(fEngine->Background, path);
   } catch (const TFileError& error) {
@@ -99,7 +99,7 @@ void TMainform::SaveDocumentBackground(const QString& path) {
   }
 }
 
-void TMainform::BackgroundReplaced() {
+void TMainWindow::BackgroundReplaced() {
   const TBackgroundPicture& background = fEngine->Background;
   TraceBackgroundAction->setEnabled(!background.IsEmpty());
   {

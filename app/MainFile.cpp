@@ -8,14 +8,14 @@
 #include "Autosave.h"
 #include "Exports.h"
 #include "FileDialogs.h"
-#include "MainUnit.h"
+#include "MainWindow.h"
 
-QMessageBox::StandardButton TMainform::AskSaveChanges() {
+QMessageBox::StandardButton TMainWindow::AskSaveChanges() {
   return QMessageBox::question(this, QStringLiteral("Tessaro"), QStringLiteral("Do you want to save your changes ?"),
                                QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
 }
 
-bool TMainform::ExecOpenDialog(QString& fileName) {
+bool TMainWindow::ExecOpenDialog(QString& fileName) {
   QFileDialog dialog(this, QStringLiteral("Open a Tessaro document"));
   UseFilters(dialog, OpenFilters());
   dialog.setDefaultSuffix(QStringLiteral("tsd"));
@@ -25,7 +25,7 @@ bool TMainform::ExecOpenDialog(QString& fileName) {
   return true;
 }
 
-bool TMainform::ExecSaveDialog(QString& fileName, int& filterIndex) {
+bool TMainWindow::ExecSaveDialog(QString& fileName, int& filterIndex) {
   QFileDialog dialog(this, QStringLiteral("Save a Tessaro document"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   const QStringList filters = SaveFilters();
@@ -42,7 +42,7 @@ bool TMainform::ExecSaveDialog(QString& fileName, int& filterIndex) {
   return true;
 }
 
-QString TMainform::ExecBackgroundDialog() {
+QString TMainWindow::ExecBackgroundDialog() {
   QFileDialog dialog(this, QStringLiteral("Load a background picture"));
   UseFilters(dialog, BackgroundFilters());
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -50,9 +50,9 @@ QString TMainform::ExecBackgroundDialog() {
   return dialog.selectedFiles().constFirst();
 }
 
-void TMainform::ShowMessage(const QString& text) { QMessageBox::information(this, QStringLiteral("Tessaro"), text); }
+void TMainWindow::ShowMessage(const QString& text) { QMessageBox::information(this, QStringLiteral("Tessaro"), text); }
 
-TMainform::TAnswer TMainform::QuerySave() {
+TMainWindow::TAnswer TMainWindow::QuerySave() {
   if (!fEngine->IsModified()) return TAnswer::Go;
   switch (AskSaveChanges()) {
     case QMessageBox::Yes:
@@ -69,9 +69,9 @@ TMainform::TAnswer TMainform::QuerySave() {
   }
 }
 
-void TMainform::NewActionExecute() {
+void TMainWindow::NewActionExecute() {
   if (QuerySave() != TAnswer::Go) return;
-  TVectorEngine& e = *fEngine;
+  TDocument& e = *fEngine;
   e.DrawRenderEffects(false);
   e.DeleteAllObjects();
   e.ClearUndoList();
@@ -90,7 +90,7 @@ void TMainform::NewActionExecute() {
   SetCaption(QString());
 }
 
-void TMainform::OpenActionExecute() {
+void TMainWindow::OpenActionExecute() {
   if (QuerySave() != TAnswer::Go) return;
   QString fileName;
   if (!ExecOpenDialog(fileName)) return;
@@ -98,9 +98,9 @@ void TMainform::OpenActionExecute() {
   OpenDocument(fileName);
 }
 
-void TMainform::EnableRecentFiles(const QString& settingsFile) { fRecentFiles.Store(settingsFile); }
+void TMainWindow::EnableRecentFiles(const QString& settingsFile) { fRecentFiles.Store(settingsFile); }
 
-void TMainform::OpenRecentFile(const QString& fileName) {
+void TMainWindow::OpenRecentFile(const QString& fileName) {
   // Checked before the unsaved-changes question, which would be asked for nothing.
   if (!QFileInfo::exists(fileName)) {
     fRecentFiles.Remove(fileName);
@@ -112,11 +112,11 @@ void TMainform::OpenRecentFile(const QString& fileName) {
   OpenDocument(fileName);
 }
 
-void TMainform::OpenDocument(const QString& fileName) {
+void TMainWindow::OpenDocument(const QString& fileName) {
   // Extensions are compared without regard to case: ".TSD" is a document too.
   const QString ext = QFileInfo(fileName).suffix().toLower();
   if (ext == QLatin1String("tsd")) {
-    TVectorEngine& e = *fEngine;
+    TDocument& e = *fEngine;
     const TLoadReport report = e.LoadFromFile(fileName);
     const QString name = QFileInfo(fileName).fileName();
     if (report.Status == TLoadReport::NotADocument) {
@@ -154,7 +154,7 @@ void TMainform::OpenDocument(const QString& fileName) {
   }
 }
 
-QString TMainform::DamageReport(const QString& name, const TLoadReport& report) {
+QString TMainWindow::DamageReport(const QString& name, const TLoadReport& report) {
   const QString read =
       report.GroupsStored > report.GroupsRead
           ? QStringLiteral("Only %1 of its %2 groups could be read.").arg(report.GroupsRead).arg(report.GroupsStored)
@@ -164,7 +164,7 @@ QString TMainform::DamageReport(const QString& name, const TLoadReport& report) 
       .arg(report.GroupsRead);
 }
 
-bool TMainform::SaveActionExecute() {
+bool TMainWindow::SaveActionExecute() {
   QString fileName;
   int filterIndex = 1;
   if (!ExecSaveDialog(fileName, filterIndex)) return false;
@@ -189,8 +189,8 @@ bool TMainform::SaveActionExecute() {
   return true;
 }
 
-void TMainform::SaveDocument(const QString& fileName, int filterIndex) {
-  TVectorEngine& e = *fEngine;
+void TMainWindow::SaveDocument(const QString& fileName, int filterIndex) {
+  TDocument& e = *fEngine;
   if (e.GetObjectCount() == 0) return;
   if (filterIndex == 1) {
     e.SaveToFile(fileName);
@@ -206,8 +206,8 @@ void TMainform::SaveDocument(const QString& fileName, int filterIndex) {
   }
 }
 
-void TMainform::WriteExport(const QString& fileName, int filterIndex) {
-  TVectorEngine& e = *fEngine;
+void TMainWindow::WriteExport(const QString& fileName, int filterIndex) {
+  TDocument& e = *fEngine;
   switch (filterIndex) {
     case 2:
       SaveToEMF(e, fileName);
@@ -234,7 +234,7 @@ void TMainform::WriteExport(const QString& fileName, int filterIndex) {
   RepaintViewport();
 }
 
-bool TMainform::ExecExportDialog(QString& fileName, int& filterIndex) {
+bool TMainWindow::ExecExportDialog(QString& fileName, int& filterIndex) {
   QFileDialog dialog(this, QStringLiteral("Export the drawing"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   const QStringList filters = ExportFilters();
@@ -253,7 +253,7 @@ bool TMainform::ExecExportDialog(QString& fileName, int& filterIndex) {
   return true;
 }
 
-void TMainform::ExportActionExecute() {
+void TMainWindow::ExportActionExecute() {
   if (fEngine->GetObjectCount() == 0) {
     ShowMessage(QStringLiteral("The drawing is empty: there is nothing to export."));
     return;

@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "AppState.h"
-#include "MainUnit.h"
-#include "OptionUnit.h"
+#include "MainWindow.h"
+#include "OptionsDialog.h"
 
 namespace {
 // A colour box: the named colours with swatches, the colour as ARGB in the item data.
@@ -31,7 +31,7 @@ QComboBox* ColorBox() {
 TAlphaColor ColorOf(const QComboBox* box) { return box->currentData().toUInt(); }
 }  // namespace
 
-QWidget* TMainform::CreateFormatTab() {
+QWidget* TMainWindow::CreateFormatTab() {
   auto* tab = new QWidget;
   ColorComboBox1 = ColorBox();
   ColorComboBox2 = ColorBox();
@@ -82,7 +82,7 @@ QWidget* TMainform::CreateFormatTab() {
   layout->addLayout(opacityRow);
   layout->addStretch();
 
-  TVectorEngine& e = *fEngine;
+  TDocument& e = *fEngine;
   connect(ColorComboBox1, &QComboBox::currentIndexChanged, this, [this, &e] {
     const TUndoStep step(e);
     e.SetPenColor(ColorOf(ColorComboBox1));
@@ -93,7 +93,7 @@ QWidget* TMainform::CreateFormatTab() {
     e.SetBrushColor(ColorOf(ColorComboBox2));
     RepaintViewport();
   });
-  connect(TrackBar2, &QSlider::valueChanged, this, &TMainform::TrackBar2Change);
+  connect(TrackBar2, &QSlider::valueChanged, this, &TMainWindow::TrackBar2Change);
   connect(BackgroundOpacitySlider, &QSlider::valueChanged, this, [this, &e, opacityValue](int percent) {
     opacityValue->setText(QStringLiteral("%1 %").arg(percent));
     if (qRound(e.Background.Opacity() * 100) == percent) return;  // the slider only follows the picture
@@ -119,23 +119,23 @@ QWidget* TMainform::CreateFormatTab() {
     Edit1->setFont(f);
     AfterGeometryChange();
   });
-  connect(TrackBar1, &QSlider::valueChanged, this, &TMainform::TrackBar1Change);
+  connect(TrackBar1, &QSlider::valueChanged, this, &TMainWindow::TrackBar1Change);
   return tab;
 }
 
-TAlphaColor TMainform::BrushColor() const { return ColorOf(ColorComboBox2); }
+TAlphaColor TMainWindow::BrushColor() const { return ColorOf(ColorComboBox2); }
 
-double TMainform::PenWidth() const { return TrackBar2->value() / 10.0; }
+double TMainWindow::PenWidth() const { return TrackBar2->value() / 10.0; }
 
 // Written and read back in the same locale, so the width drawn is the width shown.
-double TMainform::PenWidthFromLabel() const {
+double TMainWindow::PenWidthFromLabel() const {
   bool ok = false;
   const double v = QLocale().toDouble(Label9->text(), &ok);
   return ok ? v : 1;
 }
 
-void TMainform::TrackBar2Change() {
-  TVectorEngine& e = *fEngine;
+void TMainWindow::TrackBar2Change() {
+  TDocument& e = *fEngine;
   // A selection that shows its own width here changes nothing, and takes no step.
   const TUndoStep step(e);
   Label9->setText(QLocale().toString(PenWidth(), 'f', 3));
@@ -143,12 +143,12 @@ void TMainform::TrackBar2Change() {
   RepaintViewport();
 }
 
-int TMainform::ZoomPercent() const { return TrackBar1->value(); }
+int TMainWindow::ZoomPercent() const { return TrackBar1->value(); }
 
-int TMainform::SnapGrid() const { return OptionForm->SnapGrid(); }
+int TMainWindow::SnapGrid() const { return OptionForm->SnapGrid(); }
 
-void TMainform::TrackBar1Change() {
-  TVectorEngine& e = *fEngine;
+void TMainWindow::TrackBar1Change() {
+  TDocument& e = *fEngine;
   e.SetZoom(TrackBar1->value() / 100.0);
   // The engine keeps its offset, so the world point at the view's top-left stays; the tools'
   // pixel offset follows it, so the pointer and the drawing stay in step.
@@ -158,10 +158,10 @@ void TMainform::TrackBar1Change() {
   RepaintViewport();
 }
 
-void TMainform::FollowEngineOffset() {
-  TVectorEngine& e = *fEngine;
+void TMainWindow::FollowEngineOffset() {
+  TDocument& e = *fEngine;
   e.ViewOffsetX = RoundToInt(-e.GetOffsetX() * e.GetZoom());
   e.ViewOffsetY = RoundToInt(-e.GetOffsetY() * e.GetZoom());
 }
 
-void TMainform::SetZoomPercent(int value) { TrackBar1->setValue(value); }
+void TMainWindow::SetZoomPercent(int value) { TrackBar1->setValue(value); }

@@ -8,11 +8,11 @@
 
 #include "Autosave.h"
 #include "BackgroundRecord.h"
-#include "MainUnit.h"
-#include "OptionUnit.h"
+#include "MainWindow.h"
+#include "OptionsDialog.h"
 #include "Viewport.h"
 
-void TMainform::EnableAutosave() {
+void TMainWindow::EnableAutosave() {
   fAutosave = std::make_unique<TAutosave>(*fEngine);
   fAutosave->SetOriginalPath(fDocumentPath);
   fAutosave->SetInterval(OptionForm->e_Autosave->value());
@@ -22,7 +22,7 @@ void TMainform::EnableAutosave() {
   };
 }
 
-void TMainform::DocumentReplaced(const QString& path) {
+void TMainWindow::DocumentReplaced(const QString& path) {
   fDocumentPath = path;
   Viewport->DrawingReplaced();
   if (!fAutosave) return;
@@ -36,7 +36,7 @@ QString OriginalName(const TRecoveryCopy& copy) {
 }
 }  // namespace
 
-TMainform::TRecoveryAnswer TMainform::AskRecover(const TRecoveryCopy& copy) {
+TMainWindow::TRecoveryAnswer TMainWindow::AskRecover(const TRecoveryCopy& copy) {
   const QString name = (copy.OriginalPath.isEmpty() ? QStringLiteral("an ") : QString()) + OriginalName(copy);
   QMessageBox box(
       QMessageBox::Question, QStringLiteral("Tessaro - Recovery"),
@@ -54,7 +54,7 @@ TMainform::TRecoveryAnswer TMainform::AskRecover(const TRecoveryCopy& copy) {
   return TRecoveryAnswer::Later;
 }
 
-void TMainform::OfferRecovery() {
+void TMainWindow::OfferRecovery() {
   for (const TRecoveryCopy& copy : TAutosave::Orphans()) {
     switch (AskRecover(copy)) {
       case TRecoveryAnswer::Recover:
@@ -69,11 +69,11 @@ void TMainform::OfferRecovery() {
   }
 }
 
-void TMainform::RecoverDocument(const TRecoveryCopy& copy) {
+void TMainWindow::RecoverDocument(const TRecoveryCopy& copy) {
   OpenDocument(copy.DocumentFile);
   // A copy that is not a document at all was refused and reported by the open.
   if (fDocumentPath != copy.DocumentFile) return;
-  TVectorEngine& e = *fEngine;
+  TDocument& e = *fEngine;
   e.SetChanged();
   fDocumentPath = copy.OriginalPath;
   // The photo comes back as the copy recorded it; a copy without a record of one (written before

@@ -1,15 +1,15 @@
 // The menu bar: every command of the window, with its shortcut, beside the tool bars.
-#include <algorithm>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 
-#include "MainUnit.h"
+#include "MainWindow.h"
 
 namespace {
 // The menus by title, in the order of the bar; the category of an action not placed by hand
 // names its menu.
 QMenu* MenuFor(const QList<QMenu*>& menus, const QString& category) {
-  const QString title = category == QLatin1String("EditPopup")  ? QStringLiteral("Edit")
+  const QString title = category == QLatin1String("EditPopup") ? QStringLiteral("Edit")
                         : category == QLatin1String("Library") ? QStringLiteral("Tools")
                                                                : category;
   for (QMenu* m : menus)
@@ -24,7 +24,7 @@ bool IsInMenu(const QMenu* menu, const QAction* action) {
 }
 }  // namespace
 
-void TMainform::CreateMenuBar() {
+void TMainWindow::CreateMenuBar() {
   QMenuBar* bar = menuBar();
   QMenu* file = bar->addMenu(QStringLiteral("&File"));
   file->addActions({NewAction, OpenAction});
@@ -52,7 +52,7 @@ void TMainform::CreateMenuBar() {
   edit->addSeparator();
   edit->addActions({MirrorAction, MirrorVAction});
   edit->addSeparator();
-  edit->addActions({SetFirstAction, OneUpAction, OneDownAction, SetLastAction});
+  edit->addActions({RaiseToTopAction, OneUpAction, OneDownAction, LowerToBottomAction});
   edit->addSeparator();
   edit->addActions({SetBoldAction, SetItalicAction, SetUnderlineAction});
   edit->addSeparator();
@@ -81,7 +81,8 @@ void TMainform::CreateMenuBar() {
   // Commands added later (by panels and dialogs wired after the window) join the menu of their
   // category when the menus are first opened.
   const QList<QMenu*> menus = {file, edit, view, insert, tools, help};
-  for (QMenu* m : menus) connect(m, &QMenu::aboutToShow, this, [this, menus] {
+  for (QMenu* m : menus)
+    connect(m, &QMenu::aboutToShow, this, [this, menus] {
       for (QAction* a : actions()) {
         if (a->text().isEmpty() || a->isSeparator()) continue;
         if (std::any_of(menus.begin(), menus.end(), [a](const QMenu* m) { return IsInMenu(m, a); })) continue;

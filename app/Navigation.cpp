@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "Viewport.h"
 
-void TMainform::CreateNavigation() {
+void TMainWindow::CreateNavigation() {
   const auto make = [this](const char* icon, const QString& text, const QList<QKeySequence>& keys) {
     auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), text, this);
     a->setProperty("category", QStringLiteral("View"));
@@ -66,7 +66,7 @@ int SliderPercent(int position) {
 const int kSliderStep = RoundToInt(kSliderEnd * std::log(1.25) / std::log(kHighest / kLowest));
 }  // namespace
 
-void TMainform::CreateZoomSlider() {
+void TMainWindow::CreateZoomSlider() {
   // TrackBar1 keeps the zoom in percent for the program and the dialogs; the user moves this
   // slider, whose positions go by ratio: a linear bar over 10 to 1600 % would leave 10 to 100 %
   // a few pixels.

@@ -10,9 +10,9 @@
 #include <stdexcept>
 
 #include "Canvas.h"
+#include "Document.h"
 #include "ExportPlacement.h"
 #include "QPainterCanvas.h"
-#include "VCore.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ TCanvasFontStyle StyleOf(std::int32_t style) {
   return style >= 0 && style <= 4 ? static_cast<TCanvasFontStyle>(style) : TCanvasFontStyle::Regular;
 }
 
-void DrawDocument(TVectorEngine& Engine, TCanvas& aCanvas, double ScaleX, double ScaleY, double ShiftX, double ShiftY,
+void DrawDocument(TDocument& Engine, TCanvas& aCanvas, double ScaleX, double ScaleY, double ShiftX, double ShiftY,
                   bool PenWidths) {
   for (const auto& group : Engine.Objects)
     for (const auto& obj : group->Objects)
@@ -32,7 +32,7 @@ void DrawDocument(TVectorEngine& Engine, TCanvas& aCanvas, double ScaleX, double
 // Moves the drawing's top-left to the view origin plus the borders, and back when it ends.
 class TPrintPlacement {
  public:
-  TPrintPlacement(TVectorEngine& engine, double borderX, double borderY)
+  TPrintPlacement(TDocument& engine, double borderX, double borderY)
       : fEngine(engine), fSnapshot(engine), fBorderX(borderX), fBorderY(borderY) {
     fEngine.MarkAllObjects();
     const TViewExtent e = ExportExtent(fEngine, false);
@@ -53,20 +53,21 @@ class TPrintPlacement {
   TPrintPlacement& operator=(const TPrintPlacement&) = delete;
 
  private:
-  TVectorEngine& fEngine;
+  TDocument& fEngine;
   TGeometrySnapshot fSnapshot;
   double fBorderX, fBorderY, fDx = 0, fDy = 0;
 };
 
 }  // namespace
 
-void DrawPlacedObject(const TObject2D& Obj, TCanvas& aCanvas, double ScaleX, double ScaleY, double ShiftX,
-                      double ShiftY, double StrokeThickness) {
+void DrawPlacedObject(const TShape& Obj, TCanvas& aCanvas, double ScaleX, double ScaleY, double ShiftX, double ShiftY,
+                      double StrokeThickness) {
   MapForExport(Obj);
   // The font is not scaled, so a text box shrunk with the drawing would cut its text into
   // fragments: the box keeps at least the size it has in the view, from its placed corner.
-  const TPointF box = ViewPoints.size() >= 2 ? TPointF{ViewPoints[1].x - ViewPoints[0].x, ViewPoints[1].y - ViewPoints[0].y}
-                                             : TPointF{0, 0};
+  const TPointF box = ViewPoints.size() >= 2
+                          ? TPointF{ViewPoints[1].x - ViewPoints[0].x, ViewPoints[1].y - ViewPoints[0].y}
+                          : TPointF{0, 0};
   for (TPointF& p : ViewPoints) {
     p.x = static_cast<float>(p.x * ScaleX + ShiftX);
     p.y = static_cast<float>(p.y * ScaleY + ShiftY);
@@ -78,13 +79,13 @@ void DrawPlacedObject(const TObject2D& Obj, TCanvas& aCanvas, double ScaleX, dou
   aCanvas.SetFontStyle(StyleOf(Obj.Font.Style));
   aCanvas.SetFontFamily(Obj.Font.Name);
   switch (Obj.Kind) {
-    case TKind::Pl:
+    case TShapeKind::Polyline:
       aCanvas.StrokePolyline(ViewPoints);
       break;
-    case TKind::Pg:
+    case TShapeKind::Polygon:
       aCanvas.FillPolygon(ViewPoints);
       break;
-    case TKind::Tx:
+    case TShapeKind::Text:
       if (ViewPoints.size() >= 2) {
         const float right = std::max(ViewPoints[1].x, ViewPoints[0].x + box.x);
         const float bottom = std::max(ViewPoints[1].y, ViewPoints[0].y + box.y);
@@ -92,12 +93,12 @@ void DrawPlacedObject(const TObject2D& Obj, TCanvas& aCanvas, double ScaleX, dou
                          TTextAlign::Leading);
       }
       break;
-    case TKind::nl:
+    case TShapeKind::None:
       break;
   }
 }
 
-void DrawPrintPreview(TVectorEngine& Engine, TCanvas& aCanvas, double BorderX, double BorderY, double aWidth,
+void DrawPrintPreview(TDocument& Engine, TCanvas& aCanvas, double BorderX, double BorderY, double aWidth,
                       double aHeight, double MillimetresPerViewPixel) {
   if (Engine.GetObjectCount() == 0) return;
   {
@@ -113,7 +114,7 @@ void DrawPrintPreview(TVectorEngine& Engine, TCanvas& aCanvas, double BorderX, d
   Engine.Host().RepaintViewport();
 }
 
-double FitToPageScale(const TVectorEngine& Engine, double BorderX, double BorderY, double aWidth, double aHeight) {
+double FitToPageScale(const TDocument& Engine, double BorderX, double BorderY, double aWidth, double aHeight) {
   if (Engine.GetObjectCount() == 0) return 0;
   const TViewExtent e = ExportExtent(Engine, false);
   // The preview places the drawing behind a pen margin on each side; printing fits the same.
@@ -138,7 +139,7 @@ int ClosestResolution(const QList<int>& Supported) {
   return best;
 }
 
-void PrintDocument(TVectorEngine& Engine, QPrinter& Printer, double BorderX, double BorderY,
+void PrintDocument(TDocument& Engine, QPrinter& Printer, double BorderX, double BorderY,
                    double MillimetresPerViewPixel) {
   const TPrintPlacement placement(Engine, BorderX, BorderY);
   Printer.setResolution(ClosestResolution(Printer.supportedResolutions()));

@@ -5,26 +5,26 @@
 
 class QPrinter;
 class TCanvas;
-class TObject2D;
-class TVectorEngine;
+class TShape;
+class TDocument;
 
 // One object at its view coordinates (current zoom and offsets), each point mapped to
 // (X * ScaleX + ShiftX, Y * ScaleY + ShiftY), drawn with the given stroke thickness.
-void DrawPlacedObject(const TObject2D& Obj, TCanvas& aCanvas, double ScaleX, double ScaleY, double ShiftX,
-                      double ShiftY, double StrokeThickness);
+void DrawPlacedObject(const TShape& Obj, TCanvas& aCanvas, double ScaleX, double ScaleY, double ShiftX, double ShiftY,
+                      double StrokeThickness);
 
 // One view pixel on paper at the fixed print scale of 100 view pixels per inch.
 constexpr double kMillimetresPerViewPixel = 0.254;
 
 // The page preview in millimetre units: the red margin frame and the drawing, placed as an export
 // places it, each view pixel MillimetresPerViewPixel long. Draws nothing without a group.
-void DrawPrintPreview(TVectorEngine& Engine, TCanvas& aCanvas, double BorderX, double BorderY, double aWidth,
+void DrawPrintPreview(TDocument& Engine, TCanvas& aCanvas, double BorderX, double BorderY, double aWidth,
                       double aHeight, double MillimetresPerViewPixel = kMillimetresPerViewPixel);
 
 // The length of a view pixel on paper at which the whole drawing, with its pen margin, fills the
 // paper of aWidth by aHeight millimetres inside the margins (the left and top margins are kept on
 // the right and at the bottom too); 0 without a drawing or without room.
-double FitToPageScale(const TVectorEngine& Engine, double BorderX, double BorderY, double aWidth, double aHeight);
+double FitToPageScale(const TDocument& Engine, double BorderX, double BorderY, double aWidth, double aHeight);
 
 // The resolution closest to 300 dpi among the printer's; 300 when it names none.
 int ClosestResolution(const QList<int>& Supported);
@@ -33,5 +33,5 @@ int ClosestResolution(const QList<int>& Supported);
 // BorderY) world units from the printable page's corner, each view pixel MillimetresPerViewPixel
 // long. Throws std::runtime_error when the printer cannot start; the document is back in place on
 // every path.
-void PrintDocument(TVectorEngine& Engine, QPrinter& Printer, double BorderX, double BorderY,
+void PrintDocument(TDocument& Engine, QPrinter& Printer, double BorderX, double BorderY,
                    double MillimetresPerViewPixel = kMillimetresPerViewPixel);

@@ -4,9 +4,9 @@
 #include <QSettings>
 #include <memory>
 
-#include "MainUnit.h"
-#include "OptionUnit.h"
-#include "TextUnit1.h"
+#include "MainWindow.h"
+#include "OptionsDialog.h"
+#include "TextDialog.h"
 
 namespace {
 std::unique_ptr<QSettings>& Store() {
@@ -15,7 +15,7 @@ std::unique_ptr<QSettings>& Store() {
 }
 }  // namespace
 
-void EnableSettings(TMainform& window, const QString& file) {
+void EnableSettings(TMainWindow& window, const QString& file) {
   // Named in full, as the recent documents are: the application has no organisation name.
   Store() = file.isEmpty() ? std::make_unique<QSettings>(QStringLiteral("Tessaro"), QStringLiteral("Tessaro"))
                            : std::make_unique<QSettings>(file, QSettings::IniFormat);

@@ -4,13 +4,13 @@
 #include <QString>
 
 class QSettings;
-class TMainform;
+class TMainWindow;
 
 // The choices are remembered nowhere until the program, or a test with a file of its own, says
 // where: so a test's choices never leak into the user's settings or into another test.
 // Opens the settings file (empty: the user's ~/.config/Tessaro/Tessaro.conf) and brings the
 // window's dialogs back to the choices it holds.
-void EnableSettings(TMainform& window, const QString& file = QString());
+void EnableSettings(TMainWindow& window, const QString& file = QString());
 // Stops remembering; the dialogs keep their present state.
 void ForgetSettings();
 // The open settings, or null while nothing is remembered.

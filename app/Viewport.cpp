@@ -14,7 +14,7 @@
 #include <cmath>
 
 #include "AppState.h"
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "QPainterCanvas.h"
 
 namespace {
@@ -24,7 +24,7 @@ constexpr std::int32_t kNowhere = -1000000000;
 constexpr int kLineStep = 20;
 }  // namespace
 
-TViewport::TViewport(TMainform* form) : QWidget(form), fForm(form) {
+TViewport::TViewport(TMainWindow* form) : QWidget(form), fForm(form) {
   setMouseTracking(true);
   setAutoFillBackground(false);
   setFocusPolicy(Qt::ClickFocus);
@@ -167,7 +167,7 @@ void TViewport::leaveEvent(QEvent* event) {
 }
 
 void TViewport::ScrollBy(int dx, int dy, bool regions) {
-  const TVectorEngine& e = fForm->Engine();
+  const TDocument& e = fForm->Engine();
   // What earlier small steps asked for beyond the shown offset still counts, so that a slow pan
   // at a high zoom moves at all.
   const QPoint rest = QPoint(e.ViewOffsetX, e.ViewOffsetY) == fShownOffset ? fOffsetRest : QPoint();
@@ -175,7 +175,7 @@ void TViewport::ScrollBy(int dx, int dy, bool regions) {
 }
 
 void TViewport::ScrollTo(int x, int y, bool regions) {
-  TVectorEngine& e = fForm->Engine();
+  TDocument& e = fForm->Engine();
   const double zoom = fForm->ViewZoom();
   // The drawing is placed by the engine's offset in whole world units; the tools' pixel offset is
   // that offset at this zoom, so the pointer and the drawing agree to a pixel. Above 100 % a
@@ -213,7 +213,7 @@ void TViewport::ZoomAbout(int percent, QPointF at) {
   QSlider* bar = fForm->TrackBar1;
   percent = std::clamp(percent, bar->minimum(), bar->maximum());
   if (percent == bar->value()) return;
-  TVectorEngine& e = fForm->Engine();
+  TDocument& e = fForm->Engine();
   const double from = fForm->ViewZoom(), to = percent / 100.0;
   // The world point under `at`, as the tools convert it, is to stay under `at`. Steps at the same
   // spot with nothing moved in between keep the first step's point, so pixel rounding does not
@@ -247,14 +247,14 @@ void TViewport::ZoomToFit() {
   const double zoom = percent / 100.0;
   const int x = RoundToInt((left + right) / 2 * zoom - width() / 2.0);
   const int y = RoundToInt((top + bottom) / 2 * zoom - height() / 2.0);
-  TVectorEngine& e = fForm->Engine();
+  TDocument& e = fForm->Engine();
   e.SetOffset(RoundToInt(-x / zoom), RoundToInt(-y / zoom));
   bar->setValue(percent);
   ScrollTo(x, y);
 }
 
 bool TViewport::WorldExtent(double& left, double& top, double& right, double& bottom) {
-  TVectorEngine& e = fForm->Engine();
+  TDocument& e = fForm->Engine();
   const std::int32_t count = e.GetObjectCount();
   // Measuring walks every vertex; the result holds until the drawing changes.
   if (!fExtentValid || fExtentState != e.GetState() || fExtentCount != count) {
@@ -300,7 +300,7 @@ bool TViewport::WorldExtent(double& left, double& top, double& right, double& bo
 }
 
 void TViewport::FollowView() {
-  const TVectorEngine& e = fForm->Engine();
+  const TDocument& e = fForm->Engine();
   const double zoom = fForm->ViewZoom();
   double left = 0, top = 0, right = 0, bottom = 0;
   if (!WorldExtent(left, top, right, bottom)) left = top = right = bottom = 0;
@@ -322,7 +322,7 @@ void TViewport::BarMoved() {
 }
 
 void TViewport::RefreshHover() {
-  TVectorEngine& e = fForm->Engine();
+  TDocument& e = fForm->Engine();
   const std::int32_t before = e.GetLayerID();
   if (fPointerInside && e.RenderEffectsAllowed())
     e.RenderEffects(RoundToInt(fPointer.x()), RoundToInt(fPointer.y()));
@@ -338,7 +338,7 @@ void TViewport::DrawingChanged() {
 
 void TViewport::DrawingReplaced() {
   fExtentValid = false;
-  TVectorEngine& e = fForm->Engine();
+  TDocument& e = fForm->Engine();
   const std::int32_t before = e.GetLayerID();
   e.RenderEffects(kNowhere, kNowhere);
   if (before != -1) update();

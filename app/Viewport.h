@@ -3,15 +3,15 @@
 #pragma once
 
 #include <QPointF>
-#include <cstdint>
 #include <QWidget>
+#include <cstdint>
 
 class QScrollBar;
-class TMainform;
+class TMainWindow;
 
 class TViewport : public QWidget {
  public:
-  explicit TViewport(TMainform* form);
+  explicit TViewport(TMainWindow* form);
 
   // The snapping grid overlay: 0 hides it.
   void SetGrid(int spacing);
@@ -61,7 +61,7 @@ class TViewport : public QWidget {
   bool WorldExtent(double& left, double& top, double& right, double& bottom);
   void BarMoved();
 
-  TMainform* fForm;
+  TMainWindow* fForm;
   int fGrid = 0;
   QWidget* fArea;
   QScrollBar* fHBar;

@@ -8,9 +8,9 @@
 #include <bit>
 #include <cmath>
 
+#include "Document.h"
 #include "QPainterCanvas.h"
 #include "RenderParts.h"
-#include "VCore.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ struct THash {
 
 // A group that the drag moves as one piece: closed groups move whole, and only vertices at depth
 // zero shift by the same number of pixels as the pointer.
-bool IsRigid(const TLayers& g) {
+bool IsRigid(const TGroup& g) {
   if (!g.Marked || g.Editable) return false;
   for (const auto& o : g.Objects)
     for (const TVertex& v : o->Vertices)
@@ -57,7 +57,7 @@ void TDragCache::End() {
   fAnchors.clear();
 }
 
-TDragCache::TKey TDragCache::MakeKey(const TVectorEngine& engine, QSize size, qreal ratio) const {
+TDragCache::TKey TDragCache::MakeKey(const TDocument& engine, QSize size, qreal ratio) const {
   TKey key;
   key.state = engine.GetState();
   key.background = engine.Background.Revision();
@@ -75,7 +75,7 @@ TDragCache::TKey TDragCache::MakeKey(const TVectorEngine& engine, QSize size, qr
     hash.Add(static_cast<std::uint64_t>(g->Marked) | static_cast<std::uint64_t>(g->Editable) << 1 |
              static_cast<std::uint64_t>(g->Objects.size()) << 2);
     for (const auto& o : g->Objects) {
-      const TObject2D& ob = *o;
+      const TShape& ob = *o;
       hash.Add(reinterpret_cast<std::uintptr_t>(&ob));
       hash.Add(static_cast<std::uint64_t>(ob.Marked) | static_cast<std::uint64_t>(ob.Editable) << 1 |
                static_cast<std::uint64_t>(ob.Kind) << 2 | static_cast<std::uint64_t>(ob.Vertices.size()) << 8);
@@ -83,7 +83,7 @@ TDragCache::TKey TDragCache::MakeKey(const TVectorEngine& engine, QSize size, qr
       hash.Add(ob.Pen.Width);
       hash.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(ob.Font.Size)) << 32 |
                static_cast<std::uint32_t>(ob.Font.Style));
-      if (ob.Kind == TKind::Tx) {
+      if (ob.Kind == TShapeKind::Text) {
         hash.Add(static_cast<std::uint64_t>(qHash(ob.Text)));
         hash.Add(static_cast<std::uint64_t>(qHash(ob.Font.Name)));
       }
@@ -109,7 +109,7 @@ QImage TDragCache::NewLayer(QSize size, qreal ratio, bool opaque) const {
   return image;
 }
 
-void TDragCache::Build(TVectorEngine& engine, QSize size, qreal ratio) {
+void TDragCache::Build(TDocument& engine, QSize size, qreal ratio) {
   fBelow = fRigid = fAbove = QImage();
   fLive.clear();
   fRigidGroups.clear();
@@ -132,7 +132,7 @@ void TDragCache::Build(TVectorEngine& engine, QSize size, qreal ratio) {
   // groups between them go above all of them during the drag.
   std::vector<std::size_t> above;
   for (std::size_t i = firstMarked; i < engine.Objects.size(); ++i) {
-    const TLayers& g = *engine.Objects[i];
+    const TGroup& g = *engine.Objects[i];
     if (!g.Marked)
       above.push_back(i);
     else if (IsRigid(g))
@@ -145,7 +145,7 @@ void TDragCache::Build(TVectorEngine& engine, QSize size, qreal ratio) {
     QPainter p(&fRigid);
     TQPainterCanvas canvas(p);
     for (std::size_t i : fRigidGroups) {
-      TLayers& g = *engine.Objects[i];
+      TGroup& g = *engine.Objects[i];
       RenderGroup(g, canvas);
       for (std::size_t k = 0; k < g.Objects.size(); ++k) {
         const auto& v = g.Objects[k]->Vertices;
@@ -163,7 +163,7 @@ void TDragCache::Build(TVectorEngine& engine, QSize size, qreal ratio) {
   ++fBuilds;
 }
 
-bool TDragCache::RigidShift(const TVectorEngine& engine, qreal ratio, QPoint& shift) const {
+bool TDragCache::RigidShift(const TDocument& engine, qreal ratio, QPoint& shift) const {
   shift = QPoint();
   if (fAnchors.empty()) return true;
   const TAnchor& first = fAnchors.front();
@@ -185,7 +185,7 @@ bool TDragCache::RigidShift(const TVectorEngine& engine, qreal ratio, QPoint& sh
   return true;
 }
 
-bool TDragCache::Paint(TVectorEngine& engine, QPainter& painter, TCanvas& live, QSize size, qreal ratio) {
+bool TDragCache::Paint(TDocument& engine, QPainter& painter, TCanvas& live, QSize size, qreal ratio) {
   if (!fActive) return false;
   const TKey key = MakeKey(engine, size, ratio);
   QPoint shift;

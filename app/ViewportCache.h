@@ -12,8 +12,8 @@
 class QPainter;
 class QWidget;
 class TCanvas;
-class TLayers;
-class TVectorEngine;
+class TGroup;
+class TDocument;
 
 class TDragCache : public QObject {
  public:
@@ -29,7 +29,7 @@ class TDragCache : public QObject {
   // Draws the engine's picture at the engine's zoom and offsets for a view of the given size and
   // pixel ratio; false (nothing drawn) when no drag is on. The layers are remade whenever anything
   // they show may have changed, so they never show a stale picture.
-  bool Paint(TVectorEngine& engine, QPainter& painter, TCanvas& live, QSize size, qreal ratio);
+  bool Paint(TDocument& engine, QPainter& painter, TCanvas& live, QSize size, qreal ratio);
 
   // How often the layers were drawn since Begin: a check that a drag reuses them.
   int Builds() const { return fBuilds; }
@@ -52,11 +52,11 @@ class TDragCache : public QObject {
     double x0, y0, x1, y1;
   };
 
-  TKey MakeKey(const TVectorEngine& engine, QSize size, qreal ratio) const;
-  void Build(TVectorEngine& engine, QSize size, qreal ratio);
+  TKey MakeKey(const TDocument& engine, QSize size, qreal ratio) const;
+  void Build(TDocument& engine, QSize size, qreal ratio);
   // The rigid layer's shift since it was drawn, in device pixels; false when it did not move as
   // one piece by whole pixels (then it is drawn live this time).
-  bool RigidShift(const TVectorEngine& engine, qreal ratio, QPoint& shift) const;
+  bool RigidShift(const TDocument& engine, qreal ratio, QPoint& shift) const;
   QImage NewLayer(QSize size, qreal ratio, bool opaque) const;
 
   bool fActive = false;

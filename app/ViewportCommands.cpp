@@ -2,10 +2,10 @@
 #include <QMenu>
 
 #include "AppState.h"
-#include "MainUnit.h"
+#include "MainWindow.h"
 
-void TMainform::HatchActionExecute() {
-  TVectorEngine& e = *fEngine;
+void TMainWindow::HatchActionExecute() {
+  TDocument& e = *fEngine;
   SelectTool(HatchAction, InsertTool);
   e.SetInsertObjectKind(1);
   e.UnMarkAllObjects();
@@ -26,8 +26,8 @@ void TMainform::HatchActionExecute() {
   e.SetBrushColor(BrushColor());
 }
 
-void TMainform::CreateGroupActionExecute() {
-  TVectorEngine& e = *fEngine;
+void TMainWindow::CreateGroupActionExecute() {
+  TDocument& e = *fEngine;
   if (!e.MarkedLayersExist()) return;
   const double zoom = ViewZoom();
   // The bounds' width and height hold the largest x and y.
@@ -43,8 +43,8 @@ void TMainform::CreateGroupActionExecute() {
   AfterGeometryChange();
 }
 
-void TMainform::ScaleToPoints(double points) {
-  TVectorEngine& e = *fEngine;
+void TMainWindow::ScaleToPoints(double points) {
+  TDocument& e = *fEngine;
   if (!e.MarkedLayersExist()) return;
   bool heights = false;
   for (std::int32_t i = 0; i < e.GetObjectCount(); ++i)
@@ -58,13 +58,13 @@ void TMainform::ScaleToPoints(double points) {
   AfterGeometryChange();
 }
 
-void TMainform::RescaleByValue(float v) { ScaleToPoints(v); }
+void TMainWindow::RescaleByValue(float v) { ScaleToPoints(v); }
 
-void TMainform::ClearOffset() {
+void TMainWindow::ClearOffset() {
   fEngine->ViewOffsetX = 0;
   fEngine->ViewOffsetY = 0;
   fEngine->SetOffset(0, 0);
   AfterGeometryChange();
 }
 
-void TMainform::ShowPopup(QMenu* menu, const QPoint& globalPos) { menu->popup(globalPos); }
+void TMainWindow::ShowPopup(QMenu* menu, const QPoint& globalPos) { menu->popup(globalPos); }

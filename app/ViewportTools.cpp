@@ -9,7 +9,7 @@
 #include <numbers>
 
 #include "AppState.h"
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "QPainterCanvas.h"
 #include "Viewport.h"
 #include "ViewportCache.h"
@@ -18,12 +18,13 @@ namespace {
 bool IsSelectingTool() { return ToolMode == MoveTool || ToolMode == RotateTool || ToolMode == ScaleTool; }
 
 // A polyline or polygon is being drawn point by point.
-bool DrawsLine(const TVectorEngine& e) {
-  return ToolMode == InsertTool && (e.InsertObject->Kind == TKind::Pl || e.InsertObject->Kind == TKind::Pg);
+bool DrawsLine(const TDocument& e) {
+  return ToolMode == InsertTool &&
+         (e.InsertObject->Kind == TShapeKind::Polyline || e.InsertObject->Kind == TShapeKind::Polygon);
 }
 
-QString DrawingHint(const TVectorEngine& e) {
-  return e.InsertObject->Kind == TKind::Pg
+QString DrawingHint(const TDocument& e) {
+  return e.InsertObject->Kind == TShapeKind::Polygon
              ? QStringLiteral("Click to add points to the polygon; double-click or right-click to finish it.")
              : QStringLiteral("Click to add points to the polyline; double-click or right-click to finish it.");
 }
@@ -33,7 +34,7 @@ bool IsDrawingHint(const QString& text) { return text.startsWith(QLatin1String("
 // In edit mode a band marks the vertices of the open group that lie inside it, and the objects
 // they belong to, so that a drag or "Delete points" acts on exactly those. Groups that are not
 // open are left alone: the band is for the points being edited.
-void MarkVerticesInBand(TVectorEngine& e, const TRectF& band) {
+void MarkVerticesInBand(TDocument& e, const TRectF& band) {
   for (auto& group : e.Objects) {
     if (!group->Editable) continue;
     for (auto& o : group->Objects) {
@@ -56,7 +57,7 @@ void MarkVerticesInBand(TVectorEngine& e, const TRectF& band) {
 }
 }  // namespace
 
-void TMainform::CalculateCoordinates(int x, int y) {
+void TMainWindow::CalculateCoordinates(int x, int y) {
   const int grid = SnapGrid();
   if (grid == 0) {
     MouseX = x;
@@ -67,9 +68,9 @@ void TMainform::CalculateCoordinates(int x, int y) {
   }
 }
 
-void TMainform::ViewportMouseDown(Qt::MouseButton button, float x, float y, const QPoint& globalPos,
-                                  Qt::KeyboardModifiers modifiers) {
-  TVectorEngine& e = *fEngine;
+void TMainWindow::ViewportMouseDown(Qt::MouseButton button, float x, float y, const QPoint& globalPos,
+                                    Qt::KeyboardModifiers modifiers) {
+  TDocument& e = *fEngine;
   EndPressStep();  // a release that never came
   // A failed step leaves what it did so far; the press itself never reports.
   try {
@@ -84,8 +85,8 @@ void TMainform::ViewportMouseDown(Qt::MouseButton button, float x, float y, cons
     // Shift+click on a selected group takes it out of the selection (in edit mode: the object
     // under the pointer, when no vertex is hit); the rest stays selected and does not move.
     if (IsSelectingTool() && worldID != -1 && left && (modifiers & Qt::ShiftModifier)) {
-      TLayers& group = *e.Objects[static_cast<std::size_t>(groupID)];
-      TObject2D* object = objectID >= 0 ? group.Objects[static_cast<std::size_t>(objectID)].get() : nullptr;
+      TGroup& group = *e.Objects[static_cast<std::size_t>(groupID)];
+      TShape* object = objectID >= 0 ? group.Objects[static_cast<std::size_t>(objectID)].get() : nullptr;
       if (!group.Editable && group.Marked) {
         group.UnMark();
         fDeselectClick = true;
@@ -112,7 +113,7 @@ void TMainform::ViewportMouseDown(Qt::MouseButton button, float x, float y, cons
       // it with the other marked vertices; Shift+click takes it out.
       TVertex* pressed = nullptr;
       if (objectID >= 0 && vertexID >= 0 && e.IsEditable(groupID)) {
-        TObject2D& o = *e.Objects[static_cast<std::size_t>(groupID)]->Objects[static_cast<std::size_t>(objectID)];
+        TShape& o = *e.Objects[static_cast<std::size_t>(groupID)]->Objects[static_cast<std::size_t>(objectID)];
         if (vertexID < o.GetVertexCount() && o.Vertices[static_cast<std::size_t>(vertexID)].Marked)
           pressed = &o.Vertices[static_cast<std::size_t>(vertexID)];
       }
@@ -186,15 +187,15 @@ void TMainform::ViewportMouseDown(Qt::MouseButton button, float x, float y, cons
   }
 }
 
-void TMainform::ViewportDoubleClick(float, float) {
+void TMainWindow::ViewportDoubleClick(float, float) {
   // The first click of the pair has already added the point; the second adds nothing more.
   if (!DrawsLine(*fEngine)) return;
   FinishDrawing();
   MoveActionExecute();
 }
 
-void TMainform::FinishDrawing(bool addPointer) {
-  TVectorEngine& e = *fEngine;
+void TMainWindow::FinishDrawing(bool addPointer) {
+  TDocument& e = *fEngine;
   if (IsDrawingHint(Label3->text())) Label3->setText(RestingStatusText());
   if (!DrawsLine(e)) return;
   if (addPointer) {
@@ -205,7 +206,7 @@ void TMainform::FinishDrawing(bool addPointer) {
   e.SimplifyInsertObject();
   // Too few points to draw anything are no object; the right button always commits, as it
   // always has, since its own position is a point.
-  const std::size_t need = e.InsertObject->Kind == TKind::Pg ? 3 : 2;
+  const std::size_t need = e.InsertObject->Kind == TShapeKind::Polygon ? 3 : 2;
   if (addPointer || e.InsertObject->Vertices.size() >= need) {
     // The new object is one undo step, and makes the document count as changed.
     e.UpdateUndoList();
@@ -215,8 +216,8 @@ void TMainform::FinishDrawing(bool addPointer) {
   AfterGeometryChange();
 }
 
-void TMainform::PaintBox1MouseMove(Qt::MouseButtons buttons, float x, float y) {
-  TVectorEngine& e = *fEngine;
+void TMainWindow::PaintBox1MouseMove(Qt::MouseButtons buttons, float x, float y) {
+  TDocument& e = *fEngine;
   CalculateCoordinates(RoundToInt(x), RoundToInt(y));
   Label1->setText(QStringLiteral("X: %1").arg(MouseX));
   Label2->setText(QStringLiteral("Y: %1").arg(MouseY));
@@ -276,8 +277,8 @@ void TMainform::PaintBox1MouseMove(Qt::MouseButtons buttons, float x, float y) {
   LastMouseY = MouseY;
 }
 
-void TMainform::ViewportMouseUp(Qt::MouseButton, float, float) {
-  TVectorEngine& e = *fEngine;
+void TMainWindow::ViewportMouseUp(Qt::MouseButton, float, float) {
+  TDocument& e = *fEngine;
   // The release repaints the exact picture the plain way.
   TDragCache::Of(Viewport).End();
   if (IsSelectingTool()) {
@@ -301,26 +302,26 @@ void TMainform::ViewportMouseUp(Qt::MouseButton, float, float) {
   EndPressStep();
 }
 
-void TMainform::BeginPressStep() {
+void TMainWindow::BeginPressStep() {
   if (fPressStep) return;
   fEngine->BeginUndoStep();
   fPressStep = true;
 }
 
-void TMainform::EndPressStep() {
+void TMainWindow::EndPressStep() {
   if (!fPressStep) return;
   fPressStep = false;
   fEngine->EndUndoStep();
 }
 
-void TMainform::ShowPenWidthOf(std::int32_t groupID) {
+void TMainWindow::ShowPenWidthOf(std::int32_t groupID) {
   const QSignalBlocker quiet(TrackBar2);
   TrackBar2->setValue(std::clamp(RoundToInt(fEngine->GetObjectLineWidth(groupID) * 10), 1, 100));
   Label9->setText(QLocale().toString(PenWidth(), 'f', 3));
 }
 
-void TMainform::ViewportPaint(TCanvas& canvas) {
-  TVectorEngine& e = *fEngine;
+void TMainWindow::ViewportPaint(TCanvas& canvas) {
+  TDocument& e = *fEngine;
   e.SetZoom(ViewZoom());
   e.SetOffset(e.GetOffsetX(), e.GetOffsetY());
   if (ToolMode == InsertTool) {
@@ -335,13 +336,13 @@ void TMainform::ViewportPaint(TCanvas& canvas) {
   e.Render();
 }
 
-void TMainform::Edit1Change() {
+void TMainWindow::Edit1Change() {
   if (!Edit1->isHidden()) fEngine->SetText(Edit1->text());
 }
 
-void TMainform::FinishText() {
+void TMainWindow::FinishText() {
   if (Edit1->isHidden()) return;
-  TVectorEngine& e = *fEngine;
+  TDocument& e = *fEngine;
   Edit1->hide();
   e.UpdateUndoList();
   e.AddInsertObject();

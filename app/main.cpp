@@ -5,9 +5,9 @@
 #include "Application.h"
 #include "DialogWiring.h"
 #include "LicenseNotice.h"
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "Settings.h"
-#include "TracingUnit.h"
+#include "TracingDialog.h"
 
 namespace {
 // Qt's own options, which the application object takes out of the arguments. Qt reads them with
@@ -101,7 +101,7 @@ int main(int argc, char* argv[]) {
   }
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessaro"));
-  TMainform window(QCoreApplication::applicationDirPath());
+  TMainWindow window(QCoreApplication::applicationDirPath());
   const TDialogs dialogs = InstallDialogs(window);
   window.showMaximized();
   window.EnableAutosave();

@@ -17,12 +17,12 @@ struct TCliCommand {
 
 std::vector<TCliCommand>& CliCommands();
 
-class TVectorEngine;
+class TDocument;
 // Loads a document file into the engine; when the file is not a document, says so on err and
 // returns false. A file that cannot be read raises the loader's error. A damaged document is
 // loaded as far as it could be read, with a warning of what was lost, and sets damaged: the
 // command then finishes its work but exits 1, so scripts notice.
-bool OpenDocument(TVectorEngine& engine, const QString& file, QTextStream& err, bool& damaged);
+bool OpenDocument(TDocument& engine, const QString& file, QTextStream& err, bool& damaged);
 
 // Refuses an option the command does not know, in one line that points to --help; returns the
 // exit code of bad usage, 2.

@@ -4,8 +4,8 @@
 #include <exception>
 
 #include "Commands.h"
+#include "Document.h"
 #include "Exports.h"
-#include "VCore.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ int ConvertCommand(const QStringList& args, QTextStream& out, QTextStream& err) 
   if (OutputIsAnInput({files[0]}, files[1], err)) return 1;
   bool damaged = false;
   try {
-    TVectorEngine engine;
+    TDocument engine;
     if (!OpenDocument(engine, files[0], err, damaged)) return 1;
     if (zoomGiven) engine.SetZoom(zoom);
     engine.IgnoreNormalFonts(!texts);

@@ -3,7 +3,7 @@
 
 #include "Commands.h"
 #include "ControlCharacters.h"
-#include "VCore.h"
+#include "Document.h"
 #include "Win1252.h"
 
 namespace {
@@ -27,7 +27,7 @@ int InfoCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     err << "error: cannot " << (opened ? "read" : "open") << " \"" << args[0] << "\": " << reason << "\n";
     return 1;
   }
-  TVectorEngine engine;
+  TDocument engine;
   const TLoadReport report = engine.LoadFromStream(s);
   const bool headerRead = s.Size() >= sizeof(TFileHeader);
   const bool magic = headerRead && IsDocumentHeader(engine.FileHeader);

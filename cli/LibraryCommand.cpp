@@ -6,9 +6,9 @@
 
 #include "Commands.h"
 #include "ControlCharacters.h"
+#include "Document.h"
 #include "FileWrite.h"
 #include "SignValues.h"
-#include "VCore.h"
 #include "Win1252.h"
 
 namespace {
@@ -17,7 +17,7 @@ const char* const kUsage =
     "remove LIB.tsl NAME | sheet LIB.tsl CATEGORY OUT.png | find LIB.tsl QUERY [--limit N]";
 
 // Loads a library; says so when the file is no library, and warns when it is damaged.
-bool LoadLibrary(TVectorEngine& e, const QString& path, QTextStream& err) {
+bool LoadLibrary(TDocument& e, const QString& path, QTextStream& err) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     err << "error: cannot open \"" << path << "\": " << f.errorString() << "\n";
@@ -37,7 +37,7 @@ bool LoadLibrary(TVectorEngine& e, const QString& path, QTextStream& err) {
 
 // A library to be changed must have read whole: saving it would drop the signs that could not
 // be read.
-bool LoadLibraryToChange(TVectorEngine& e, const QString& path, QTextStream& err) {
+bool LoadLibraryToChange(TDocument& e, const QString& path, QTextStream& err) {
   if (!LoadLibrary(e, path, err)) return false;
   if (e.LibraryLoad.IsWhole()) return true;
   err << "error: \"" << path << "\" was not changed: saving a damaged library would keep only the "
@@ -52,7 +52,7 @@ bool HasExtension(const QString& path, const char* extension, QTextStream& err) 
   return false;
 }
 
-bool Save(TVectorEngine& e, const QString& path, QTextStream& err) {
+bool Save(TDocument& e, const QString& path, QTextStream& err) {
   try {
     e.SaveLibraryToFile(path);
     return true;
@@ -70,7 +70,7 @@ int Usage(QTextStream& err) {
 
 int List(const QStringList& a, QTextStream& out, QTextStream& err) {
   if (a.size() < 1 || a.size() > 2) return Usage(err);
-  TVectorEngine e;
+  TDocument e;
   if (!LoadLibrary(e, a[0], err)) return 1;
   if (a.size() == 1) {
     for (std::int32_t c = 0; c < e.GetLibraryIndexCount(); ++c)
@@ -79,8 +79,7 @@ int List(const QStringList& a, QTextStream& out, QTextStream& err) {
   }
   for (std::int32_t c = 0; c < e.GetLibraryIndexCount(); ++c) {
     if (e.GetLibraryIndexItem(c) != a[1]) continue;
-    for (std::int32_t i = 1; i <= e.GetLibraryIndexCatCount(c); ++i)
-      out << PrintableText(e.GetLibraryItemByID(c, i)) << "\n";
+    for (std::int32_t i = 1; i <= e.GetLibraryIndexCatCount(c); ++i) out << PrintableText(e.SignName(c, i)) << "\n";
     return 0;
   }
   err << "error: no category \"" << a[1] << "\"\n";
@@ -106,7 +105,7 @@ int Add(const QStringList& a, QTextStream&, QTextStream& err) {
   if (a.size() != 4) return Usage(err);
   const QString &lib = a[0], &doc = a[1], &name = a[2], &category = a[3];
   if (!StoresExactly(name, 50, "name", err) || !StoresExactly(category, 100, "category", err)) return 1;
-  TVectorEngine e;
+  TDocument e;
   // A library that does not exist yet is created.
   if (OutputIsAnInput({doc}, lib, err)) return 1;
   if (QFileInfo::exists(lib) && !LoadLibraryToChange(e, lib, err)) return 1;
@@ -129,7 +128,7 @@ int Add(const QStringList& a, QTextStream&, QTextStream& err) {
 }
 
 // The item index of a sign, or -1 after saying that there is none of that name.
-std::int32_t SignIndex(const TVectorEngine& e, const QString& name, QTextStream& err) {
+std::int32_t SignIndex(const TDocument& e, const QString& name, QTextStream& err) {
   const std::int32_t i = e.GetLibraryItemIndex(name);
   if (i < 0) err << "error: no sign named \"" << name << "\"\n";
   return i;
@@ -138,12 +137,12 @@ std::int32_t SignIndex(const TVectorEngine& e, const QString& name, QTextStream&
 int Extract(const QStringList& a, QTextStream&, QTextStream& err) {
   if (a.size() != 3) return Usage(err);
   if (!HasExtension(a[2], "tsd", err) || OutputIsAnInput({a[0]}, a[2], err)) return 1;
-  TVectorEngine e;
+  TDocument e;
   if (!LoadLibrary(e, a[0], err)) return 1;
   const std::int32_t i = SignIndex(e, a[1], err);
   if (i < 0) return 1;
   try {
-    WriteFileAtomically(a[2], *e.GetLibraryItembyID(i));
+    WriteFileAtomically(a[2], *e.SignStream(i));
   } catch (const std::exception& x) {
     err << "error: " << FailureText(x) << "\n";
     return 1;
@@ -153,7 +152,7 @@ int Extract(const QStringList& a, QTextStream&, QTextStream& err) {
 
 int Remove(const QStringList& a, QTextStream&, QTextStream& err) {
   if (a.size() != 2) return Usage(err);
-  TVectorEngine e;
+  TDocument e;
   if (!LoadLibraryToChange(e, a[0], err)) return 1;
   const std::int32_t i = SignIndex(e, a[1], err);
   if (i < 0) return 1;
@@ -165,7 +164,7 @@ int Remove(const QStringList& a, QTextStream&, QTextStream& err) {
 int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
   if (a.size() != 3) return Usage(err);
   if (!HasExtension(a[2], "png", err) || OutputIsAnInput({a[0]}, a[2], err)) return 1;
-  TVectorEngine e;
+  TDocument e;
   if (!LoadLibrary(e, a[0], err)) return 1;
   std::int32_t cat = 0;
   while (cat < e.GetLibraryIndexCount() && e.GetLibraryIndexItem(cat) != a[1]) ++cat;
@@ -193,7 +192,7 @@ int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
   QPainter p(&sheet);
   QImage thumb;
   for (int i = 0; i < count; ++i) {
-    e.DrawLibPic(thumb, e.GetLibraryItemByID(cat, i + 1));
+    e.DrawLibPic(thumb, e.SignName(cat, i + 1));
     p.drawImage(1 + (i % kColumns) * kCell, 1 + (i / kColumns) * kCell, thumb);
   }
   p.end();
@@ -223,7 +222,7 @@ int Find(const QStringList& a, QTextStream& out, QTextStream& err) {
     }
   }
   if (rest.size() != 2) return Usage(err);
-  TVectorEngine e;
+  TDocument e;
   if (!LoadLibrary(e, rest[0], err)) return 1;
   const std::vector<TFoundSign> found = TSignFinder(BuiltInSignValues(), e.Signs.Items()).Find(rest[1], limit);
   if (found.empty()) {

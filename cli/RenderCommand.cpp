@@ -7,10 +7,10 @@
 #include <exception>
 
 #include "Commands.h"
+#include "Document.h"
 #include "ExportPlacement.h"
 #include "FileWrite.h"
 #include "QPainterCanvas.h"
-#include "VCore.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ int RenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   if (OutputIsAnInput({files[0]}, files[1], err)) return 1;
   bool damaged = false;
   try {
-    TVectorEngine engine;
+    TDocument engine;
     if (!OpenDocument(engine, files[0], err, damaged)) return 1;
     if (zoomGiven) engine.SetZoom(zoom);
     if (!std::isfinite(engine.Zoom) || engine.Zoom <= 0) {

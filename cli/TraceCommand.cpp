@@ -11,10 +11,10 @@
 #include <optional>
 
 #include "Commands.h"
+#include "Document.h"
 #include "PictureLoader.h"
 #include "TracedGroup.h"
-#include "ULTRA.h"
-#include "VCore.h"
+#include "Tracer.h"
 #if __has_include("Exports.h")
 #include "Exports.h"
 #define TESSARO_HAS_EXPORTS 1
@@ -75,7 +75,7 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   };
   if (args.size() < 2) return usage();
   const QString picture = args[0], target = args[1];
-  TULTRA tracer;
+  TTracer tracer;
   // The tracing dialog's defaults.
   tracer.SetThreshold(8);
   tracer.SetReduction(2);
@@ -187,8 +187,8 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 1;
   }
   try {
-    TVectorEngine engine;
-    std::unique_ptr<TLayers> group = TracedGroup(tracer, options);
+    TDocument engine;
+    std::unique_ptr<TGroup> group = TracedGroup(tracer, options);
     if (group->Objects.empty()) {
       err << "error: nothing but paper was traced, so \"" << target << "\" was not written\n";
       return 1;

@@ -6,9 +6,9 @@
 
 #include "Commands.h"
 #include "DataFolder.h"
+#include "Document.h"
 #include "Exports.h"
 #include "HieroglyphicText.h"
-#include "VCore.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     return 1;
   }
   if (OutputIsAnInput({library}, target, err)) return 1;
-  TVectorEngine engine;
+  TDocument engine;
   const TLibraryLoadReport report = engine.LoadLibraryFromFile(library);
   if (report.Status == TLibraryLoadReport::NotALibrary || engine.Signs.Count() == 0) {
     err << "error: \"" << library << "\" is no sign library with signs\n";
@@ -81,7 +81,7 @@ int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     err << "error: " << error.Message << "\n";
     return 1;
   }
-  TLayersList groups = writer.Groups(layout);
+  TGroupList groups = writer.Groups(layout);
   if (layout.Signs.empty()) {
     err << "error: the text holds no sign, so \"" << target << "\" was not written\n";
     return 1;

@@ -7,15 +7,15 @@
 #include <new>
 
 #include "Commands.h"
+#include "Document.h"
 #include "LicenseNotice.h"
-#include "VCore.h"
 
 std::vector<TCliCommand>& CliCommands() {
   static std::vector<TCliCommand> commands;
   return commands;
 }
 
-bool OpenDocument(TVectorEngine& engine, const QString& file, QTextStream& err, bool& damaged) {
+bool OpenDocument(TDocument& engine, const QString& file, QTextStream& err, bool& damaged) {
   const TLoadReport report = engine.LoadFromFile(file);
   damaged = report.Status == TLoadReport::Damaged;
   if (report.Status == TLoadReport::NotADocument) {

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "Canvas.h"
-#include "VCore.h"
+#include "Document.h"
 
 namespace {
 // Halved copies go no further than this: a picture of 65536 pixels is one pixel at level 16.

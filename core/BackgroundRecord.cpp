@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "BackgroundPicture.h"
+#include "Document.h"
 #include "FileWrite.h"
-#include "VCore.h"
 
 namespace {
 

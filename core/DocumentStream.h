@@ -5,15 +5,15 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "VCore.h"
+#include "Document.h"
 
 // Reads a document stream from position 0: its header into header (unchanged when the stream is
 // too short to hold one) and its groups appended to groups. Damage keeps what was read.
-TLoadReport ReadDocumentStream(TMemoryStream& s, TFileHeader& header, TLayersList& groups);
+TLoadReport ReadDocumentStream(TMemoryStream& s, TFileHeader& header, TGroupList& groups);
 
 // Writes header and groups from position 0. The header's magic text, version and group count
 // are set as every writer sets them, and its two texts are cut to their fields and zero-filled.
-void WriteDocumentStream(TMemoryStream& s, TFileHeader& header, TLayersList& groups);
+void WriteDocumentStream(TMemoryStream& s, TFileHeader& header, TGroupList& groups);
 
 // Whether the bytes are exactly one document stream that the reader would read whole. Walks the
 // records without allocating anything.

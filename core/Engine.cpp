@@ -3,41 +3,40 @@
 #include <cassert>
 #include <limits>
 
+#include "Document.h"
 #include "ListOps.h"
-#include "VCore.h"
 #include "ViewBox.h"
 #include "Win1252.h"
 
 namespace {
-TVectorEngine* gEngine = nullptr;
+TDocument* gEngine = nullptr;
 TEngineHost gNoHost;
 
 }  // namespace
 
-TVectorEngine* VectorEngine() { return gEngine; }
+TDocument* VectorEngine() { return gEngine; }
 
-TVectorEngine::TVectorEngine(TEngineHost* host)
-    : InsertObject(std::make_unique<TObject2D>()), fHost(host ? host : &gNoHost) {
+TDocument::TDocument(TEngineHost* host) : InsertObject(std::make_unique<TShape>()), fHost(host ? host : &gNoHost) {
   assert(gEngine == nullptr && "one engine at a time");
   InsertObject->Brush.Color = OpaqueBlack;
   gEngine = this;
 }
 
-TVectorEngine::~TVectorEngine() {
+TDocument::~TDocument() {
   ViewPoints.clear();
   ViewPoints.shrink_to_fit();
   if (gEngine == this) gEngine = nullptr;
 }
 
-void TVectorEngine::SetHost(TEngineHost* host) { fHost = host ? host : &gNoHost; }
+void TDocument::SetHost(TEngineHost* host) { fHost = host ? host : &gNoHost; }
 
-std::int32_t TVectorEngine::GetChunksCount() const {
+std::int32_t TDocument::GetChunksCount() const {
   std::int64_t n = 0;
   for (const auto& g : Objects) n += g->GetChunksCount();
   return static_cast<std::int32_t>(n);
 }
 
-std::int32_t TVectorEngine::GetVertexCount() const {
+std::int32_t TDocument::GetVertexCount() const {
   std::int64_t n = 0;
   for (const auto& g : Objects) n += g->GetVertexCount();
   return static_cast<std::int32_t>(n);
@@ -45,11 +44,11 @@ std::int32_t TVectorEngine::GetVertexCount() const {
 
 // Marking ---------------------------------------------------------------------------------
 
-void TVectorEngine::ReleaseObjects() {
+void TDocument::ReleaseObjects() {
   for (auto& g : Objects) g->ReleaseChunks();
 }
 
-void TVectorEngine::UnMarkAllObjects() {
+void TDocument::UnMarkAllObjects() {
   const bool edit = Get2DActiveLayer() >= 0;
   for (auto& g : Objects) {
     if (edit)
@@ -59,7 +58,7 @@ void TVectorEngine::UnMarkAllObjects() {
   }
 }
 
-void TVectorEngine::MarkAllObjects() {
+void TDocument::MarkAllObjects() {
   const bool edit = Get2DActiveLayer() >= 0;
   for (auto& g : Objects) {
     if (edit)
@@ -69,7 +68,7 @@ void TVectorEngine::MarkAllObjects() {
   }
 }
 
-void TVectorEngine::InverseMarkedObjects() {
+void TDocument::InverseMarkedObjects() {
   const bool edit = Get2DActiveLayer() >= 0;
   for (auto& g : Objects) {
     if (edit)
@@ -79,34 +78,35 @@ void TVectorEngine::InverseMarkedObjects() {
   }
 }
 
-void TVectorEngine::MarkLayer(std::int32_t ID) {
+void TDocument::MarkLayer(std::int32_t ID) {
   SetAllUneditable();
   if (ID >= 0 && ID < GetObjectCount()) Objects[static_cast<std::size_t>(ID)]->Mark();
 }
 
-bool TVectorEngine::IsMarked(std::int32_t ID) const { return Objects.at(static_cast<std::size_t>(ID))->Marked; }
+bool TDocument::IsMarked(std::int32_t ID) const { return Objects.at(static_cast<std::size_t>(ID))->Marked; }
 
-bool TVectorEngine::MarkedLayersExist() const {
+bool TDocument::MarkedLayersExist() const {
   return std::any_of(Objects.begin(), Objects.end(), [](const auto& g) { return g->Marked; });
 }
 
-std::int32_t TVectorEngine::GetMarkedWorldsCount() const {
-  return static_cast<std::int32_t>(std::count_if(Objects.begin(), Objects.end(), [](const auto& g) { return g->Marked; }));
+std::int32_t TDocument::GetMarkedWorldsCount() const {
+  return static_cast<std::int32_t>(
+      std::count_if(Objects.begin(), Objects.end(), [](const auto& g) { return g->Marked; }));
 }
 
-void TVectorEngine::MarkArea() {
+void TDocument::MarkArea() {
   for (auto& g : Objects) g->MarkInArea(MarkRect);
 }
 
 // Editability -----------------------------------------------------------------------------
 
-std::int32_t TVectorEngine::Get2DActiveLayer() const {
+std::int32_t TDocument::Get2DActiveLayer() const {
   for (std::size_t i = 0; i < Objects.size(); ++i)
     if (Objects[i]->Editable) return static_cast<std::int32_t>(i);
   return -1;
 }
 
-void TVectorEngine::SetEditable(std::int32_t ID) {
+void TDocument::SetEditable(std::int32_t ID) {
   for (auto& g : Objects) {
     g->Marked = false;
     g->SetEditable(false);
@@ -114,58 +114,58 @@ void TVectorEngine::SetEditable(std::int32_t ID) {
   Objects.at(static_cast<std::size_t>(ID))->SetEditable(true);
 }
 
-bool TVectorEngine::IsEditable(std::int32_t ID) const { return Objects.at(static_cast<std::size_t>(ID))->Editable; }
+bool TDocument::IsEditable(std::int32_t ID) const { return Objects.at(static_cast<std::size_t>(ID))->Editable; }
 
-void TVectorEngine::SetAllUneditable() {
+void TDocument::SetAllUneditable() {
   for (std::size_t i = Objects.size(); i-- > 0;) Objects[i]->SetEditable(false);
 }
 
 // Stacking order --------------------------------------------------------------------------
 // Each group is visited once, towards the target end; an open group reorders its own objects.
 
-void TVectorEngine::SetToFront() {
+void TDocument::RaiseOneStep() {
   const std::size_t n = Objects.size();
   for (std::size_t i = n; i-- > 0;) {
-    TLayers& g = *Objects[i];
+    TGroup& g = *Objects[i];
     if (!g.Marked) continue;
     if (g.Editable)
-      g.SetFront();
+      g.RaiseOneStep();
     else if (i + 1 < n)
       MoveItem(Objects, i, i + 1);
   }
 }
 
-void TVectorEngine::SetToBack() {
+void TDocument::LowerOneStep() {
   const std::size_t n = Objects.size();
   for (std::size_t i = 0; i < n; ++i) {
-    TLayers& g = *Objects[i];
+    TGroup& g = *Objects[i];
     if (!g.Marked) continue;
     if (g.Editable)
-      g.SetBack();
+      g.LowerOneStep();
     else if (i > 0)
       MoveItem(Objects, i, i - 1);
   }
 }
 
-void TVectorEngine::SetFirst() {
+void TDocument::RaiseToTop() {
   const std::size_t n = Objects.size();
   for (std::size_t i = n; i-- > 0;) {
-    TLayers& g = *Objects[i];
+    TGroup& g = *Objects[i];
     if (!g.Marked) continue;
     if (g.Editable)
-      g.SetFirst();
+      g.RaiseToTop();
     else if (i + 1 < n)
       MoveItem(Objects, i, n - 1);
   }
 }
 
-void TVectorEngine::SetLast() {
+void TDocument::LowerToBottom() {
   const std::size_t n = Objects.size();
   for (std::size_t i = 0; i < n; ++i) {
-    TLayers& g = *Objects[i];
+    TGroup& g = *Objects[i];
     if (!g.Marked) continue;
     if (g.Editable)
-      g.SetLast();
+      g.LowerToBottom();
     else if (i > 0)
       MoveItem(Objects, i, 0);
   }
@@ -173,9 +173,9 @@ void TVectorEngine::SetLast() {
 
 // Deletion and merging --------------------------------------------------------------------
 
-void TVectorEngine::DeleteSelectedObjects() {
+void TDocument::DeleteSelectedObjects() {
   for (std::size_t i = Objects.size(); i-- > 0;) {
-    TLayers& g = *Objects[i];
+    TGroup& g = *Objects[i];
     if (!g.Marked) continue;
     if (g.Editable)
       g.DeleteSelectedSignChunks();
@@ -187,18 +187,18 @@ void TVectorEngine::DeleteSelectedObjects() {
   LayerID = WorldID = ObjectID = VertexID = -1;
 }
 
-void TVectorEngine::DeleteAllObjects() {
+void TDocument::DeleteAllObjects() {
   Objects.clear();
   Objects.shrink_to_fit();
 }
 
-void TVectorEngine::DeleteEmptyLayers() {
+void TDocument::DeleteEmptyLayers() {
   for (std::size_t i = Objects.size(); i-- > 0;)
     if (Objects[i]->Objects.empty()) Objects.erase(Objects.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
-void TVectorEngine::DocToOneLayer() {
-  auto merged = std::make_unique<TLayers>();
+void TDocument::DocToOneLayer() {
+  auto merged = std::make_unique<TGroup>();
   for (const auto& g : Objects)
     for (const auto& o : g->Objects) merged->CreateNewChunk(*o);
   Objects.clear();
@@ -207,13 +207,13 @@ void TVectorEngine::DocToOneLayer() {
 
 // Pen width and sizes ---------------------------------------------------------------------
 
-void TVectorEngine::SetPenWidth(double Value) {
+void TDocument::SetPenWidth(double Value) {
   for (auto& g : Objects)
     if (g->Marked) g->SetPenWidth(Value);
   InsertObject->SetPenWidth(Value);
 }
 
-double TVectorEngine::GetMaxPenWidth() const {
+double TDocument::GetMaxPenWidth() const {
   double m = 0.0;
   for (const auto& g : Objects) {
     const double w = g->GetMaxPenWidth();
@@ -225,30 +225,30 @@ double TVectorEngine::GetMaxPenWidth() const {
   return m;
 }
 
-double TVectorEngine::GetObjectLineWidth(std::int32_t ID) const {
+double TDocument::GetObjectLineWidth(std::int32_t ID) const {
   return Objects.at(static_cast<std::size_t>(ID))->GetMaxPenWidth();
 }
 
 // The true view-space box of all objects of one group (zero size for an empty group).
-TRectF TVectorEngine::UnionOfGroupBounds(std::int32_t ID) const {
+TRectF TDocument::UnionOfGroupBounds(std::int32_t ID) const {
   return GroupViewBox(*Objects.at(static_cast<std::size_t>(ID))).Rect();
 }
 
-double TVectorEngine::GetObjectHeight(std::int32_t ID) const { return UnionOfGroupBounds(ID).Height(); }
-double TVectorEngine::GetObjectWidth(std::int32_t ID) const { return UnionOfGroupBounds(ID).Width(); }
+double TDocument::GetObjectHeight(std::int32_t ID) const { return UnionOfGroupBounds(ID).Height(); }
+double TDocument::GetObjectWidth(std::int32_t ID) const { return UnionOfGroupBounds(ID).Width(); }
 
-bool TVectorEngine::ObjectHeightExists(std::int32_t ID) const {
+bool TDocument::ObjectHeightExists(std::int32_t ID) const {
   const TRectF u = UnionOfGroupBounds(ID);
   return u.Height() > u.Width();
 }
 
 // Background and settings -----------------------------------------------------------------
 
-void TVectorEngine::LoadBackground(const QString& aFile, const TBackgroundPicture::TDecodeCheck& check) {
+void TDocument::LoadBackground(const QString& aFile, const TBackgroundPicture::TDecodeCheck& check) {
   Background.Load(aFile, QPointF(-OffsetX, -OffsetY), check);
 }
 
-void TVectorEngine::SetAuthor(const QString& Value) { Author = ToWin1252(Value).substr(0, 50); }
-void TVectorEngine::SetRemarks(const QString& Value) { Remarks = ToWin1252(Value).substr(0, 100); }
-QString TVectorEngine::GetAuthor() const { return FromWin1252(Author); }
-QString TVectorEngine::GetRemarks() const { return FromWin1252(Remarks); }
+void TDocument::SetAuthor(const QString& Value) { Author = ToWin1252(Value).substr(0, 50); }
+void TDocument::SetRemarks(const QString& Value) { Remarks = ToWin1252(Value).substr(0, 100); }
+QString TDocument::GetAuthor() const { return FromWin1252(Author); }
+QString TDocument::GetRemarks() const { return FromWin1252(Remarks); }

@@ -3,7 +3,7 @@
 
 #include <QSaveFile>
 
-#include "VCore.h"
+#include "Document.h"
 
 namespace {
 // Passes the writer's bytes straight to the file and remembers for good any write that did not

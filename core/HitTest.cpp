@@ -4,7 +4,7 @@
 #include <iterator>
 #include <limits>
 
-#include "VCore.h"
+#include "Document.h"
 #include "ViewBox.h"
 
 std::vector<TPointF> HullY;
@@ -18,9 +18,9 @@ constexpr float BandHalfWidth = 5;
 constexpr std::int64_t VertexReach = 6;
 
 // Tests the point against the object's outline or band, then empties the hulls.
-bool HullsContain(const TObject2D& o, TPointF p) {
+bool HullsContain(const TShape& o, TPointF p) {
   o.CreateRealtimeHull();
-  const bool hit = TObject2D::PtInRgn(HullY, p) || TObject2D::PtInRgn(HullX, p);
+  const bool hit = TShape::PtInRgn(HullY, p) || TShape::PtInRgn(HullX, p);
   HullY.clear();
   HullX.clear();
   return hit;
@@ -64,7 +64,7 @@ double SegmentDistance2(TPointF p, TPointF a, TPointF b) {
 // The squared distance in view pixels from p to what the object draws: 0 inside a filled polygon
 // or a text's box, else the distance to the nearest edge; infinite for an object with no place in
 // the view. It tells a sign from the cartouche ring around it, whose region holds the sign too.
-double InkDistance2(const TObject2D& o, TPointF p) {
+double InkDistance2(const TShape& o, TPointF p) {
   constexpr double none = std::numeric_limits<double>::infinity();
   o.WorldSpaceToViewSpace();
   // The mapped points themselves, unless some have no place in the view.
@@ -73,17 +73,17 @@ double InkDistance2(const TObject2D& o, TPointF p) {
   if (!std::all_of(ViewPoints.begin(), ViewPoints.end(), finite))
     std::copy_if(ViewPoints.begin(), ViewPoints.end(), std::back_inserter(scratch), finite);
   const std::vector<TPointF>& points = scratch.empty() ? ViewPoints : scratch;
-  if (points.empty() || o.Kind == TKind::nl) return none;
-  if (o.Kind == TKind::Tx) {
-    const TRectF box = TObject2D::BoundsRectOfPoints(points);
+  if (points.empty() || o.Kind == TShapeKind::None) return none;
+  if (o.Kind == TShapeKind::Text) {
+    const TRectF box = TShape::BoundsRectOfPoints(points);
     const double dx = std::max({double{box.Left} - p.x, 0.0, double{p.x} - box.Right});
     const double dy = std::max({double{box.Top} - p.y, 0.0, double{p.y} - box.Bottom});
     return dx * dx + dy * dy;
   }
-  if (o.Kind == TKind::Pg && TObject2D::PtInRgn(points, p)) return 0;
+  if (o.Kind == TShapeKind::Polygon && TShape::PtInRgn(points, p)) return 0;
   double best = SegmentDistance2(p, points[0], points[0]);
   for (std::size_t i = 1; i < points.size(); ++i) best = std::min(best, SegmentDistance2(p, points[i - 1], points[i]));
-  if (o.Kind == TKind::Pg) return std::min(best, SegmentDistance2(p, points.back(), points.front()));
+  if (o.Kind == TShapeKind::Polygon) return std::min(best, SegmentDistance2(p, points.back(), points.front()));
   // A line's ink reaches half its stroke to each side; strokes are drawn at least a pixel wide.
   const double reach = std::isfinite(o.Pen.Width) ? std::max(o.Pen.Width, 1.0) / 2 : 0.5;
   const double gap = std::max(0.0, std::sqrt(best) - reach);
@@ -100,7 +100,7 @@ double RegionDistance2(const TRectF& r, TPointF p) {
 // The group's nearest ink, or a value not below `beat` when none is nearer than that: objects
 // whose box lies farther are not measured, so a traced scan of a million points under a sign
 // costs a pass over its boxes.
-double GroupInkDistance2(const TLayers& group, TPointF p, double beat) {
+double GroupInkDistance2(const TGroup& group, TPointF p, double beat) {
   double best = std::numeric_limits<double>::infinity();
   for (const auto& o : group.Objects) {
     if (!(RegionDistance2(o->Region, p) < std::min(best, beat))) continue;
@@ -117,8 +117,8 @@ namespace {
 // there is none (no vertices, or none finite), and the region is then empty and widens nothing.
 // The mapping is WorldSpaceToViewSpace's, term for term, but the points go straight into the box:
 // regions are remade for the whole document after every change, and the buffer is not needed.
-bool RefreshRegion(TObject2D& o) {
-  const TVectorEngine* e = VectorEngine();
+bool RefreshRegion(TShape& o) {
+  const TDocument* e = VectorEngine();
   const double P = e->PerspectiveOffset, Z = e->Zoom, ox = e->OffsetX, oy = e->OffsetY;
   TViewBox box;
   for (const TVertex& v : o.Vertices) {
@@ -131,14 +131,14 @@ bool RefreshRegion(TObject2D& o) {
 }
 }  // namespace
 
-void TObject2D::CreateRegion() { RefreshRegion(*this); }
+void TShape::CreateRegion() { RefreshRegion(*this); }
 
-void TObject2D::CreateRealtimeHull() const {
+void TShape::CreateRealtimeHull() const {
   WorldSpaceToViewSpace();
   const std::size_t n = ViewPoints.size();
   HullY.clear();
   HullX.clear();
-  if (Kind != TKind::Pl) {
+  if (Kind != TShapeKind::Polyline) {
     HullY.assign(ViewPoints.begin(), ViewPoints.end());
     return;
   }
@@ -154,7 +154,7 @@ void TObject2D::CreateRealtimeHull() const {
   }
 }
 
-bool TObject2D::PtInRgn(const std::vector<TPointF>& TestPolygon, TPointF P) {
+bool TShape::PtInRgn(const std::vector<TPointF>& TestPolygon, TPointF P) {
   const std::size_t n = TestPolygon.size();
   if (n == 0) return false;
   bool leftOdd = false, rightOdd = false;
@@ -175,20 +175,19 @@ bool TObject2D::PtInRgn(const std::vector<TPointF>& TestPolygon, TPointF P) {
   return leftOdd && rightOdd;
 }
 
-bool TObject2D::IsOnObject(std::int32_t x, std::int32_t y) const {
-  if (!VectorEngine()->RealtimeRegions)
-    return PickRegionContains(Region, static_cast<float>(x), static_cast<float>(y));
+bool TShape::IsOnObject(std::int32_t x, std::int32_t y) const {
+  if (!VectorEngine()->RealtimeRegions) return PickRegionContains(Region, static_cast<float>(x), static_cast<float>(y));
   return HullsContain(*this, TPointF{static_cast<float>(x), static_cast<float>(y)});
 }
 
-std::int32_t TObject2D::IsOnVertex(std::int32_t x, std::int32_t y) const {
+std::int32_t TShape::IsOnVertex(std::int32_t x, std::int32_t y) const {
   WorldSpaceToViewSpace();
   for (std::size_t i = 0; i < ViewPoints.size(); ++i)
     if (InVertexBox(RoundView(ViewPoints[i].x), RoundView(ViewPoints[i].y), x, y)) return static_cast<std::int32_t>(i);
   return -1;
 }
 
-bool TObject2D::grab(double x, double y) {
+bool TShape::grab(double x, double y) {
   // An object whose marked vertices are being edited keeps that when the press misses it:
   // grabbed whole, the next drag would move it along with the vertices the user meant.
   const bool editingVertices = Status == 2 && Marked;
@@ -216,7 +215,7 @@ bool TObject2D::grab(double x, double y) {
   return result;
 }
 
-void TLayers::CreateRegions() {
+void TGroup::CreateRegions() {
   bool any = false;
   TRectF r{};
   for (auto& o : Objects) {
@@ -232,12 +231,12 @@ void TLayers::CreateRegions() {
   Region = r;
 }
 
-void TLayers::IsOnObject(std::int32_t x, std::int32_t y) {
-  TVectorEngine* e = VectorEngine();
+void TGroup::IsOnObject(std::int32_t x, std::int32_t y) {
+  TDocument* e = VectorEngine();
   IsOnObject(x, y, e->ObjectID, e->VertexID);
 }
 
-void TLayers::IsOnObject(std::int32_t x, std::int32_t y, std::int32_t& Body, std::int32_t& Vertex) const {
+void TGroup::IsOnObject(std::int32_t x, std::int32_t y, std::int32_t& Body, std::int32_t& Vertex) const {
   Body = -1;
   Vertex = -1;
   if (!Editable) return;
@@ -254,7 +253,7 @@ void TLayers::IsOnObject(std::int32_t x, std::int32_t y, std::int32_t& Body, std
   }
 }
 
-bool TLayers::Grab(double x, double y) {
+bool TGroup::Grab(double x, double y) {
   bool result = false;
   if (!Editable && PickRegionContains(Region, static_cast<float>(x), static_cast<float>(y)) && !Objects.empty()) {
     Objects.back()->Marked = true;
@@ -267,7 +266,7 @@ bool TLayers::Grab(double x, double y) {
   return result;
 }
 
-void TVectorEngine::CreateRegions() {
+void TDocument::CreateRegions() {
   TRectF r{};
   bool first = true;
   for (auto& g : Objects) {
@@ -282,8 +281,8 @@ void TVectorEngine::CreateRegions() {
   Region = r;
 }
 
-std::int32_t TVectorEngine::PickGroup(std::int32_t x, std::int32_t y, std::int32_t& aObjectID,
-                                      std::int32_t& aVertexID) const {
+std::int32_t TDocument::PickGroup(std::int32_t x, std::int32_t y, std::int32_t& aObjectID,
+                                  std::int32_t& aVertexID) const {
   aObjectID = aVertexID = -1;
   const auto fx = static_cast<float>(x), fy = static_cast<float>(y);
   // The handles of an open group's vertices reach past the regions, whose right and bottom
@@ -296,12 +295,12 @@ std::int32_t TVectorEngine::PickGroup(std::int32_t x, std::int32_t y, std::int32
   std::int32_t best = -1, bestObject = -1, bestVertex = -1;
   double bestDistance = -1;  // not measured yet
   const auto distanceOf = [&](std::int32_t g, std::int32_t object, double beat) {
-    const TLayers& group = *Objects[static_cast<std::size_t>(g)];
+    const TGroup& group = *Objects[static_cast<std::size_t>(g)];
     return object >= 0 ? InkDistance2(*group.Objects[static_cast<std::size_t>(object)], p)
                        : GroupInkDistance2(group, p, beat);
   };
   for (std::size_t g = Objects.size(); g-- > 0;) {
-    const TLayers& group = *Objects[g];
+    const TGroup& group = *Objects[g];
     std::int32_t object = -1, vertex = -1;
     if (!group.Editable) {
       if (!PickRegionContains(group.Region, fx, fy)) continue;
@@ -326,19 +325,19 @@ std::int32_t TVectorEngine::PickGroup(std::int32_t x, std::int32_t y, std::int32
   return best;
 }
 
-void TVectorEngine::IsOn2DObject(std::int32_t x, std::int32_t y, std::int32_t& aWorldID, std::int32_t& aGroupID,
-                                 std::int32_t& aObjectID, std::int32_t& aVertexID) const {
+void TDocument::IsOn2DObject(std::int32_t x, std::int32_t y, std::int32_t& aWorldID, std::int32_t& aGroupID,
+                             std::int32_t& aObjectID, std::int32_t& aVertexID) const {
   aGroupID = PickGroup(x, y, aObjectID, aVertexID);
   aWorldID = aGroupID == -1 ? -1 : 1;
 }
 
-void TVectorEngine::Grab(double x, double y) {
+void TDocument::Grab(double x, double y) {
   // The group the search picks at the pointer is the one grabbed, so the hover, the cursor and
   // the click agree.
   std::int32_t object = -1, vertex = -1;
   const std::int32_t picked = PickGroup(RoundToInt(x), RoundToInt(y), object, vertex);
   if (picked != -1) {
-    TLayers& group = *Objects[static_cast<std::size_t>(picked)];
+    TGroup& group = *Objects[static_cast<std::size_t>(picked)];
     if (group.Grab(x, y)) {
       if (!group.Editable) SetAllUneditable();
       group.Marked = true;
@@ -346,7 +345,7 @@ void TVectorEngine::Grab(double x, double y) {
     }
   }
   for (std::size_t g = Objects.size(); g-- > 0;) {
-    TLayers& group = *Objects[g];
+    TGroup& group = *Objects[g];
     if (!group.Grab(x, y)) continue;
     if (!group.Editable) SetAllUneditable();
     group.Marked = true;

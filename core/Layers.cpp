@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Document.h"
 #include "ListOps.h"
-#include "VCore.h"
 
-void TLayers::Add(const TObject2D& Obj) {
-  auto o = std::make_unique<TObject2D>();
+void TGroup::Add(const TShape& Obj) {
+  auto o = std::make_unique<TShape>();
   o->Vertices = Obj.Vertices;
   o->ObjCount = static_cast<std::int32_t>(Obj.Vertices.size());
   o->Kind = Obj.Kind;
@@ -18,40 +18,40 @@ void TLayers::Add(const TObject2D& Obj) {
   Objects.push_back(std::move(o));
 }
 
-void TLayers::CreateNewChunk(const TObject2D& Chunk) { Objects.push_back(std::make_unique<TObject2D>(Chunk)); }
+void TGroup::CreateNewChunk(const TShape& Chunk) { Objects.push_back(std::make_unique<TShape>(Chunk)); }
 
-std::int32_t TLayers::GetVertexCount() const {
+std::int32_t TGroup::GetVertexCount() const {
   std::int64_t n = 0;
   for (const auto& o : Objects) n += o->GetVertexCount();
   return static_cast<std::int32_t>(n);
 }
 
-void TLayers::DeleteSelectedSignChunks() {
+void TGroup::DeleteSelectedSignChunks() {
   std::erase_if(Objects, [](const auto& o) { return o->Marked; });
   Modified = true;
   Objects.shrink_to_fit();
 }
 
-void TLayers::MarkAllChunks() {
+void TGroup::MarkAllChunks() {
   for (auto& o : Objects) o->Mark();
 }
 
-void TLayers::UnMarkAllChunks() {
+void TGroup::UnMarkAllChunks() {
   for (auto& o : Objects) o->UnMark();
 }
 
-void TLayers::InverseMarkedChunks() {
+void TGroup::InverseMarkedChunks() {
   for (auto& o : Objects) o->SetMark();
 }
 
-void TLayers::ReleaseChunks() {
+void TGroup::ReleaseChunks() {
   for (auto& o : Objects) {
     o->Release();
     o->DrawMarker = true;
   }
 }
 
-void TLayers::MarkInArea(const TRectF& Rec) {
+void TGroup::MarkInArea(const TRectF& Rec) {
   if (Editable) {
     for (auto& o : Objects)
       if (o->Region.Intersects(Rec)) {
@@ -63,14 +63,14 @@ void TLayers::MarkInArea(const TRectF& Rec) {
   }
 }
 
-void TLayers::SetEditable(bool Value) {
+void TGroup::SetEditable(bool Value) {
   Editable = Value;
   for (auto& o : Objects) o->Editable = Value;
 }
 
 // The walking directions below are part of the behaviour: adjacent marked objects swap or
 // end up reversed, exactly as users of earlier versions know it.
-void TLayers::SetBack() {
+void TGroup::LowerOneStep() {
   const std::size_t n = Objects.size();
   for (std::size_t i = 0; i < n; ++i)
     if (Objects[i]->Marked) {
@@ -79,7 +79,7 @@ void TLayers::SetBack() {
     }
 }
 
-void TLayers::SetFront() {
+void TGroup::RaiseOneStep() {
   const std::size_t n = Objects.size();
   for (std::size_t i = n; i-- > 0;)
     if (Objects[i]->Marked) {
@@ -88,7 +88,7 @@ void TLayers::SetFront() {
     }
 }
 
-void TLayers::SetFirst() {
+void TGroup::RaiseToTop() {
   const std::size_t n = Objects.size();
   for (std::size_t i = n; i-- > 0;)
     if (Objects[i]->Marked) {
@@ -97,7 +97,7 @@ void TLayers::SetFirst() {
     }
 }
 
-void TLayers::SetLast() {
+void TGroup::LowerToBottom() {
   const std::size_t n = Objects.size();
   for (std::size_t i = 0; i < n; ++i)
     if (Objects[i]->Marked) {
@@ -106,48 +106,48 @@ void TLayers::SetLast() {
     }
 }
 
-void TLayers::SetPenColor(TAlphaColor Color) {
+void TGroup::SetPenColor(TAlphaColor Color) {
   for (auto& o : Objects) o->Pen.Color = Color;
 }
 
-void TLayers::SetEditablePenColor(TAlphaColor Color) {
+void TGroup::SetEditablePenColor(TAlphaColor Color) {
   for (auto& o : Objects)
     if (o->Marked) o->Pen.Color = Color;
 }
 
-void TLayers::SetBrushColor(TAlphaColor Color) {
+void TGroup::SetBrushColor(TAlphaColor Color) {
   for (auto& o : Objects) o->Brush.Color = Color;
 }
 
-void TLayers::SetEditableBrushColor(TAlphaColor Color) {
+void TGroup::SetEditableBrushColor(TAlphaColor Color) {
   for (auto& o : Objects)
     if (o->Marked) o->Brush.Color = Color;
 }
 
-void TLayers::SetFontName(const QString& Name) {
+void TGroup::SetFontName(const QString& Name) {
   for (auto& o : Objects) o->Font.Name = Name;
 }
 
-void TLayers::SetFontSize(std::int32_t Size) {
+void TGroup::SetFontSize(std::int32_t Size) {
   for (auto& o : Objects) o->Font.Size = Size;
 }
 
 namespace {
-void ToggleStyle(TLayers& group, std::int32_t style) {
+void ToggleStyle(TGroup& group, std::int32_t style) {
   for (auto& o : group.Objects) o->Font.Style = o->Font.Style == style ? 0 : style;
 }
 }  // namespace
 
-void TLayers::SetBold() { ToggleStyle(*this, 1); }
-void TLayers::SetItalic() { ToggleStyle(*this, 2); }
-void TLayers::SetUnderline() { ToggleStyle(*this, 3); }
+void TGroup::SetBold() { ToggleStyle(*this, 1); }
+void TGroup::SetItalic() { ToggleStyle(*this, 2); }
+void TGroup::SetUnderline() { ToggleStyle(*this, 3); }
 
-void TLayers::SetPenWidth(double Value) {
+void TGroup::SetPenWidth(double Value) {
   for (auto& o : Objects)
     if (!Editable || o->Marked) o->SetPenWidth(Value);
 }
 
-double TLayers::GetMaxPenWidth() const {
+double TGroup::GetMaxPenWidth() const {
   double m = 0;
   for (const auto& o : Objects) m = std::max(m, o->Pen.Width);
   return m;
@@ -156,7 +156,7 @@ double TLayers::GetMaxPenWidth() const {
 namespace {
 // Union in the bounds form: Left/Top the smallest corner, width/height the largest corner.
 template <typename Bounds>
-TRectF UnionBounds(const std::vector<std::unique_ptr<TObject2D>>& objects, Bounds bounds) {
+TRectF UnionBounds(const std::vector<std::unique_ptr<TShape>>& objects, Bounds bounds) {
   if (objects.empty()) return {};
   TRectF first = bounds(*objects.front());
   float left = first.Left, top = first.Top, width = first.Width(), height = first.Height();
@@ -171,15 +171,15 @@ TRectF UnionBounds(const std::vector<std::unique_ptr<TObject2D>>& objects, Bound
 }
 }  // namespace
 
-TRectF TLayers::GetBounds() const {
-  return UnionBounds(Objects, [](const TObject2D& o) { return o.GetBounds(); });
+TRectF TGroup::GetBounds() const {
+  return UnionBounds(Objects, [](const TShape& o) { return o.GetBounds(); });
 }
 
-TRectF TLayers::GetClearBounds() const {
-  return UnionBounds(Objects, [](const TObject2D& o) { return o.GetClearBounds(); });
+TRectF TGroup::GetClearBounds() const {
+  return UnionBounds(Objects, [](const TShape& o) { return o.GetClearBounds(); });
 }
 
-QRectF WorldExtent(const TLayers& group) {
+QRectF WorldExtent(const TGroup& group) {
   double l = INFINITY, t = INFINITY, r = -INFINITY, b = -INFINITY;
   for (const auto& o : group.Objects)
     for (const TVertex& v : o->Vertices) {

@@ -1,13 +1,13 @@
 // Drawing objects: copying, marks, view mapping, bounds, dimensions and centres.
 #include <algorithm>
 
-#include "VCore.h"
+#include "Document.h"
 #include "ViewBox.h"
 
 std::vector<TPointF> ViewPoints;
 std::vector<TPoint> RoundViewPoints;
 
-TObject2D::TObject2D(const TObject2D& Chunk)
+TShape::TShape(const TShape& Chunk)
     : Vertices(Chunk.Vertices),
       Kind(Chunk.Kind),
       Marked(Chunk.Marked),
@@ -19,15 +19,15 @@ TObject2D::TObject2D(const TObject2D& Chunk)
       Text(Chunk.Text),
       PDFFont(Chunk.PDFFont) {}
 
-void TObject2D::UnMark() {
+void TShape::UnMark() {
   for (TVertex& v : Vertices) v.Marked = false;
   Marked = false;
 }
 
-double TObject2D::Average(double ax, double ay) { return ay > ax ? ax + (ay - ax) / 2 : ay + (ax - ay) / 2; }
+double TShape::Average(double ax, double ay) { return ay > ax ? ax + (ay - ax) / 2 : ay + (ax - ay) / 2; }
 
-void TObject2D::WorldSpaceToViewSpace() const {
-  const TVectorEngine* e = VectorEngine();
+void TShape::WorldSpaceToViewSpace() const {
+  const TDocument* e = VectorEngine();
   const double P = e->PerspectiveOffset, Z = e->Zoom, ox = e->OffsetX, oy = e->OffsetY;
   ViewPoints.resize(Vertices.size());
   TPointF* out = ViewPoints.data();
@@ -36,8 +36,8 @@ void TObject2D::WorldSpaceToViewSpace() const {
                      static_cast<float>(((v.y + oy) * Z * P) / (P + v.z))};
 }
 
-void TObject2D::WorldSpaceToPureViewSpace() const {
-  const TVectorEngine* e = VectorEngine();
+void TShape::WorldSpaceToPureViewSpace() const {
+  const TDocument* e = VectorEngine();
   const double P = e->PerspectiveOffset, ox = e->OffsetX, oy = e->OffsetY;
   ViewPoints.resize(Vertices.size());
   TPointF* out = ViewPoints.data();
@@ -46,8 +46,8 @@ void TObject2D::WorldSpaceToPureViewSpace() const {
         TPointF{static_cast<float>(((v.x + ox) * P) / (P + v.z)), static_cast<float>(((v.y + oy) * P) / (P + v.z))};
 }
 
-void TObject2D::WorldSpaceToViewSpaceLib() const {
-  const TVectorEngine* e = VectorEngine();
+void TShape::WorldSpaceToViewSpaceLib() const {
+  const TDocument* e = VectorEngine();
   const double P = e->PerspectiveOffset, L = e->libZoom;
   ViewPoints.resize(Vertices.size());
   TPointF* out = ViewPoints.data();
@@ -56,8 +56,8 @@ void TObject2D::WorldSpaceToViewSpaceLib() const {
         TPointF{static_cast<float>((v.x * L * P) / (P + v.z) + 15), static_cast<float>((v.y * L * P) / (P + v.z) + 15)};
 }
 
-void TObject2D::WorldSpaceToRoundViewSpace(const std::vector<TVertex>& ExtArray) const {
-  const TVectorEngine* e = VectorEngine();
+void TShape::WorldSpaceToRoundViewSpace(const std::vector<TVertex>& ExtArray) const {
+  const TDocument* e = VectorEngine();
   const double P = e->PerspectiveOffset, Z = e->Zoom, ox = e->OffsetX, oy = e->OffsetY;
   RoundViewPoints.resize(ExtArray.size());
   for (std::size_t i = 0; i < ExtArray.size(); ++i) {
@@ -68,7 +68,7 @@ void TObject2D::WorldSpaceToRoundViewSpace(const std::vector<TVertex>& ExtArray)
   }
 }
 
-TRectF TObject2D::BoundsRectOfPoints(const std::vector<TPointF>& Points) {
+TRectF TShape::BoundsRectOfPoints(const std::vector<TPointF>& Points) {
   const auto first = std::find_if(Points.begin(), Points.end(), IsFiniteView);
   if (first == Points.end()) return {};
   double minX = first->x, minY = first->y, maxX = minX, maxY = minY;
@@ -88,17 +88,17 @@ TRectF TObject2D::BoundsRectOfPoints(const std::vector<TPointF>& Points) {
   return r;
 }
 
-TRectF TObject2D::GetBounds() const {
+TRectF TShape::GetBounds() const {
   WorldSpaceToViewSpace();
   return BoundsRectOfPoints(ViewPoints);
 }
 
-TRectF TObject2D::GetClearBounds() const {
+TRectF TShape::GetClearBounds() const {
   WorldSpaceToPureViewSpace();
   return BoundsRectOfPoints(ViewPoints);
 }
 
-TPointF TObject2D::GetMaxDimension() const {
+TPointF TShape::GetMaxDimension() const {
   double mx = 0, my = 0;
   for (const TVertex& v : Vertices) {
     mx = std::max(mx, v.x);
@@ -107,7 +107,7 @@ TPointF TObject2D::GetMaxDimension() const {
   return {static_cast<float>(mx), static_cast<float>(my)};
 }
 
-TPointF TObject2D::GetMinDimension() const {
+TPointF TShape::GetMinDimension() const {
   const TPointF start = GetMaxDimension();
   double mx = start.x, my = start.y;
   for (const TVertex& v : Vertices) {
@@ -117,7 +117,7 @@ TPointF TObject2D::GetMinDimension() const {
   return {static_cast<float>(mx), static_cast<float>(my)};
 }
 
-TVertex TObject2D::CenterOfPoints() const {
+TVertex TShape::CenterOfPoints() const {
   TVertex c;
   if (Vertices.empty()) return c;  // no points, no centre: the origin
   double sx = 0, sy = 0, sz = 0;
@@ -133,13 +133,13 @@ TVertex TObject2D::CenterOfPoints() const {
   return c;
 }
 
-TVertex TObject2D::GetCenter() const {
+TVertex TShape::GetCenter() const {
   TVertex c = CenterOfPoints();
   c.Marked = false;
   return c;
 }
 
-TPointF TObject2D::CenterOfPointsF() const {
+TPointF TShape::CenterOfPointsF() const {
   WorldSpaceToViewSpace();
   float sx = 0, sy = 0;
   std::size_t count = 0;

@@ -8,8 +8,7 @@
 
 #include "Types.h"
 
-static_assert(std::endian::native == std::endian::little,
-              "the stream code copies records as they lie in memory");
+static_assert(std::endian::native == std::endian::little, "the stream code copies records as they lie in memory");
 
 struct TVertex {
   double x = 0;
@@ -20,7 +19,7 @@ struct TVertex {
 };
 static_assert(sizeof(TVertex) == 32 && offsetof(TVertex, Marked) == 24);
 
-enum class TKind : std::uint8_t { Pl = 0, Pg = 1, Tx = 2, nl = 3 };
+enum class TShapeKind : std::uint8_t { Polyline = 0, Polygon = 1, Text = 2, None = 3 };
 
 constexpr TAlphaColor OpaqueBlack = 0xff000000u;
 
@@ -52,4 +51,4 @@ struct TXForm {
 
 enum class TRotationMode : std::uint8_t { AllObjects = 0, SingleObject = 1 };
 enum class TScaleMode : std::uint8_t { Fixed = 0, Variable = 1 };
-enum class TRotationAchses : std::uint8_t { xy_Achsis = 0, yz_Achsis = 1, xz_Achsis = 2 };
+enum class TRotationAxis : std::uint8_t { XY = 0, YZ = 1, XZ = 2 };

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Canvas.h"
+#include "Document.h"
 #include "RenderParts.h"
-#include "VCore.h"
 #include "ViewBox.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr TAlphaColor GroupGreen = 0xff008000u;
 constexpr TAlphaColor HoverBlue = 0xff0000ffu;
 constexpr TAlphaColor MarqueeGrey = 0xff808080u;
 
-void ApplyPenAndBrush(TCanvas& c, const TObject2D& o) {
+void ApplyPenAndBrush(TCanvas& c, const TShape& o) {
   c.SetStrokeColor(o.Pen.Color);
   // Hairlines would vanish on screen: anything thinner than a pixel draws one pixel wide.
   c.SetStrokeThickness(o.Pen.Width >= 1.0 ? o.Pen.Width : 1.0);
@@ -39,7 +39,7 @@ const std::vector<TPointF>& FiniteViewPoints(std::vector<TPointF>& scratch) {
 // Draws the object from the points just mapped into ViewPoints. The style code plus styleShift
 // picks the canvas's font style; a code outside the table (checked before the shift, so that
 // the thumbnail table's -1 is not taken for "regular") keeps the style the canvas has.
-void DrawMapped(TCanvas& c, const TObject2D& o, int styleShift, TTextAlign textAlign) {
+void DrawMapped(TCanvas& c, const TShape& o, int styleShift, TTextAlign textAlign) {
   ApplyPenAndBrush(c, o);
   const std::int64_t code = o.Font.Style;
   const std::int64_t last = static_cast<int>(TCanvasFontStyle::StrikeOut) - styleShift;
@@ -48,27 +48,27 @@ void DrawMapped(TCanvas& c, const TObject2D& o, int styleShift, TTextAlign textA
   std::vector<TPointF> scratch;
   const std::vector<TPointF>& points = FiniteViewPoints(scratch);
   switch (o.Kind) {
-    case TKind::Pl:
+    case TShapeKind::Polyline:
       c.StrokePolyline(points);
       break;
-    case TKind::Pg:
+    case TShapeKind::Polygon:
       c.FillPolygon(points);
       break;
-    case TKind::Tx:
-      if (!points.empty()) c.FillText(TObject2D::BoundsRectOfPoints(points), o.Text, true, textAlign, textAlign);
+    case TShapeKind::Text:
+      if (!points.empty()) c.FillText(TShape::BoundsRectOfPoints(points), o.Text, true, textAlign, textAlign);
       break;
-    case TKind::nl:
+    case TShapeKind::None:
       break;
   }
 }
 
 }  // namespace
 
-void TObject2D::Render() {
+void TShape::Render() {
   if (TCanvas* c = VectorEngine()->Host().ViewportCanvas()) Render(*c);
 }
 
-void TObject2D::Render(TCanvas& aCanvas) {
+void TShape::Render(TCanvas& aCanvas) {
   WorldSpaceToViewSpace();
   DrawMapped(aCanvas, *this, 0, TTextAlign::Leading);
   if (Marked && DrawMarker) {
@@ -78,7 +78,7 @@ void TObject2D::Render(TCanvas& aCanvas) {
   }
 }
 
-void TObject2D::PaintMarker(TCanvas& aCanvas) const {
+void TShape::PaintMarker(TCanvas& aCanvas) const {
   const std::size_t n = std::min(ViewPoints.size(), Vertices.size());
   for (std::size_t i = 0; i < n; ++i) {
     const TPointF p = ViewPoints[i];
@@ -88,44 +88,44 @@ void TObject2D::PaintMarker(TCanvas& aCanvas) const {
   }
 }
 
-void TObject2D::RenderLibSign(TCanvas& aCanvas) {
+void TShape::RenderLibSign(TCanvas& aCanvas) {
   WorldSpaceToViewSpaceLib();
   // Thumbnails read the style code one step lower than the viewport does, and centre texts.
   DrawMapped(aCanvas, *this, 1, TTextAlign::Center);
 }
 
-void TLayers::Render() {
+void TGroup::Render() {
   if (TCanvas* c = VectorEngine()->Host().ViewportCanvas()) Render(*c);
 }
 
-void TLayers::Render(TCanvas& aCanvas) {
+void TGroup::Render(TCanvas& aCanvas) {
   for (auto& o : Objects) {
     o->DrawMarker = o->Editable;
     o->Render(aCanvas);
   }
 }
 
-void TLayers::RenderLibSign(TCanvas& aCanvas) {
+void TGroup::RenderLibSign(TCanvas& aCanvas) {
   for (auto& o : Objects) o->RenderLibSign(aCanvas);
 }
 
-void TVectorEngine::Render() {
+void TDocument::Render() {
   if (TCanvas* c = Host().ViewportCanvas()) Render(*c);
 }
 
-void RenderBackground(const TVectorEngine& engine, TCanvas& aCanvas) {
+void RenderBackground(const TDocument& engine, TCanvas& aCanvas) {
   const TBackgroundPicture& photo = engine.Background;
   if (photo.IsEmpty() || !photo.Visible()) return;
   // Its corners are mapped as the vertices of an object at depth zero, so that the photo stays
   // under what was traced on it however the view maps the drawing.
   const QRectF world = photo.WorldRect();
-  TObject2D corners;
+  TShape corners;
   corners.Vertices = {TVertex{world.left(), world.top(), 0}, TVertex{world.right(), world.bottom(), 0}};
   corners.WorldSpaceToViewSpace();
   photo.Draw(aCanvas, QRectF(QPointF(ViewPoints[0].x, ViewPoints[0].y), QPointF(ViewPoints[1].x, ViewPoints[1].y)));
 }
 
-void RenderGroup(TLayers& group, TCanvas& aCanvas) {
+void RenderGroup(TGroup& group, TCanvas& aCanvas) {
   TViewBox box;
   for (auto& o : group.Objects) {
     o->DrawMarker = o->Editable;
@@ -139,7 +139,7 @@ void RenderGroup(TLayers& group, TCanvas& aCanvas) {
   }
 }
 
-void RenderOverlays(const TVectorEngine& engine, TCanvas& aCanvas) {
+void RenderOverlays(const TDocument& engine, TCanvas& aCanvas) {
   // A hover index left over from a document that has since shrunk names no group.
   const std::int32_t hover = engine.LayerID;
   if (engine.AllowRenderEffects && hover >= 0 && hover < engine.GetObjectCount()) {
@@ -153,7 +153,7 @@ void RenderOverlays(const TVectorEngine& engine, TCanvas& aCanvas) {
   if (!engine.MarkRect.IsEmpty()) aCanvas.StrokeDashedRect(engine.MarkRect, MarqueeGrey);
 }
 
-void TVectorEngine::Render(TCanvas& aCanvas) {
+void TDocument::Render(TCanvas& aCanvas) {
   aCanvas.BeginScene();
   RenderBackground(*this, aCanvas);
   for (auto& group : Objects) RenderGroup(*group, aCanvas);
@@ -161,7 +161,7 @@ void TVectorEngine::Render(TCanvas& aCanvas) {
   aCanvas.EndScene();
 }
 
-bool TVectorEngine::RenderEffects(std::int32_t x, std::int32_t y) {
+bool TDocument::RenderEffects(std::int32_t x, std::int32_t y) {
   IsOn2DObject(x, y, WorldID, LayerID, ObjectID, VertexID);
   if (WorldID == 1 && (LayerID != fTmpGroup || ObjectID != fTmpObject || VertexID != fTmpVertex))
     Host().RepaintViewport();

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "Canvas.h"
-#include "VCore.h"
+#include "Document.h"
 
 // The background picture, placed in the world under the drawing.
-void RenderBackground(const TVectorEngine& engine, TCanvas& canvas);
+void RenderBackground(const TDocument& engine, TCanvas& canvas);
 // One group's objects with their markers, and its selection frame when it is marked.
-void RenderGroup(TLayers& group, TCanvas& canvas);
+void RenderGroup(TGroup& group, TCanvas& canvas);
 // The hover frame and the marquee, drawn above every group.
-void RenderOverlays(const TVectorEngine& engine, TCanvas& canvas);
+void RenderOverlays(const TDocument& engine, TCanvas& canvas);

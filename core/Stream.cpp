@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Document.h"
 #include "DocumentStream.h"
 #include "FileWrite.h"
-#include "VCore.h"
 #include "Win1252.h"
 
 namespace {
@@ -58,7 +58,7 @@ bool IsDocumentHeader(const TFileHeader& h) {
 
 // Object record ---------------------------------------------------------------------------
 
-void TObject2D::SaveToStream(TMemoryStream& s) const {
+void TShape::SaveToStream(TMemoryStream& s) const {
   s.WriteValue(static_cast<std::uint8_t>(Kind));
   // The stored count is always the real number of vertices, so a file never contradicts itself.
   s.WriteValue<std::int32_t>(static_cast<std::int32_t>(Vertices.size()));
@@ -72,13 +72,13 @@ void TObject2D::SaveToStream(TMemoryStream& s) const {
   WriteUtf16(s, Font.Name);
 }
 
-std::size_t TObject2D::StreamSize() const {
+std::size_t TShape::StreamSize() const {
   return 1 + 4 + Vertices.size() * sizeof(TVertex) + 4 + 2 * static_cast<std::size_t>(Text.size()) + sizeof(TPen) +
          sizeof(TBrush) + 12 + 4 + 2 * static_cast<std::size_t>(Font.Name.size());
 }
 
-void TObject2D::LoadFromStream(TMemoryStream& s, std::int32_t, std::int32_t) {
-  Kind = static_cast<TKind>(s.ReadValue<std::uint8_t>());
+void TShape::LoadFromStream(TMemoryStream& s, std::int32_t, std::int32_t) {
+  Kind = static_cast<TShapeKind>(s.ReadValue<std::uint8_t>());
   const auto n = s.ReadValue<std::int32_t>();
   if (n < 0) throw TReadError("negative vertex count");
   // Never allocate more vertices than the stream can hold; keep the ones that are there.
@@ -107,10 +107,10 @@ void TObject2D::LoadFromStream(TMemoryStream& s, std::int32_t, std::int32_t) {
 
 // Group -----------------------------------------------------------------------------------
 
-void TLayers::SaveToStream(TMemoryStream& s) {
-  LayersHeader.FileVersion = 1;
-  LayersHeader.ObjCount = static_cast<std::int32_t>(Objects.size());
-  s.WriteValue(LayersHeader);
+void TGroup::SaveToStream(TMemoryStream& s) {
+  Header.FileVersion = 1;
+  Header.ObjCount = static_cast<std::int32_t>(Objects.size());
+  s.WriteValue(Header);
   for (auto& o : Objects) {
     // Reserve the size slot and fill it in afterwards: the same bytes as a scratch stream,
     // without copying every record twice.
@@ -127,26 +127,26 @@ void TLayers::SaveToStream(TMemoryStream& s) {
   Modified = false;
 }
 
-std::size_t TLayers::StreamSize() const {
-  std::size_t n = sizeof(TLayersHeader);
+std::size_t TGroup::StreamSize() const {
+  std::size_t n = sizeof(TGroupHeader);
   for (const auto& o : Objects) n += 8 + o->StreamSize();
   return n;
 }
 
-void TLayers::LoadFromStream(TMemoryStream& s, std::int32_t OffsetX, std::int32_t OffsetY) {
-  LayersHeader = s.ReadValue<TLayersHeader>();
-  if (LayersHeader.FileVersion != 1) return;
+void TGroup::LoadFromStream(TMemoryStream& s, std::int32_t OffsetX, std::int32_t OffsetY) {
+  Header = s.ReadValue<TGroupHeader>();
+  if (Header.FileVersion != 1) return;
   // The smallest record is a size, a kind, two counts, pen, brush and font numbers; a count the
   // bytes left cannot hold is not trusted for the reservation.
   constexpr std::size_t kMinRecord = 8 + 1 + 4 + 4 + sizeof(TPen) + sizeof(TBrush) + 12 + 4;
   const std::size_t fits = s.Remaining() / kMinRecord;
   // A group claiming more records than its bytes can hold is damaged; in it, a record without
   // vertices is junk with nothing to draw, and keeping each would cost several times its bytes.
-  const bool overclaimed = LayersHeader.ObjCount > 0 && static_cast<std::size_t>(LayersHeader.ObjCount) > fits;
-  if (LayersHeader.ObjCount > 0) Objects.reserve(std::min(static_cast<std::size_t>(LayersHeader.ObjCount), fits));
-  for (std::int32_t i = 0; i < LayersHeader.ObjCount; ++i) {
+  const bool overclaimed = Header.ObjCount > 0 && static_cast<std::size_t>(Header.ObjCount) > fits;
+  if (Header.ObjCount > 0) Objects.reserve(std::min(static_cast<std::size_t>(Header.ObjCount), fits));
+  for (std::int32_t i = 0; i < Header.ObjCount; ++i) {
     s.ReadValue<std::int64_t>();  // the chunk size checks and skips nothing
-    auto object = std::make_unique<TObject2D>();
+    auto object = std::make_unique<TShape>();
     // A record cut short keeps what it had read, as the vertices it holds.
     try {
       object->LoadFromStream(s, OffsetX, OffsetY);
@@ -162,7 +162,7 @@ void TLayers::LoadFromStream(TMemoryStream& s, std::int32_t OffsetX, std::int32_
 
 // Document --------------------------------------------------------------------------------
 
-void WriteDocumentStream(TMemoryStream& s, TFileHeader& header, TLayersList& groups) {
+void WriteDocumentStream(TMemoryStream& s, TFileHeader& header, TGroupList& groups) {
   header.FileVersion = 1;
   header.Contents[0] = kMagicLength;
   std::memcpy(header.Contents + 1, kMagic, kMagicLength);
@@ -177,7 +177,7 @@ void WriteDocumentStream(TMemoryStream& s, TFileHeader& header, TLayersList& gro
   for (auto& g : groups) g->SaveToStream(s);
 }
 
-TLoadReport ReadDocumentStream(TMemoryStream& s, TFileHeader& header, TLayersList& groups) {
+TLoadReport ReadDocumentStream(TMemoryStream& s, TFileHeader& header, TGroupList& groups) {
   // Damage is tolerated: what was read before it stays, and the report says so.
   TLoadReport report;
   const std::size_t before = groups.size();
@@ -188,11 +188,11 @@ TLoadReport ReadDocumentStream(TMemoryStream& s, TFileHeader& header, TLayersLis
     report.Status = TLoadReport::Whole;
     report.GroupsStored = header.ObjCount;
     for (std::int32_t i = 0; i < header.ObjCount; ++i) {
-      groups.push_back(std::make_unique<TLayers>());
+      groups.push_back(std::make_unique<TGroup>());
       groups.back()->LoadFromStream(s, 0, 0);
       // A group header of another version means the bytes are no longer groups: reading on
       // would make one empty group of every 8 bytes of junk.
-      if (groups.back()->LayersHeader.FileVersion != 1) {
+      if (groups.back()->Header.FileVersion != 1) {
         report.Status = TLoadReport::Damaged;
         break;
       }
@@ -241,7 +241,7 @@ bool IsWholeDocumentStream(const std::uint8_t* data, std::size_t size) {
   TFileHeader header;
   if (!c.Get(header) || !IsDocumentHeader(header)) return false;
   for (std::int32_t g = 0; g < header.ObjCount; ++g) {
-    TLayersHeader group;
+    TGroupHeader group;
     if (!c.Get(group) || group.FileVersion != 1) return false;
     for (std::int32_t o = 0; o < group.ObjCount; ++o)
       if (!c.Skip(8) || !SkipObjectRecord(c)) return false;
@@ -249,7 +249,7 @@ bool IsWholeDocumentStream(const std::uint8_t* data, std::size_t size) {
   return c.Pos == size;
 }
 
-void TVectorEngine::SaveToStream(TMemoryStream& s) {
+void TDocument::SaveToStream(TMemoryStream& s) {
   PutText(FileHeader.Author, 50, Author);
   PutText(FileHeader.Remarks, 100, Remarks);
   FileHeader.Zoom = Zoom;
@@ -258,7 +258,7 @@ void TVectorEngine::SaveToStream(TMemoryStream& s) {
   WriteDocumentStream(s, FileHeader, Objects);
 }
 
-void TVectorEngine::ApplyHeader() {
+void TDocument::ApplyHeader() {
   Zoom = FileHeader.Zoom;
   OffsetX = FileHeader.OffsetX;
   OffsetY = FileHeader.OffsetY;
@@ -266,14 +266,14 @@ void TVectorEngine::ApplyHeader() {
   Remarks = GetText(FileHeader.Remarks, 100);
 }
 
-TLoadReport TVectorEngine::LoadFromStream(TMemoryStream& s) {
+TLoadReport TDocument::LoadFromStream(TMemoryStream& s) {
   const TLoadReport report = ReadDocumentStream(s, FileHeader, Objects);
   // The header's view and texts are taken even from a stream that is not a document.
   if (s.Size() >= sizeof(TFileHeader)) ApplyHeader();
   return report;
 }
 
-void TVectorEngine::SaveToFile(const QString& aFileName) {
+void TDocument::SaveToFile(const QString& aFileName) {
   DeleteEmptyLayers();
   TMemoryStream s;
   SaveToStream(s);
@@ -303,7 +303,7 @@ bool ReadFileToStream(const QString& aFileName, TMemoryStream& s, bool& opened, 
   return true;
 }
 
-TLoadReport TVectorEngine::LoadFromFile(const QString& aFileName) {
+TLoadReport TDocument::LoadFromFile(const QString& aFileName) {
   // Open the file before dropping the document, so a missing file costs the user nothing.
   TMemoryStream s;
   bool opened = false;

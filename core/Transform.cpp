@@ -3,26 +3,26 @@
 #include <cmath>
 #include <limits>
 
-#include "VCore.h"
+#include "Document.h"
 #include "ViewBox.h"
 
 namespace {
 
-void RotateVertices(std::vector<TVertex>& vertices, double Angle, const TVertex& Org, TRotationAchses Achsis) {
+void RotateVertices(std::vector<TVertex>& vertices, double Angle, const TVertex& Org, TRotationAxis Axis) {
   const double c = std::cos(Angle), s = std::sin(Angle);
   const double cx = Org.x, cy = Org.y, cz = Org.z;
   for (TVertex& v : vertices) {
     const double x = v.x, y = v.y, z = v.z;
-    switch (Achsis) {
-      case TRotationAchses::xy_Achsis:
+    switch (Axis) {
+      case TRotationAxis::XY:
         v.x = (x - cx) * c - (y - cy) * s + cx;
         v.y = (x - cx) * s + (y - cy) * c + cy;
         break;
-      case TRotationAchses::yz_Achsis:
+      case TRotationAxis::YZ:
         v.y = (y - cy) * c - (z - cz) * s + cy;
         v.z = (y - cy) * s + (z - cz) * c + cz;
         break;
-      case TRotationAchses::xz_Achsis:
+      case TRotationAxis::XZ:
         v.x = (z - cz) * s + (x - cx) * c + cx;
         v.z = (z - cz) * c - (x - cx) * s + cz;
         break;
@@ -30,7 +30,7 @@ void RotateVertices(std::vector<TVertex>& vertices, double Angle, const TVertex&
   }
 }
 
-bool Grabbed(const TObject2D& o) { return o.Status == 1 || o.Status == 2; }
+bool Grabbed(const TShape& o) { return o.Status == 1 || o.Status == 2; }
 
 // Smallest and largest view coordinates over the objects of the chosen groups; points without
 // a place in the view and objects without vertices widen nothing.
@@ -41,7 +41,7 @@ struct TViewExtent {
 };
 
 template <typename Pick>
-TViewExtent ExtentOfGroups(const TLayersList& groups, Pick pick) {
+TViewExtent ExtentOfGroups(const TGroupList& groups, Pick pick) {
   TViewExtent e;
   for (const auto& g : groups) {
     if (!pick(*g)) continue;
@@ -66,23 +66,23 @@ TRectF BoundsForm(const TViewExtent& e) {
   return TRectF{e.minX, e.minY, e.minX + e.maxX, e.minY + e.maxY};
 }
 
-bool IsMarkedGroup(const TLayers& g) { return g.Marked; }
+bool IsMarkedGroup(const TGroup& g) { return g.Marked; }
 
 }  // namespace
 
 // --- Objects -------------------------------------------------------------------------------
 
-void TObject2D::MoveAll(double x, double y) {
+void TShape::MoveAll(double x, double y) {
   for (TVertex& v : Vertices) {
     v.x += x;
     v.y += y;
   }
 }
 
-void TObject2D::Move(double x, double y) {
+void TShape::Move(double x, double y) {
   if (Status == 1) {
     MoveAll(x, y);
-  } else if (Status == 2 && Kind != TKind::Tx) {
+  } else if (Status == 2 && Kind != TShapeKind::Text) {
     for (TVertex& v : Vertices)
       if (v.Marked) {
         v.x += x;
@@ -91,38 +91,38 @@ void TObject2D::Move(double x, double y) {
   }
 }
 
-void TObject2D::RotateAll(double Angle, const TVertex& Org, TRotationMode /*Rotation*/, TRotationAchses Achsis) {
-  RotateVertices(Vertices, Angle, Org, Achsis);
+void TShape::RotateAll(double Angle, const TVertex& Org, TRotationMode /*Rotation*/, TRotationAxis Axis) {
+  RotateVertices(Vertices, Angle, Org, Axis);
 }
 
-void TObject2D::Rotate(double Angle, const TVertex& Org, TRotationMode Rotation, TRotationAchses Achsis) {
+void TShape::Rotate(double Angle, const TVertex& Org, TRotationMode Rotation, TRotationAxis Axis) {
   if (!Grabbed(*this)) return;
   // One object at a time turns each object about its own centre.
-  RotateAll(Angle, Rotation == TRotationMode::SingleObject ? GetCenter() : Org, Rotation, Achsis);
+  RotateAll(Angle, Rotation == TRotationMode::SingleObject ? GetCenter() : Org, Rotation, Axis);
 }
 
-void TObject2D::ScaleAll(double factorX, double factorY, std::int32_t OrigX, std::int32_t OrigY) {
+void TShape::ScaleAll(double factorX, double factorY, std::int32_t OrigX, std::int32_t OrigY) {
   for (TVertex& v : Vertices) {
     v.x = (v.x - OrigX) * factorX + OrigX;
     v.y = (v.y - OrigY) * factorY + OrigY;
   }
 }
 
-void TObject2D::Scale(double factorX, double factorY, std::int32_t OrigX, std::int32_t OrigY) {
+void TShape::Scale(double factorX, double factorY, std::int32_t OrigX, std::int32_t OrigY) {
   if (Grabbed(*this)) ScaleAll(factorX, factorY, OrigX, OrigY);
 }
 
-void TObject2D::Mirror(double Offset) {
+void TShape::Mirror(double Offset) {
   const double o = static_cast<float>(Offset);
   for (TVertex& v : Vertices) v.y = o - v.y;
 }
 
-void TObject2D::MirrorV(double Offset) {
+void TShape::MirrorV(double Offset) {
   const double o = static_cast<float>(Offset);
   for (TVertex& v : Vertices) v.x = o - v.x;
 }
 
-void TObject2D::TransformPoints(const TXForm& XForm) {
+void TShape::TransformPoints(const TXForm& XForm) {
   for (TVertex& v : Vertices) {
     const double x = v.x, y = v.y;
     v.x = x * XForm.eM11 + y * XForm.eM21 + XForm.eDx;
@@ -132,14 +132,14 @@ void TObject2D::TransformPoints(const TXForm& XForm) {
 
 // --- Groups --------------------------------------------------------------------------------
 
-void TLayers::MoveAll(double x, double y) {
+void TGroup::MoveAll(double x, double y) {
   for (auto& o : Objects) {
     o->MoveAll(x, y);
     Modified = true;
   }
 }
 
-void TLayers::Move(double x, double y) {
+void TGroup::Move(double x, double y) {
   for (auto& o : Objects)
     if (o->Marked) {
       o->DrawMarker = false;
@@ -148,24 +148,24 @@ void TLayers::Move(double x, double y) {
     }
 }
 
-void TLayers::RotateAll(double Angle, const TVertex& Org, TRotationMode Rotation, TRotationAchses Achsis) {
+void TGroup::RotateAll(double Angle, const TVertex& Org, TRotationMode Rotation, TRotationAxis Axis) {
   for (auto& o : Objects) {
     o->DrawMarker = false;
-    o->RotateAll(Angle, Org, Rotation, Achsis);
+    o->RotateAll(Angle, Org, Rotation, Axis);
     Modified = true;
   }
 }
 
-void TLayers::Rotate(double Angle, const TVertex& Org, TRotationMode Rotation, TRotationAchses Achsis) {
+void TGroup::Rotate(double Angle, const TVertex& Org, TRotationMode Rotation, TRotationAxis Axis) {
   for (auto& o : Objects)
     if (o->Marked) {
       o->DrawMarker = false;
-      o->Rotate(Angle, Org, Rotation, Achsis);
+      o->Rotate(Angle, Org, Rotation, Axis);
       Modified = true;
     }
 }
 
-void TLayers::ScaleAll(double FactorX, double FactorY, std::int32_t OrigX, std::int32_t OrigY) {
+void TGroup::ScaleAll(double FactorX, double FactorY, std::int32_t OrigX, std::int32_t OrigY) {
   for (auto& o : Objects) {
     o->DrawMarker = false;
     o->ScaleAll(FactorX, FactorY, OrigX, OrigY);
@@ -173,7 +173,7 @@ void TLayers::ScaleAll(double FactorX, double FactorY, std::int32_t OrigX, std::
   }
 }
 
-void TLayers::Scale(double FactorX, double FactorY, std::int32_t OrigX, std::int32_t OrigY) {
+void TGroup::Scale(double FactorX, double FactorY, std::int32_t OrigX, std::int32_t OrigY) {
   for (auto& o : Objects)
     if (o->Marked) {
       o->DrawMarker = false;
@@ -182,47 +182,47 @@ void TLayers::Scale(double FactorX, double FactorY, std::int32_t OrigX, std::int
     }
 }
 
-void TLayers::MirrorGlobally(float Offset) {
+void TGroup::MirrorGlobally(float Offset) {
   for (auto& o : Objects) o->Mirror(Offset);
 }
 
-void TLayers::MirrorChunksGlobally(float Offset) {
+void TGroup::MirrorChunksGlobally(float Offset) {
   for (auto& o : Objects)
     if (o->Marked) o->Mirror(Offset);
 }
 
-void TLayers::MirrorGloballyV(float Offset) {
+void TGroup::MirrorGloballyV(float Offset) {
   for (auto& o : Objects) o->MirrorV(Offset);
 }
 
-void TLayers::MirrorChunksGloballyV(float Offset) {
+void TGroup::MirrorChunksGloballyV(float Offset) {
   for (auto& o : Objects)
     if (o->Marked) o->MirrorV(Offset);
 }
 
-void TLayers::MirrorAll() {
+void TGroup::MirrorAll() {
   const double offset = static_cast<double>(GetMinSignDimension().y) + GetMaxSignDimension().y;
   for (auto& o : Objects) o->Mirror(offset);
 }
 
-void TLayers::Mirror() {
+void TGroup::Mirror() {
   const double offset = static_cast<double>(GetMinSelChunkDimension().y) + GetMaxSelChunkDimension().y;
   for (auto& o : Objects)
     if (o->Marked) o->Mirror(offset);
 }
 
-void TLayers::MirrorVAll() {
+void TGroup::MirrorVAll() {
   const double offset = static_cast<double>(GetMinSignDimension().x) + GetMaxSignDimension().x;
   for (auto& o : Objects) o->MirrorV(offset);
 }
 
-void TLayers::MirrorV() {
+void TGroup::MirrorV() {
   const double offset = static_cast<double>(GetMinSelChunkDimension().x) + GetMaxSelChunkDimension().x;
   for (auto& o : Objects)
     if (o->Marked) o->MirrorV(offset);
 }
 
-TPointF TLayers::GetMaxSignDimension() const {
+TPointF TGroup::GetMaxSignDimension() const {
   TPointF m{0, 0};
   for (const auto& o : Objects) {
     const TPointF d = o->GetMaxDimension();
@@ -232,7 +232,7 @@ TPointF TLayers::GetMaxSignDimension() const {
   return m;
 }
 
-TPointF TLayers::GetMinSignDimension() const {
+TPointF TGroup::GetMinSignDimension() const {
   TPointF m = GetMaxSignDimension();
   for (const auto& o : Objects) {
     const TPointF d = o->GetMinDimension();
@@ -242,7 +242,7 @@ TPointF TLayers::GetMinSignDimension() const {
   return m;
 }
 
-TPointF TLayers::GetMaxSelChunkDimension() const {
+TPointF TGroup::GetMaxSelChunkDimension() const {
   TPointF m{0, 0};
   for (const auto& o : Objects)
     if (o->Marked) {
@@ -253,7 +253,7 @@ TPointF TLayers::GetMaxSelChunkDimension() const {
   return m;
 }
 
-TPointF TLayers::GetMinSelChunkDimension() const {
+TPointF TGroup::GetMinSelChunkDimension() const {
   TPointF m = GetMaxSignDimension();
   for (const auto& o : Objects)
     if (o->Marked) {
@@ -264,7 +264,7 @@ TPointF TLayers::GetMinSelChunkDimension() const {
   return m;
 }
 
-TVertex TLayers::GetCenter() const {
+TVertex TGroup::GetCenter() const {
   TVertex c;
   if (Objects.empty()) return c;
   for (const auto& o : Objects) {
@@ -282,7 +282,7 @@ TVertex TLayers::GetCenter() const {
 
 // --- Engine --------------------------------------------------------------------------------
 
-void TVectorEngine::Move(double x, double y) {
+void TDocument::Move(double x, double y) {
   for (auto& g : Objects) {
     if (!g->Marked) continue;
     if (!g->Editable) {
@@ -294,23 +294,23 @@ void TVectorEngine::Move(double x, double y) {
   }
 }
 
-void TVectorEngine::Rotate(double aAngle, const TVertex& aOrg) {
+void TDocument::Rotate(double aAngle, const TVertex& aOrg) {
   for (auto& g : Objects) {
     if (!g->Marked) continue;
     if (!g->Editable) {
       if (RotationMode == TRotationMode::SingleObject) {
         const TVertex centre = g->GetCenter();
-        g->RotateAll(aAngle, centre, RotationMode, TRotationAchses::xy_Achsis);
+        g->RotateAll(aAngle, centre, RotationMode, TRotationAxis::XY);
       } else {
-        g->RotateAll(aAngle, aOrg, RotationMode, TRotationAchses::xy_Achsis);
+        g->RotateAll(aAngle, aOrg, RotationMode, TRotationAxis::XY);
       }
     } else {
-      g->Rotate(aAngle, aOrg, RotationMode, TRotationAchses::xy_Achsis);
+      g->Rotate(aAngle, aOrg, RotationMode, TRotationAxis::XY);
     }
   }
 }
 
-TVertex TVectorEngine::GetRotationCenter() const {
+TVertex TDocument::GetRotationCenter() const {
   TVertex sum;
   int groups = 0;
   for (const auto& g : Objects) {
@@ -329,13 +329,13 @@ TVertex TVectorEngine::GetRotationCenter() const {
   return r;
 }
 
-TRect TVectorEngine::Get2DSelectedChunksBounds() const {
+TRect TDocument::Get2DSelectedChunksBounds() const {
   const TViewExtent e = ExtentOfGroups(Objects, IsMarkedGroup);
   if (!e.any) return {};
   return TRect{RoundToInt(e.minX), RoundToInt(e.minY), RoundToInt(e.maxX), RoundToInt(e.maxY)};
 }
 
-void TVectorEngine::Scale(double aFactorX, double aFactorY) {
+void TDocument::Scale(double aFactorX, double aFactorY) {
   const TRect r = Get2DSelectedChunksBounds();
   const std::int32_t ox = RoundToInt(r.Left / Zoom) + RoundToInt(ViewOffsetX / Zoom);
   const std::int32_t oy = RoundToInt(r.Top / Zoom) + RoundToInt(ViewOffsetY / Zoom);
@@ -350,13 +350,13 @@ void TVectorEngine::Scale(double aFactorX, double aFactorY) {
   }
 }
 
-TRectF TVectorEngine::GetMarkedLayersBounds() const { return BoundsForm(ExtentOfGroups(Objects, IsMarkedGroup)); }
+TRectF TDocument::GetMarkedLayersBounds() const { return BoundsForm(ExtentOfGroups(Objects, IsMarkedGroup)); }
 
-TRectF TVectorEngine::GetBounds() const {
-  return BoundsForm(ExtentOfGroups(Objects, [](const TLayers&) { return true; }));
+TRectF TDocument::GetBounds() const {
+  return BoundsForm(ExtentOfGroups(Objects, [](const TGroup&) { return true; }));
 }
 
-void TVectorEngine::Mirror() {
+void TDocument::Mirror() {
   if (MirrorMode == TRotationMode::SingleObject) {
     for (auto& g : Objects)
       if (g->Marked) g->Editable ? g->Mirror() : g->MirrorAll();
@@ -376,7 +376,7 @@ void TVectorEngine::Mirror() {
   }
 }
 
-void TVectorEngine::MirrorVertical() {
+void TDocument::MirrorVertical() {
   if (MirrorMode == TRotationMode::SingleObject) {
     for (auto& g : Objects)
       if (g->Marked) g->Editable ? g->MirrorV() : g->MirrorVAll();

@@ -1,9 +1,9 @@
 // Undo and redo by whole-document snapshots in the document stream format.
 #include <new>
 
-#include "VCore.h"
+#include "Document.h"
 
-void TVectorEngine::TakeSnapshot(TStreamList& list, std::vector<std::uint64_t>& states) {
+void TDocument::TakeSnapshot(TStreamList& list, std::vector<std::uint64_t>& states) {
   auto snapshot = fSpareSnapshot ? std::move(fSpareSnapshot) : std::make_unique<TMemoryStream>();
   snapshot->Truncate();
   try {
@@ -14,9 +14,9 @@ void TVectorEngine::TakeSnapshot(TStreamList& list, std::vector<std::uint64_t>& 
   PushSnapshot(list, states, std::move(snapshot), fState);
 }
 
-void TVectorEngine::PushSnapshot(TStreamList& list, std::vector<std::uint64_t>& states,
-                                 std::unique_ptr<TMemoryStream> snapshot, std::uint64_t state) {
-  const bool full = static_cast<std::int64_t>(list.size()) >= Undo_Redo_Max;
+void TDocument::PushSnapshot(TStreamList& list, std::vector<std::uint64_t>& states,
+                             std::unique_ptr<TMemoryStream> snapshot, std::uint64_t state) {
+  const bool full = static_cast<std::int64_t>(list.size()) >= UndoLimit;
   list.push_back(std::move(snapshot));
   states.push_back(state);
   if (full) {
@@ -28,14 +28,14 @@ void TVectorEngine::PushSnapshot(TStreamList& list, std::vector<std::uint64_t>& 
   }
 }
 
-void TVectorEngine::UpdateUndoList() {
+void TDocument::UpdateUndoList() {
   // Inside an action the step it began with already holds the document from before it.
   if (fStepDepth == 0) TakeSnapshot(UndoList, fUndoStates);
   // The command that asked for the snapshot is about to change the document.
   SetChanged();
 }
 
-void TVectorEngine::BeginUndoStep() {
+void TDocument::BeginUndoStep() {
   if (fStepDepth++ > 0) return;
   fStepState = fState;
   fStepBefore = fSpareSnapshot ? std::move(fSpareSnapshot) : std::make_unique<TMemoryStream>();
@@ -47,7 +47,7 @@ void TVectorEngine::BeginUndoStep() {
   }
 }
 
-void TVectorEngine::EndUndoStep() {
+void TDocument::EndUndoStep() {
   if (fStepDepth == 0 || --fStepDepth > 0) return;
   std::unique_ptr<TMemoryStream> before = std::move(fStepBefore);
   // Closed on every way out of a command, so nothing may escape from here.
@@ -72,10 +72,10 @@ void TVectorEngine::EndUndoStep() {
   if (fState == fStepState) SetChanged();
 }
 
-void TVectorEngine::UpdateRedoList() { TakeSnapshot(RedoList, fRedoStates); }
+void TDocument::UpdateRedoList() { TakeSnapshot(RedoList, fRedoStates); }
 
-void TVectorEngine::RestoreSnapshot(TStreamList& from, std::vector<std::uint64_t>& fromStates, TStreamList& to,
-                                    std::vector<std::uint64_t>& toStates) {
+void TDocument::RestoreSnapshot(TStreamList& from, std::vector<std::uint64_t>& fromStates, TStreamList& to,
+                                std::vector<std::uint64_t>& toStates) {
   if (from.empty()) return;
   TakeSnapshot(to, toStates);
   DeleteAllObjects();
@@ -87,27 +87,27 @@ void TVectorEngine::RestoreSnapshot(TStreamList& from, std::vector<std::uint64_t
   fromStates.pop_back();
 }
 
-void TVectorEngine::Undo() { RestoreSnapshot(UndoList, fUndoStates, RedoList, fRedoStates); }
-void TVectorEngine::Redo() { RestoreSnapshot(RedoList, fRedoStates, UndoList, fUndoStates); }
+void TDocument::Undo() { RestoreSnapshot(UndoList, fUndoStates, RedoList, fRedoStates); }
+void TDocument::Redo() { RestoreSnapshot(RedoList, fRedoStates, UndoList, fUndoStates); }
 
-void TVectorEngine::ClearUndoList() {
+void TDocument::ClearUndoList() {
   fSpareSnapshot.reset();
   UndoList.clear();
   UndoList.shrink_to_fit();
   fUndoStates.clear();
 }
 
-void TVectorEngine::ClearRedoList() {
+void TDocument::ClearRedoList() {
   fSpareSnapshot.reset();
   RedoList.clear();
   RedoList.shrink_to_fit();
   fRedoStates.clear();
 }
 
-void TVectorEngine::Set_Redo_Undo_Max(std::int32_t Value) {
-  if (Value < Undo_Redo_Max) {
+void TDocument::SetUndoLimit(std::int32_t Value) {
+  if (Value < UndoLimit) {
     ClearUndoList();
     ClearRedoList();
   }
-  Undo_Redo_Max = Value;
+  UndoLimit = Value;
 }

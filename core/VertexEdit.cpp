@@ -1,20 +1,20 @@
 // Vertex editing: deleting, inserting, splitting, and simplifying outlines onto the pixel grid.
 #include <algorithm>
 
+#include "Document.h"
 #include "DouglasPeucker.h"
-#include "VCore.h"
 
 namespace {
 
-void SetCount(TObject2D& o) { o.ObjCount = o.GetVertexCount(); }
+void SetCount(TShape& o) { o.ObjCount = o.GetVertexCount(); }
 
-bool IsLineOrPolygon(const TObject2D& o) { return o.Kind == TKind::Pl || o.Kind == TKind::Pg; }
+bool IsLineOrPolygon(const TShape& o) { return o.Kind == TShapeKind::Polyline || o.Kind == TShapeKind::Polygon; }
 
 }  // namespace
 
 // --- Objects -------------------------------------------------------------------------------
 
-void TObject2D::DeleteVertex() {
+void TShape::DeleteVertex() {
   // Exactly the marked vertices go; a text keeps its two corners. A line left with fewer than
   // two points, or a polygon with fewer than three, draws nothing: the group drops it (see
   // DeleteSelectedVertex) rather than bring back points the user deleted.
@@ -24,7 +24,7 @@ void TObject2D::DeleteVertex() {
   SetCount(*this);
 }
 
-void TObject2D::Subdivide() {
+void TShape::Subdivide() {
   for (std::size_t i = Vertices.size() >= 2 ? Vertices.size() - 1 : 0; i-- > 0;) {
     const TVertex& a = Vertices[i];
     const TVertex& b = Vertices[i + 1];
@@ -39,18 +39,18 @@ void TObject2D::Subdivide() {
   SetCount(*this);
 }
 
-void TObject2D::DeleteVerticesFrom(std::int32_t ID) {
+void TShape::DeleteVerticesFrom(std::int32_t ID) {
   const std::size_t keep = ID < 0 ? 0 : static_cast<std::size_t>(ID) + 1;
   if (keep < Vertices.size()) Vertices.resize(keep);
 }
 
-void TObject2D::DeleteVerticesTo(std::int32_t ID) {
+void TShape::DeleteVerticesTo(std::int32_t ID) {
   const std::size_t drop = std::min(ID < 0 ? std::size_t{0} : static_cast<std::size_t>(ID), Vertices.size());
   Vertices.erase(Vertices.begin(), Vertices.begin() + static_cast<std::ptrdiff_t>(drop));
 }
 
-void TObject2D::SimplifyInsertPoints(double Tol) {
-  const TVectorEngine* e = VectorEngine();
+void TShape::SimplifyInsertPoints(double Tol) {
+  const TDocument* e = VectorEngine();
   WorldSpaceToRoundViewSpace(Vertices);
   if (RoundViewPoints.size() <= 2) {
     RoundViewPoints.clear();
@@ -72,35 +72,36 @@ void TObject2D::SimplifyInsertPoints(double Tol) {
 
 // --- Groups --------------------------------------------------------------------------------
 
-void TLayers::DeleteSelectedVertex() {
+void TGroup::DeleteSelectedVertex() {
   for (auto& o : Objects)
     if (o->Marked) o->DeleteVertex();
-  const auto tooFew = [](const std::unique_ptr<TObject2D>& o) {
+  const auto tooFew = [](const std::unique_ptr<TShape>& o) {
     if (!o->Marked) return false;
-    return (o->Kind == TKind::Pl && o->GetVertexCount() < 2) || (o->Kind == TKind::Pg && o->GetVertexCount() < 3);
+    return (o->Kind == TShapeKind::Polyline && o->GetVertexCount() < 2) ||
+           (o->Kind == TShapeKind::Polygon && o->GetVertexCount() < 3);
   };
   Objects.erase(std::remove_if(Objects.begin(), Objects.end(), tooFew), Objects.end());
   Modified = true;
 }
 
-void TLayers::Subdivide(std::int32_t ID) {
+void TGroup::Subdivide(std::int32_t ID) {
   if (ID >= 0 && ID < GetChunksCount()) {
-    TObject2D& o = *Objects[static_cast<std::size_t>(ID)];
+    TShape& o = *Objects[static_cast<std::size_t>(ID)];
     if (IsLineOrPolygon(o) && o.Marked) o.Subdivide();
   }
   Modified = true;
 }
 
-void TLayers::SplitLine(std::int32_t ID) {
+void TGroup::SplitLine(std::int32_t ID) {
   if (ID < 0 || ID >= GetChunksCount()) return;
-  TObject2D& o = *Objects[static_cast<std::size_t>(ID)];
+  TShape& o = *Objects[static_cast<std::size_t>(ID)];
   const std::int32_t n = o.GetVertexCount();
-  if (o.Kind != TKind::Pl || n < 3) return;
+  if (o.Kind != TShapeKind::Polyline || n < 3) return;
   std::int32_t v = 1;
   while (v <= n - 2 && !o.Vertices[static_cast<std::size_t>(v)].Marked) ++v;
   if (v > n - 2) return;
   Add(o);  // the copy becomes the second half, on top of the group
-  TObject2D& copy = *Objects.back();
+  TShape& copy = *Objects.back();
   o.DeleteVerticesFrom(v);
   copy.DeleteVerticesTo(v);
   SetCount(o);
@@ -108,18 +109,18 @@ void TLayers::SplitLine(std::int32_t ID) {
   Modified = true;
 }
 
-void TLayers::SimplifyLines(std::int32_t ObjID) {
+void TGroup::SimplifyLines(std::int32_t ObjID) {
   if (ObjID < 0 || ObjID >= GetChunksCount()) return;
   Objects[static_cast<std::size_t>(ObjID)]->SimplifyInsertPoints(VectorEngine()->Zoom * 0.1);
 }
 
 // --- Engine --------------------------------------------------------------------------------
 
-void TVectorEngine::DeleteSelected2DVertex() {
+void TDocument::DeleteSelected2DVertex() {
   // An open group whose every point was deleted is gone, as if its objects had been deleted.
   std::vector<bool> emptied(Objects.size(), false);
   for (std::size_t i = 0; i < Objects.size(); ++i) {
-    TLayers& g = *Objects[i];
+    TGroup& g = *Objects[i];
     if (!g.Editable) continue;
     const bool had = !g.Objects.empty();
     g.DeleteSelectedVertex();
@@ -130,21 +131,21 @@ void TVectorEngine::DeleteSelected2DVertex() {
 }
 
 namespace {
-TLayers* GroupAt(TLayersList& groups, std::int32_t ID) {
+TGroup* GroupAt(TGroupList& groups, std::int32_t ID) {
   return ID >= 0 && static_cast<std::size_t>(ID) < groups.size() ? groups[static_cast<std::size_t>(ID)].get() : nullptr;
 }
 }  // namespace
 
-void TVectorEngine::Subdivide(std::int32_t GroupID, std::int32_t ObjectID) {
-  if (TLayers* g = GroupAt(Objects, GroupID)) g->Subdivide(ObjectID);
+void TDocument::Subdivide(std::int32_t GroupID, std::int32_t ObjectID) {
+  if (TGroup* g = GroupAt(Objects, GroupID)) g->Subdivide(ObjectID);
 }
 
-void TVectorEngine::SplitLine(std::int32_t GroupID, std::int32_t ObjectID) {
-  if (TLayers* g = GroupAt(Objects, GroupID)) g->SplitLine(ObjectID);
+void TDocument::SplitLine(std::int32_t GroupID, std::int32_t ObjectID) {
+  if (TGroup* g = GroupAt(Objects, GroupID)) g->SplitLine(ObjectID);
 }
 
-void TVectorEngine::SimplifyMarkedLines(std::int32_t GroupID, std::int32_t ObjectID) {
-  if (TLayers* g = GroupAt(Objects, GroupID)) g->SimplifyLines(ObjectID);
+void TDocument::SimplifyMarkedLines(std::int32_t GroupID, std::int32_t ObjectID) {
+  if (TGroup* g = GroupAt(Objects, GroupID)) g->SimplifyLines(ObjectID);
 }
 
-void TVectorEngine::SimplifyInsertObject() { InsertObject->SimplifyInsertPoints(Tolerance); }
+void TDocument::SimplifyInsertObject() { InsertObject->SimplifyInsertPoints(Tolerance); }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "VCore.h"
+#include "Document.h"
 
 // A vertex stored as NaN or infinity, at the depth where the perspective divides by zero, or
 // carried past the float range by the zoom has no place in the view: it is neither measured nor
@@ -32,7 +32,7 @@ struct TViewBox {
   TRectF Rect() const { return any ? TRectF{minX, minY, maxX, maxY} : TRectF{}; }
 };
 
-inline TViewBox GroupViewBox(const TLayers& group) {
+inline TViewBox GroupViewBox(const TGroup& group) {
   TViewBox box;
   for (const auto& o : group.Objects) {
     o->WorldSpaceToViewSpace();

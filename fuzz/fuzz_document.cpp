@@ -5,12 +5,12 @@
 // editor does: regions, drawing and every export into memory, none of which may change it. That
 // costs far more per input, so the reader alone gets its own, faster target.
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
-#include "VCore.h"
+#include "Document.h"
 #ifdef TESSARO_FUZZ_USE
 #include <QFont>
 #include <QGuiApplication>
@@ -40,16 +40,16 @@ void App() {
 // the sizes as read.
 struct TSmallStyles {
   struct TSaved {
-    TObject2D* Object;
+    TShape* Object;
     std::int32_t FontSize;
     decltype(TPen::Width) PenWidth;
   };
   std::vector<TSaved> Saved;
 
-  explicit TSmallStyles(TVectorEngine& engine) {
+  explicit TSmallStyles(TDocument& engine) {
     for (const auto& group : engine.Objects)
       for (std::int32_t i = 0; i < group->GetChunksCount(); ++i) {
-        TObject2D* o = group->GetChunk(i);
+        TShape* o = group->GetChunk(i);
         if (o->Font.Size > 3 || !(o->Pen.Width <= 3)) {
           Saved.push_back({o, o->Font.Size, o->Pen.Width});
           o->Font.Size = std::min(o->Font.Size, 3);
@@ -69,7 +69,7 @@ struct TSmallStyles {
 // drawing at that zoom: shrink it to a few dozen pixels, which exercises the same paths. Tells
 // whether the picture exports are worth running: where the view could not shrink the picture,
 // filling megapixels took most of an input's time in Qt, not in our code.
-bool ShrinkView(TVectorEngine& engine) {
+bool ShrinkView(TDocument& engine) {
   if (!(engine.Zoom > 0.01 && engine.Zoom < 4)) engine.SetZoom(0.5);
   // Pictures reach from the origin to the drawing's far corner, however far it lies.
   const TRectF box = engine.GetBounds();
@@ -95,7 +95,7 @@ bool ShrinkView(TVectorEngine& engine) {
 }
 
 // Looks at the document without changing it: hit tests, every export into memory, drawing.
-void Look(TVectorEngine& engine, std::uint8_t seed, bool pictures) {
+void Look(TDocument& engine, std::uint8_t seed, bool pictures) {
   engine.CreateRegions();
   std::int32_t world, group, object, vertex;
   engine.IsOn2DObject(seed * 3, seed * 2, world, group, object, vertex);
@@ -127,7 +127,7 @@ void Look(TVectorEngine& engine, std::uint8_t seed, bool pictures) {
 
 // Changes it as the pointer tools do: hit test, grab under a point, move the selection there
 // and back.
-void Touch(TVectorEngine& engine, std::uint8_t seed) {
+void Touch(TDocument& engine, std::uint8_t seed) {
   std::int32_t world, group, object, vertex;
   engine.IsOn2DObject(seed * 3, seed * 2, world, group, object, vertex);
   engine.Grab(seed * 3, seed * 2);
@@ -139,7 +139,7 @@ void Touch(TVectorEngine& engine, std::uint8_t seed) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static TVectorEngine engine;
+  static TDocument engine;
   const std::uint8_t seed = size ? data[size - 1] : 0;
   engine.DeleteAllObjects();
   TMemoryStream in(data, size);

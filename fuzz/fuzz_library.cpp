@@ -3,16 +3,16 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "VCore.h"
+#include "Document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static TVectorEngine engine;
+  static TDocument engine;
   engine.ClearLibrary();
   TMemoryStream in(data, size);
   engine.LoadLibraryFromStream(in);
   for (std::int32_t i = 0; i < engine.GetLibraryIndexCount(); ++i)
     for (std::int32_t j = 1; j <= engine.GetLibraryIndexCatCount(i); ++j)  // names count from 1
-      engine.LoadLibraryThumbByName(engine.GetLibraryItemByID(i, j));
+      engine.LoadLibraryThumbByName(engine.SignName(i, j));
 
   TMemoryStream first;
   engine.SaveLibraryToStream(first);

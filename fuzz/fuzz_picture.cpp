@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "PictureLoader.h"
-#include "ULTRA.h"
+#include "Tracer.h"
 
 namespace {
 // The general decoders come as plugins, which need an application.
@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size))
       std::abort();
   }
-  static TULTRA tracer;
+  static TTracer tracer;
   // The tracer's own estimate, but headers claiming more than a quarter million pixels are refused as
   // if memory were short: a fuzzed header may claim anything, and this machine is shared.
   const TMemoryEstimate estimate = [](QSize s, bool intensities) {

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "Document.h"
 #include "DocumentStream.h"
-#include "VCore.h"
 
 namespace {
 // The index error of a name that is not in the library.
@@ -15,33 +15,33 @@ std::size_t ItemOf(const THashedStringList& signs, const QString& name) {
 }
 }  // namespace
 
-std::int32_t TVectorEngine::GetLibraryIndexCount() const { return static_cast<std::int32_t>(LibraryIndex.size()); }
+std::int32_t TDocument::GetLibraryIndexCount() const { return static_cast<std::int32_t>(LibraryIndex.size()); }
 
-QString TVectorEngine::GetLibraryIndexItem(std::int32_t ID) const {
+QString TDocument::GetLibraryIndexItem(std::int32_t ID) const {
   if (ID < 0 || ID >= GetLibraryIndexCount()) return {};
   return LibraryIndex[static_cast<std::size_t>(ID)].Cat;
 }
 
-std::int32_t TVectorEngine::GetLibraryIndexCatCount(std::int32_t ID) const {
+std::int32_t TDocument::GetLibraryIndexCatCount(std::int32_t ID) const {
   if (ID < 0 || ID >= GetLibraryIndexCount()) return 0;
   return static_cast<std::int32_t>(LibraryIndex[static_cast<std::size_t>(ID)].Identifiers.size());
 }
 
-QString TVectorEngine::GetLibraryItemByID(std::int32_t Cat, std::int32_t ID) const {
+QString TDocument::SignName(std::int32_t Cat, std::int32_t ID) const {
   if (ID < 1 || ID > GetLibraryIndexCatCount(Cat)) return {};
   return LibraryIndex[static_cast<std::size_t>(Cat)].Identifiers[ID - 1];
 }
 
-TMemoryStream* TVectorEngine::GetLibraryItembyID(std::int32_t ID) const {
+TMemoryStream* TDocument::SignStream(std::int32_t ID) const {
   if (ID < 0 || static_cast<std::size_t>(ID) >= OLibrary.size()) return nullptr;
   return OLibrary[static_cast<std::size_t>(ID)].get();
 }
 
-std::int32_t TVectorEngine::GetLibraryItemIndex(const QString& aName) const {
+std::int32_t TDocument::GetLibraryItemIndex(const QString& aName) const {
   return static_cast<std::int32_t>(Signs.IndexOf(aName));
 }
 
-void TVectorEngine::AddLibraryIndexItem(const QString& ValueCat, const QString& ValueName) {
+void TDocument::AddLibraryIndexItem(const QString& ValueCat, const QString& ValueName) {
   for (TLibraryIndex& c : LibraryIndex)
     if (c.Cat == ValueCat) {
       c.Identifiers.append(ValueName);
@@ -50,12 +50,12 @@ void TVectorEngine::AddLibraryIndexItem(const QString& ValueCat, const QString& 
   LibraryIndex.push_back(TLibraryIndex{QStringList{ValueName}, ValueCat});
 }
 
-void TVectorEngine::ClearLibraryIndex() {
+void TDocument::ClearLibraryIndex() {
   LibraryIndex.clear();
   LibraryIndex.shrink_to_fit();
 }
 
-void TVectorEngine::ClearLibrary() {
+void TDocument::ClearLibrary() {
   OLibrary.clear();
   OLibrary.shrink_to_fit();
   LibObjects.clear();
@@ -65,7 +65,7 @@ void TVectorEngine::ClearLibrary() {
   LibraryLoad = TLibraryLoadReport{TLibraryLoadReport::Whole};
 }
 
-void TVectorEngine::LibraryAddItem() {
+void TDocument::LibraryAddItem() {
   TMemoryStream scratch;
   SaveToStream(scratch);
   // The name and category are read back from the header: the 8-bit text the file will hold.
@@ -77,7 +77,7 @@ void TVectorEngine::LibraryAddItem() {
   LibraryModified = true;
 }
 
-void TVectorEngine::LibraryDeleteItem(std::int32_t ID) {
+void TDocument::LibraryDeleteItem(std::int32_t ID) {
   if (ID < 0 || ID >= Signs.Count() || static_cast<std::size_t>(ID) >= OLibrary.size()) return;
   const QString name = Signs[ID];
   OLibrary.erase(OLibrary.begin() + ID);
@@ -89,12 +89,12 @@ void TVectorEngine::LibraryDeleteItem(std::int32_t ID) {
     if (c.Identifiers.removeOne(name)) return;
 }
 
-void TVectorEngine::LoadLibraryThumbByName(const QString& aName) {
+void TDocument::LoadLibraryThumbByName(const QString& aName) {
   LibObjects.clear();
   LibSignFromStream(*OLibrary.at(ItemOf(Signs, aName)));
 }
 
-void TVectorEngine::LibSignFromStream(TMemoryStream& aStream) {
+void TDocument::LibSignFromStream(TMemoryStream& aStream) {
   // The sign's header is kept apart: drawing a thumbnail leaves the document's header and view
   // alone. Damage leaves what was read.
   LibHeader = TFileHeader{};
@@ -104,7 +104,7 @@ void TVectorEngine::LibSignFromStream(TMemoryStream& aStream) {
 namespace {
 // The greatest x (or y) of every vertex of the thumbnail sign, mapped without zoom and with the
 // offsets stored in the sign; at least 0.
-double ThumbExtent(const TLayersList& groups, const TFileHeader& sign, double P, bool height) {
+double ThumbExtent(const TGroupList& groups, const TFileHeader& sign, double P, bool height) {
   const double offset = height ? sign.OffsetY : sign.OffsetX;
   double m = 0;
   for (const auto& g : groups)
@@ -115,14 +115,14 @@ double ThumbExtent(const TLayersList& groups, const TFileHeader& sign, double P,
 }
 }  // namespace
 
-double TVectorEngine::GetThumbSignBounds_Width() const {
+double TDocument::GetThumbSignBounds_Width() const {
   return ThumbExtent(LibObjects, LibHeader, PerspectiveOffset, false);
 }
-double TVectorEngine::GetThumbSignBounds_Height() const {
+double TDocument::GetThumbSignBounds_Height() const {
   return ThumbExtent(LibObjects, LibHeader, PerspectiveOffset, true);
 }
 
-void TVectorEngine::AddFromLibraryThumbByName(const QString& aName) {
+void TDocument::AddFromLibraryThumbByName(const QString& aName) {
   // The sign's groups are appended to the document. Its name and category never become the
   // document's; its zoom and offsets become the view's, as the callers measure the new group in
   // the sign's own terms and then set the view back.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Document.h"
 #include "DocumentStream.h"
 #include "FileWrite.h"
 #include "NaturalCompare.h"
-#include "VCore.h"
 #include "Win1252.h"
 
 namespace {
@@ -58,17 +58,17 @@ std::size_t NextRecordAfter(const TMemoryStream& s, std::size_t from) {
 }
 }  // namespace
 
-QString TVectorEngine::GetLibraryItemAuthor(TMemoryStream& aStream) {
+QString TDocument::GetLibraryItemAuthor(TMemoryStream& aStream) {
   const TFileHeader h = ReadDocumentHeader(aStream);
   return HeaderText(h.Author, 50);
 }
 
-QString TVectorEngine::GetLibraryItemRemarks(TMemoryStream& aStream) {
+QString TDocument::GetLibraryItemRemarks(TMemoryStream& aStream) {
   const TFileHeader h = ReadDocumentHeader(aStream);
   return HeaderText(h.Remarks, 100);
 }
 
-void TVectorEngine::SaveLibraryToStream(TMemoryStream& aStream) {
+void TDocument::SaveLibraryToStream(TMemoryStream& aStream) {
   LibraryHeader.ObjectCount = static_cast<std::int32_t>(Signs.Count());
   LibraryHeader.FileVersion = 1;
   LibraryHeader.Contents[0] = kLibMagicLength;
@@ -100,7 +100,7 @@ void TVectorEngine::SaveLibraryToStream(TMemoryStream& aStream) {
   for (qsizetype i = 0; i < names.size(); ++i) {
     TMemoryStream& item = *OLibrary[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
     TFileHeader header;
-    TLayersList groups;
+    TGroupList groups;
     ReadDocumentStream(item, header, groups);
     scratch.Truncate();
     WriteDocumentStream(scratch, header, groups);
@@ -112,7 +112,7 @@ void TVectorEngine::SaveLibraryToStream(TMemoryStream& aStream) {
   }
 }
 
-void TVectorEngine::SaveLibraryToFile(const QString& aFile) {
+void TDocument::SaveLibraryToFile(const QString& aFile) {
   TMemoryStream s;
   SaveLibraryToStream(s);
   // Written beside the old file and renamed over it, so a failure keeps the previous library.
@@ -120,7 +120,7 @@ void TVectorEngine::SaveLibraryToFile(const QString& aFile) {
   LibraryModified = false;
 }
 
-TLibraryLoadReport TVectorEngine::LoadLibraryFromStream(TMemoryStream& aStream) {
+TLibraryLoadReport TDocument::LoadLibraryFromStream(TMemoryStream& aStream) {
   TLibraryLoadReport report;
   if (aStream.Remaining() < sizeof(TLibraryHeader)) return report;
   TLibraryHeader header = aStream.ReadValue<TLibraryHeader>();
@@ -165,7 +165,7 @@ TLibraryLoadReport TVectorEngine::LoadLibraryFromStream(TMemoryStream& aStream) 
   return report;
 }
 
-TLibraryLoadReport TVectorEngine::LoadLibraryFromFile(const QString& aFile) {
+TLibraryLoadReport TDocument::LoadLibraryFromFile(const QString& aFile) {
   QFile f(aFile);
   if (!f.open(QIODevice::ReadOnly)) return {};
   // Read straight into the stream: a second copy of the file would double what loading costs.

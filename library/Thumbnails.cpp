@@ -3,8 +3,8 @@
 
 #include <QPainter>
 
+#include "Document.h"
 #include "QPainterCanvas.h"
-#include "VCore.h"
 
 double ThumbnailZoom(double Width, double Height) {
   if (Width > Height && Width >= 1) return 65 / Width;
@@ -15,13 +15,13 @@ double ThumbnailZoom(double Width, double Height) {
 namespace {
 constexpr TAlphaColor kNameColor = 0xff800000u;
 
-void DrawSign(TVectorEngine& e, TCanvas& canvas) {
+void DrawSign(TDocument& e, TCanvas& canvas) {
   e.libZoom = ThumbnailZoom(e.GetThumbSignBounds_Width(), e.GetThumbSignBounds_Height());
   for (auto& g : e.LibObjects) g->RenderLibSign(canvas);
 }
 }  // namespace
 
-void TVectorEngine::DrawLibPic(QImage& Bmp, const QString& Value) {
+void TDocument::DrawLibPic(QImage& Bmp, const QString& Value) {
   Bmp = QImage(90, 90, QImage::Format_ARGB32_Premultiplied);
   Bmp.fill(QColor(255, 255, 255));
   QPainter painter(&Bmp);
@@ -40,7 +40,7 @@ void TVectorEngine::DrawLibPic(QImage& Bmp, const QString& Value) {
   canvas.EndScene();
 }
 
-void TVectorEngine::DrawPreview(QImage& Bmp, double Width, double Height, const QString& Value) {
+void TDocument::DrawPreview(QImage& Bmp, double Width, double Height, const QString& Value) {
   LoadLibraryThumbByName(Value);
   Bmp = QImage(std::max(RoundToInt(Width), 1), std::max(RoundToInt(Height), 1), QImage::Format_ARGB32_Premultiplied);
   Bmp.fill(QColor(255, 255, 255));

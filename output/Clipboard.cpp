@@ -7,8 +7,8 @@
 
 namespace {
 
-void CopyObject(const TObject2D& source, TLayers& into, double shiftX = 0, double shiftY = 0) {
-  auto o = std::make_unique<TObject2D>();
+void CopyObject(const TShape& source, TGroup& into, double shiftX = 0, double shiftY = 0) {
+  auto o = std::make_unique<TShape>();
   o->Vertices = source.Vertices;
   for (TVertex& v : o->Vertices) {
     v.x += shiftX;
@@ -26,21 +26,21 @@ void CopyObject(const TObject2D& source, TLayers& into, double shiftX = 0, doubl
   into.Objects.push_back(std::move(o));
 }
 
-std::unique_ptr<TLayers> NewMarkedGroup() {
-  auto g = std::make_unique<TLayers>();
+std::unique_ptr<TGroup> NewMarkedGroup() {
+  auto g = std::make_unique<TGroup>();
   g->Marked = true;
   return g;
 }
 
 }  // namespace
 
-void CopyToClipboard(TVectorEngine& engine) {
+void CopyToClipboard(TDocument& engine) {
   engine.ClipBoard.clear();
   engine.ClipBoard.shrink_to_fit();
   if (engine.Objects.empty()) return;
   const std::int32_t active = engine.Get2DActiveLayer();
   if (active >= 0) {
-    const TLayers& editable = *engine.Objects[static_cast<std::size_t>(active)];
+    const TGroup& editable = *engine.Objects[static_cast<std::size_t>(active)];
     if (!editable.Marked) return;
     auto copy = NewMarkedGroup();
     for (const auto& o : editable.Objects)
@@ -56,7 +56,7 @@ void CopyToClipboard(TVectorEngine& engine) {
   }
 }
 
-void CutToClipboard(TVectorEngine& engine) {
+void CutToClipboard(TDocument& engine) {
   CopyToClipboard(engine);
   const std::int32_t active = engine.Get2DActiveLayer();
   if (active >= 0) {
@@ -73,7 +73,7 @@ void CutToClipboard(TVectorEngine& engine) {
   engine.Host().RepaintViewport();
 }
 
-void PasteFormClipboard(TVectorEngine& engine) {
+void PasteFromClipboard(TDocument& engine) {
   engine.UnMarkAllObjects();
   const std::size_t first = engine.Objects.size();
   const double offset = engine.PasteOffset;
@@ -103,4 +103,4 @@ void PasteFormClipboard(TVectorEngine& engine) {
   engine.CreateRegions();
 }
 
-bool CanPaste(const TVectorEngine& engine) { return !engine.ClipBoard.empty(); }
+bool CanPaste(const TDocument& engine) { return !engine.ClipBoard.empty(); }

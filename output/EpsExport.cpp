@@ -32,24 +32,24 @@ void AddPath(TTextLines& doc) {
   for (std::size_t i = 1; i < ViewPoints.size(); ++i) AddPointLine(doc, ViewPoints[i], " lineto");
 }
 
-void AddEPSObject(const TVectorEngine& engine, const TObject2D& o, TTextLines& doc) {
+void AddEPSObject(const TDocument& engine, const TShape& o, TTextLines& doc) {
   MapForExport(o);
   // An object without vertices has no path and no place; it paints nothing.
   if (ViewPoints.empty()) return;
   switch (o.Kind) {
-    case TKind::Pl:
+    case TShapeKind::Polyline:
       doc.push_back(ColorFractions(o.Pen.Color) + " setrgbcolor");
       doc.push_back(FormatFixedPlain(o.Pen.Width < 1 ? 1.0 : o.Pen.Width, 2, 3) + " setlinewidth");
       AddPath(doc);
       doc.push_back("stroke newpath");
       break;
-    case TKind::Pg:
+    case TShapeKind::Polygon:
       doc.push_back(ColorFractions(o.Brush.Color) + " setrgbcolor");
       AddPath(doc);
       // Filled only, by the even-odd rule, as on screen and in every other export.
       doc.push_back("closepath eofill newpath");
       break;
-    case TKind::Tx: {
+    case TShapeKind::Text: {
       if (engine.IgnoreFontExport) break;
       doc.push_back(ColorFractions(o.Brush.Color) + " setrgbcolor");
       // The baseline lies the font's ascent below the box top, as on screen (y grows upwards here).
@@ -76,7 +76,7 @@ void AddEPSObject(const TVectorEngine& engine, const TObject2D& o, TTextLines& d
       if (!contours.empty()) doc.push_back("fill newpath");
       break;
     }
-    case TKind::nl:
+    case TShapeKind::None:
       break;
   }
 }
@@ -98,7 +98,7 @@ void AddWin1252Prolog(TTextLines& doc) {
 
 }  // namespace
 
-QByteArray EPSText(TVectorEngine& engine) {
+QByteArray EPSText(TDocument& engine) {
   TExportPlacement placement(engine);
   // The page's size is taken before the flip, which the extent of the texts' tails would not survive.
   const double width = placement.OutputWidth(), height = placement.OutputHeight();
@@ -117,7 +117,7 @@ QByteArray EPSText(TVectorEngine& engine) {
   const bool texts =
       !engine.IgnoreFontExport && std::any_of(engine.Objects.begin(), engine.Objects.end(), [](const auto& g) {
         return std::any_of(g->Objects.begin(), g->Objects.end(),
-                           [](const auto& o) { return o->Kind == TKind::Tx && !o->Vertices.empty(); });
+                           [](const auto& o) { return o->Kind == TShapeKind::Text && !o->Vertices.empty(); });
       });
   if (texts) AddWin1252Prolog(SVGdoc);
   const std::string scale = FormatFixedPlain(PointsPerUnit, 2, 3);
@@ -127,4 +127,4 @@ QByteArray EPSText(TVectorEngine& engine) {
   return SVGdoc.Bytes();
 }
 
-void SaveToEPS(TVectorEngine& engine, const QString& aFile) { WriteFileAtomically(aFile, EPSText(engine)); }
+void SaveToEPS(TDocument& engine, const QString& aFile) { WriteFileAtomically(aFile, EPSText(engine)); }

@@ -5,7 +5,7 @@
 #include "Exports.h"
 
 namespace {
-using TExport = void (*)(TVectorEngine&, const QString&);
+using TExport = void (*)(TDocument&, const QString&);
 
 TExport ExportFor(const QString& fileName) {
   const QString ext = QFileInfo(fileName).suffix().toLower();
@@ -22,7 +22,7 @@ TExport ExportFor(const QString& fileName) {
 
 bool IsExportExtension(const QString& fileName) { return ExportFor(fileName) != nullptr; }
 
-void ExportByExtension(TVectorEngine& engine, const QString& fileName) {
+void ExportByExtension(TDocument& engine, const QString& fileName) {
   const TExport run = ExportFor(fileName);
   if (!run)
     throw std::invalid_argument(

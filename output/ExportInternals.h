@@ -7,12 +7,12 @@
 
 #include "ExportPlacement.h"
 
-QByteArray SVGTextPlaced(TVectorEngine& engine, const TExportPlacement& placement);
-QByteArray EMFBytesPlaced(TVectorEngine& engine, const TExportPlacement& placement);
-QByteArray WMFBytesPlaced(TVectorEngine& engine, const TExportPlacement& placement);
-QImage RenderPlaced(TVectorEngine& engine, const TExportPlacement& placement, bool transparent);
+QByteArray SVGTextPlaced(TDocument& engine, const TExportPlacement& placement);
+QByteArray EMFBytesPlaced(TDocument& engine, const TExportPlacement& placement);
+QByteArray WMFBytesPlaced(TDocument& engine, const TExportPlacement& placement);
+QImage RenderPlaced(TDocument& engine, const TExportPlacement& placement, bool transparent);
 
 // Whether an export under this placement draws the group.
-inline bool IsExported(const TExportPlacement& placement, const TLayers& group) {
+inline bool IsExported(const TExportPlacement& placement, const TGroup& group) {
   return !placement.SelectionOnly() || group.Marked;
 }

@@ -22,7 +22,7 @@ void Include(TViewExtent& e, bool& any, double x, double y) {
   e.MaxY = std::max(e.MaxY, y);
 }
 
-void RequireUsableZoom(const TVectorEngine& engine) {
+void RequireUsableZoom(const TDocument& engine) {
   if (!std::isfinite(engine.Zoom) || engine.Zoom <= 0)
     throw std::invalid_argument("cannot export at a zoom of zero, below zero or not a number");
   if (ZoomOverflowsView(engine))
@@ -30,7 +30,7 @@ void RequireUsableZoom(const TVectorEngine& engine) {
 }
 }  // namespace
 
-TViewExtent ExportExtent(const TVectorEngine& engine, bool markedOnly) {
+TViewExtent ExportExtent(const TDocument& engine, bool markedOnly) {
   TViewExtent e;
   bool any = false;
   for (const auto& g : engine.Objects) {
@@ -41,7 +41,8 @@ TViewExtent ExportExtent(const TVectorEngine& engine, bool markedOnly) {
         if (IsFiniteView(p)) Include(e, any, p.x, p.y);
       // A text's tails hang below its baseline, which may lie below its box: the page takes
       // them in, or the p, g and y of a text at the bottom are cut off.
-      if (o->Kind == TKind::Tx && !engine.IgnoreFontExport && !ViewPoints.empty() && IsFiniteView(ViewPoints[0])) {
+      if (o->Kind == TShapeKind::Text && !engine.IgnoreFontExport && !ViewPoints.empty() &&
+          IsFiniteView(ViewPoints[0])) {
         const TTextMetrics m = TextMetrics(o->Font.Name, o->Font.Size, o->Font.Style);
         Include(e, any, ViewPoints[0].x, static_cast<double>(ViewPoints[0].y) + m.Ascent + m.Descent);
       }
@@ -50,14 +51,14 @@ TViewExtent ExportExtent(const TVectorEngine& engine, bool markedOnly) {
   return e;
 }
 
-void MapForExport(const TObject2D& o) {
+void MapForExport(const TShape& o) {
   o.WorldSpaceToViewSpace();
   ViewPoints.erase(
       std::remove_if(ViewPoints.begin(), ViewPoints.end(), [](const TPointF& p) { return !IsFiniteView(p); }),
       ViewPoints.end());
 }
 
-bool ZoomOverflowsView(const TVectorEngine& engine) {
+bool ZoomOverflowsView(const TDocument& engine) {
   // The view position at zoom 1, scaled by the zoom, must stay within what a float holds.
   // Points already unplaceable at zoom 1 are not the zoom's doing: every export skips them.
   const double P = engine.PerspectiveOffset, Z = engine.Zoom;
@@ -70,7 +71,7 @@ bool ZoomOverflowsView(const TVectorEngine& engine) {
   return false;
 }
 
-void MoveGroups(TVectorEngine& engine, double x, double y, bool markedOnly) {
+void MoveGroups(TDocument& engine, double x, double y, bool markedOnly) {
   // The selection moves by the engine's own rule; the whole document moves whole, also while
   // a group is open for editing, so the picture always holds the entire drawing.
   if (markedOnly) {
@@ -80,7 +81,7 @@ void MoveGroups(TVectorEngine& engine, double x, double y, bool markedOnly) {
   for (auto& g : engine.Objects) g->MoveAll(x, y);
 }
 
-TGeometrySnapshot::TGeometrySnapshot(const TVectorEngine& engine) : fRegion(engine.Region) {
+TGeometrySnapshot::TGeometrySnapshot(const TDocument& engine) : fRegion(engine.Region) {
   fGroups.reserve(engine.Objects.size());
   for (const auto& g : engine.Objects) {
     TGroupState& s = fGroups.emplace_back();
@@ -97,11 +98,11 @@ TGeometrySnapshot::TGeometrySnapshot(const TVectorEngine& engine) : fRegion(engi
   }
 }
 
-void TGeometrySnapshot::Restore(TVectorEngine& engine) noexcept {
+void TGeometrySnapshot::Restore(TDocument& engine) noexcept {
   // The export adds and removes no group or object, so the saved lists line up with the document.
   const std::size_t groups = std::min(fGroups.size(), engine.Objects.size());
   for (std::size_t i = 0; i < groups; ++i) {
-    TLayers& g = *engine.Objects[i];
+    TGroup& g = *engine.Objects[i];
     TGroupState& s = fGroups[i];
     g.Modified = s.Modified;
     g.Region = s.Region;
@@ -119,7 +120,7 @@ void TGeometrySnapshot::Restore(TVectorEngine& engine) noexcept {
   fGroups.clear();
 }
 
-TExportPlacement::TExportPlacement(TVectorEngine& engine, TScope scope)
+TExportPlacement::TExportPlacement(TDocument& engine, TScope scope)
     : fEngine(engine), fScope(scope), fSnapshot(engine) {
   RequireUsableZoom(engine);
   const bool selection = scope == TScope::Selection;
@@ -159,7 +160,7 @@ int TExportPlacement::PictureHeight() const {
   return std::max(0, RoundToInt(ExportExtent(fEngine, SelectionOnly()).MaxY + fMargin));
 }
 
-TVerticalFlip::TVerticalFlip(TVectorEngine& engine, double pageHeight) : fEngine(engine) {
+TVerticalFlip::TVerticalFlip(TDocument& engine, double pageHeight) : fEngine(engine) {
   // View y' = pageHeight - y, expressed in world units for vertices at depth 0: every point
   // keeps its distance from the page's top, so the margins are those of the other exports.
   const double axis = pageHeight / engine.Zoom - 2.0 * engine.OffsetY;

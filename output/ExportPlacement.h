@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "VCore.h"
+#include "Document.h"
 
 // The view-space box of a set of groups (smallest and largest X and Y of their vertices).
 struct TViewExtent {
@@ -12,27 +12,27 @@ struct TViewExtent {
 
 // All groups, or only the marked ones, texts down to the tails of their letters. Groups and objects without vertices,
 // and vertices without a finite view position, add nothing; with nothing left the extent is all zero.
-TViewExtent ExportExtent(const TVectorEngine& engine, bool markedOnly);
+TViewExtent ExportExtent(const TDocument& engine, bool markedOnly);
 
 // Maps the object into ViewPoints and drops the points without a finite view position, which
 // no export writes.
-void MapForExport(const TObject2D& o);
+void MapForExport(const TShape& o);
 
 // Whether the engine's zoom carries a vertex that has a finite view position at zoom 1 beyond
 // the 32-bit float range in which view positions are kept.
-bool ZoomOverflowsView(const TVectorEngine& engine);
+bool ZoomOverflowsView(const TDocument& engine);
 
 // Moves the marked groups (the engine's Move), or every group whole, by (x, y) world units.
-void MoveGroups(TVectorEngine& engine, double x, double y, bool markedOnly);
+void MoveGroups(TDocument& engine, double x, double y, bool markedOnly);
 
 // What a placement changes besides the marks: the vertices (with their marks), the regions and
 // the groups' Modified flags. Moving by d and back by -d is not exact in floating point, and a
 // non-finite shift would spoil every vertex, so the export puts the saved values back instead.
 class TGeometrySnapshot {
  public:
-  explicit TGeometrySnapshot(const TVectorEngine& engine);
+  explicit TGeometrySnapshot(const TDocument& engine);
   // Puts every saved value back; the snapshot is spent afterwards.
-  void Restore(TVectorEngine& engine) noexcept;
+  void Restore(TDocument& engine) noexcept;
 
  private:
   struct TGroupState {
@@ -52,7 +52,7 @@ class TGeometrySnapshot {
 class TExportPlacement {
  public:
   enum class TScope { Document, Selection };
-  explicit TExportPlacement(TVectorEngine& engine, TScope scope = TScope::Document);
+  explicit TExportPlacement(TDocument& engine, TScope scope = TScope::Document);
   ~TExportPlacement();
   TExportPlacement(const TExportPlacement&) = delete;
   TExportPlacement& operator=(const TExportPlacement&) = delete;
@@ -69,7 +69,7 @@ class TExportPlacement {
   bool SelectionOnly() const { return fScope == TScope::Selection; }
 
  private:
-  TVectorEngine& fEngine;
+  TDocument& fEngine;
   TScope fScope;
   TGeometrySnapshot fSnapshot;
   double fDx = 0, fDy = 0, fMargin = 0;
@@ -80,12 +80,12 @@ class TExportPlacement {
 // saved y values back.
 class TVerticalFlip {
  public:
-  TVerticalFlip(TVectorEngine& engine, double pageHeight);
+  TVerticalFlip(TDocument& engine, double pageHeight);
   ~TVerticalFlip();
   TVerticalFlip(const TVerticalFlip&) = delete;
   TVerticalFlip& operator=(const TVerticalFlip&) = delete;
 
  private:
-  TVectorEngine& fEngine;
+  TDocument& fEngine;
   std::vector<double> fY;
 };

@@ -5,33 +5,33 @@
 #include <QImage>
 #include <QString>
 
-#include "VCore.h"
+#include "Document.h"
 
 // Each whole-document export places the drawing, writes the file in one step and moves the
 // drawing back; it leaves nothing selected, also when it fails. File errors raise TFileError.
-void SaveToSVG(TVectorEngine& engine, const QString& aFile);
-void SaveToEPS(TVectorEngine& engine, const QString& aFile);
-void SaveToPDF(TVectorEngine& engine, const QString& aFile);
-void SaveToEMF(TVectorEngine& engine, const QString& aFile);  // a ".wmf" name writes a WMF
-void SaveToWMF(TVectorEngine& engine, const QString& aFile);
-void SaveBitmaps(TVectorEngine& engine, const QString& aFile);  // BMP, PNG, TIFF, JPEG, GIF by extension
+void SaveToSVG(TDocument& engine, const QString& aFile);
+void SaveToEPS(TDocument& engine, const QString& aFile);
+void SaveToPDF(TDocument& engine, const QString& aFile);
+void SaveToEMF(TDocument& engine, const QString& aFile);  // a ".wmf" name writes a WMF
+void SaveToWMF(TDocument& engine, const QString& aFile);
+void SaveBitmaps(TDocument& engine, const QString& aFile);  // BMP, PNG, TIFF, JPEG, GIF by extension
 
 // The texts of the exports, for callers that want them without a file.
-QByteArray SVGText(TVectorEngine& engine);
-QByteArray EPSText(TVectorEngine& engine);
-QByteArray PDFText(TVectorEngine& engine);
+QByteArray SVGText(TDocument& engine);
+QByteArray EPSText(TDocument& engine);
+QByteArray PDFText(TDocument& engine);
 
 // Text objects that receive a PDF font (none while font export is off).
-int PDFTextCount(const TVectorEngine& engine);
+int PDFTextCount(const TDocument& engine);
 
 // Metafile bytes of the whole document or of the selected groups.
-QByteArray EMFBytes(TVectorEngine& engine, bool selectionOnly = false);
-QByteArray WMFBytes(TVectorEngine& engine);
+QByteArray EMFBytes(TDocument& engine, bool selectionOnly = false);
+QByteArray WMFBytes(TDocument& engine);
 
 // The raster picture: opaque white background for files, transparent for the clipboard.
-QImage RenderPicture(TVectorEngine& engine, bool selectionOnly, bool transparent);
+QImage RenderPicture(TDocument& engine, bool selectionOnly, bool transparent);
 
 // Exports by the file name's extension, compared without regard to case; raises
 // std::invalid_argument for an extension that no export writes.
-void ExportByExtension(TVectorEngine& engine, const QString& fileName);
+void ExportByExtension(TDocument& engine, const QString& fileName);
 bool IsExportExtension(const QString& fileName);

@@ -3,18 +3,18 @@
 #include "ExportInternals.h"
 #include "Exports.h"
 
-QByteArray EMFBytes(TVectorEngine& engine, bool selectionOnly) {
+QByteArray EMFBytes(TDocument& engine, bool selectionOnly) {
   TExportPlacement placement(engine,
                              selectionOnly ? TExportPlacement::TScope::Selection : TExportPlacement::TScope::Document);
   return EMFBytesPlaced(engine, placement);
 }
 
-QByteArray WMFBytes(TVectorEngine& engine) {
+QByteArray WMFBytes(TDocument& engine) {
   TExportPlacement placement(engine);
   return WMFBytesPlaced(engine, placement);
 }
 
-void SaveToEMF(TVectorEngine& engine, const QString& aFile) {
+void SaveToEMF(TDocument& engine, const QString& aFile) {
   // A name ending in ".wmf" gets a placeable Windows Metafile, whatever entry chose it.
   if (aFile.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive))
     WriteFileAtomically(aFile, WMFBytes(engine));
@@ -22,4 +22,4 @@ void SaveToEMF(TVectorEngine& engine, const QString& aFile) {
     WriteFileAtomically(aFile, EMFBytes(engine));
 }
 
-void SaveToWMF(TVectorEngine& engine, const QString& aFile) { WriteFileAtomically(aFile, WMFBytes(engine)); }
+void SaveToWMF(TDocument& engine, const QString& aFile) { WriteFileAtomically(aFile, WMFBytes(engine)); }

@@ -132,7 +132,7 @@ std::vector<U_POINTL> EmfPoints(U_RECTL& bounds) {
 // The advance of every UTF-16 unit of the text in logical units (view pixels), from the
 // font's own metrics at the exported size; viewers place each letter by these. Each advance is
 // the rounded running width minus the one before it, so rounding never accumulates along a line.
-std::vector<uint32_t> TextAdvances(const TObject2D& o, int32_t height) {
+std::vector<uint32_t> TextAdvances(const TShape& o, int32_t height) {
   const QString& text = o.Text;
   std::vector<uint32_t> dx(static_cast<std::size_t>(text.size()), 0);
   if (height <= 0 || text.isEmpty()) return dx;
@@ -161,17 +161,17 @@ std::vector<uint32_t> TextAdvances(const TObject2D& o, int32_t height) {
   return dx;
 }
 
-void DrawEmfObject(const TVectorEngine& engine, const TObject2D& o, TEmfRecorder& rec) {
+void DrawEmfObject(const TDocument& engine, const TShape& o, TEmfRecorder& rec) {
   MapForExport(o);
-  if (ViewPoints.empty() || o.Kind == TKind::nl) return;
-  if (o.Kind == TKind::Tx && engine.IgnoreFontExport) return;
+  if (ViewPoints.empty() || o.Kind == TShapeKind::None) return;
+  if (o.Kind == TShapeKind::Text && engine.IgnoreFontExport) return;
   EMFHANDLES* eht = rec.Handles();
   U_RECTL bounds;
   std::vector<U_POINTL> pts = EmfPoints(bounds);
   const auto count = static_cast<uint32_t>(pts.size());
   uint32_t ih = 0;
   switch (o.Kind) {
-    case TKind::Pl: {
+    case TShapeKind::Polyline: {
       // A geometric pen keeps its width in logical units; width 0 is the one-pixel cosmetic pen.
       const auto width = ClampedRound<uint32_t>(o.Pen.Width, 0, 1e9);
       const uint32_t style = width > 0 ? U_PS_GEOMETRIC | U_PS_SOLID | U_PS_ENDCAP_ROUND | U_PS_JOIN_ROUND : U_PS_SOLID;
@@ -186,7 +186,7 @@ void DrawEmfObject(const TVectorEngine& engine, const TObject2D& o, TEmfRecorder
       rec.Add(deleteobject_set(&ih, eht));
       break;
     }
-    case TKind::Pg: {
+    case TShapeKind::Polygon: {
       rec.Add(createbrushindirect_set(&ih, eht, logbrush_set(U_BS_SOLID, Opaque(o.Brush.Color), 0)));
       rec.Add(selectobject_set(ih, eht));
       rec.Add(selectobject_set(U_NULL_PEN, eht));
@@ -195,7 +195,7 @@ void DrawEmfObject(const TVectorEngine& engine, const TObject2D& o, TEmfRecorder
       rec.Add(deleteobject_set(&ih, eht));
       break;
     }
-    case TKind::Tx: {
+    case TShapeKind::Text: {
       std::vector<uint16_t> face(U_LF_FACESIZE, 0);
       const QString name = o.Font.Name.left(U_LF_FACESIZE - 1);
       std::copy(name.utf16(), name.utf16() + name.size(), face.begin());
@@ -219,7 +219,7 @@ void DrawEmfObject(const TVectorEngine& engine, const TObject2D& o, TEmfRecorder
       rec.Add(deleteobject_set(&ih, eht));
       break;
     }
-    case TKind::nl:
+    case TShapeKind::None:
       break;
   }
 }
@@ -235,13 +235,13 @@ std::vector<U_POINT16> WmfPoints(int scale) {
 // A WMF point count is a signed 16-bit number: long polylines are split into pieces that share
 // their end points; a polygon cannot be split without changing its fill, so a longer one fails
 // the export rather than losing points. group and index name the object to the user.
-void DrawWmfObject(const TVectorEngine& engine, const TObject2D& o, std::size_t group, std::size_t index, int scale,
+void DrawWmfObject(const TDocument& engine, const TShape& o, std::size_t group, std::size_t index, int scale,
                    TWmfRecorder& rec) {
   MapForExport(o);
-  if (ViewPoints.empty() || o.Kind == TKind::nl) return;
-  if (o.Kind == TKind::Tx && engine.IgnoreFontExport) return;
+  if (ViewPoints.empty() || o.Kind == TShapeKind::None) return;
+  if (o.Kind == TShapeKind::Text && engine.IgnoreFontExport) return;
   constexpr std::size_t MaxPoints = 32767;
-  if (o.Kind == TKind::Pg && ViewPoints.size() > MaxPoints)
+  if (o.Kind == TShapeKind::Polygon && ViewPoints.size() > MaxPoints)
     throw std::invalid_argument("polygon " + std::to_string(index + 1) + " of group " + std::to_string(group + 1) +
                                 " has " + std::to_string(ViewPoints.size()) + " points; WMF holds at most " +
                                 std::to_string(MaxPoints));
@@ -249,7 +249,7 @@ void DrawWmfObject(const TVectorEngine& engine, const TObject2D& o, std::size_t 
   std::vector<U_POINT16> pts = WmfPoints(scale);
   uint32_t pen = 0, brush = 0, font = 0;
   switch (o.Kind) {
-    case TKind::Pl: {
+    case TShapeKind::Polyline: {
       const auto width = ClampedRound<uint16_t>(o.Pen.Width * scale, 0, 65535);
       rec.Add(wcreatepenindirect_set(&pen, wht, U_PEN_set(U_PS_SOLID, width, Opaque(o.Pen.Color))));
       rec.Add(wselectobject_set(pen, wht));
@@ -261,7 +261,7 @@ void DrawWmfObject(const TVectorEngine& engine, const TObject2D& o, std::size_t 
       rec.Add(wdeleteobject_set(&pen, wht));
       break;
     }
-    case TKind::Pg: {
+    case TShapeKind::Polygon: {
       rec.Add(wcreatepenindirect_set(&pen, wht, U_PEN_set(U_PS_NULL, 0, Opaque(o.Pen.Color))));
       rec.Add(wselectobject_set(pen, wht));
       rec.Add(wcreatebrushindirect_set(&brush, wht, U_WLOGBRUSH_set(U_BS_SOLID, Opaque(o.Brush.Color), 0)));
@@ -271,7 +271,7 @@ void DrawWmfObject(const TVectorEngine& engine, const TObject2D& o, std::size_t 
       rec.Add(wdeleteobject_set(&pen, wht));
       break;
     }
-    case TKind::Tx: {
+    case TShapeKind::Text: {
       if (!FitsWin1252(o.Text)) {
         // An 8-bit TEXTOUT would print "?" for letters such as ꜣ and ḥ: fill their outlines, as one
         // polygon whose contours hang on zero-width bridges from the first point, filled by the
@@ -327,14 +327,14 @@ void DrawWmfObject(const TVectorEngine& engine, const TObject2D& o, std::size_t 
       rec.Add(wdeleteobject_set(&font, wht));
       break;
     }
-    case TKind::nl:
+    case TShapeKind::None:
       break;
   }
 }
 
 }  // namespace
 
-QByteArray EMFBytesPlaced(TVectorEngine& engine, const TExportPlacement& placement) {
+QByteArray EMFBytesPlaced(TDocument& engine, const TExportPlacement& placement) {
   const int w = placement.PictureWidth(), h = placement.PictureHeight();
   TEmfRecorder rec;
   const U_RECTL bounds{0, 0, std::max(w - 1, 0), std::max(h - 1, 0)};
@@ -350,7 +350,7 @@ QByteArray EMFBytesPlaced(TVectorEngine& engine, const TExportPlacement& placeme
   return rec.Finish();
 }
 
-QByteArray WMFBytesPlaced(TVectorEngine& engine, const TExportPlacement& placement) {
+QByteArray WMFBytesPlaced(TDocument& engine, const TExportPlacement& placement) {
   const int w = placement.PictureWidth(), h = placement.PictureHeight();
   const int largest = std::max({w, h, 1});
   if (largest > WmfLimit) throw std::invalid_argument("the drawing is too large for a Windows Metafile");

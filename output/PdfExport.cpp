@@ -19,15 +19,15 @@ namespace {
 
 // A text object gets a font, and is written as PDF text, when font export is on, it has a place
 // and the standard fonts' encoding holds its letters; other texts are outlines only.
-bool IsWrittenText(const TVectorEngine& engine, const TObject2D& o) {
-  return !engine.IgnoreFontExport && o.Kind == TKind::Tx && !o.Vertices.empty() && FitsWin1252(o.Text);
+bool IsWrittenText(const TDocument& engine, const TShape& o) {
+  return !engine.IgnoreFontExport && o.Kind == TShapeKind::Text && !o.Vertices.empty() && FitsWin1252(o.Text);
 }
 
 // A text in a font whose widths a standard font shares is set in that font, which every reader
 // has; any other is drawn as its own font's outlines, so that it looks as on screen.
-bool IsSetInStandardFont(const TObject2D& o) { return MetricStandardFamily(o.Font.Name) != TStandardFamily::None; }
+bool IsSetInStandardFont(const TShape& o) { return MetricStandardFamily(o.Font.Name) != TStandardFamily::None; }
 
-std::string BaseFont(const TObject2D& o) {
+std::string BaseFont(const TShape& o) {
   return "/BaseFont /" + StandardFontName(NearestStandardFamily(o.Font.Name), o.Font.Style);
 }
 
@@ -48,7 +48,7 @@ void AddPathLine(TTextLines& doc, const char* paint) {
 // The horizontal scale, in per cent, that stretches the standard font's letters to the width the
 // text's own font gives them, so that a search's highlight covers the drawn letters; 100 where
 // no font of the standard font's widths is at hand to measure it.
-double StandardFontStretch(const TObject2D& o) {
+double StandardFontStretch(const TShape& o) {
   if (!QGuiApplication::instance()) return 100;  // fonts need a running application
   static const char* const sameWidths[] = {"Liberation Sans", "Liberation Serif", "Liberation Mono"};
   const TStandardFamily family = NearestStandardFamily(o.Font.Name);
@@ -60,22 +60,22 @@ double StandardFontStretch(const TObject2D& o) {
   return own > 0 && theirs > 0 ? std::clamp(100.0 * own / theirs, 10.0, 1000.0) : 100;
 }
 
-void AddPDFObject(const TVectorEngine& engine, const TObject2D& o, TTextLines& tmpdoc) {
+void AddPDFObject(const TDocument& engine, const TShape& o, TTextLines& tmpdoc) {
   MapForExport(o);
   // An object without vertices has no path and no place; it paints nothing.
   if (ViewPoints.empty()) return;
   switch (o.Kind) {
-    case TKind::Pl:
+    case TShapeKind::Polyline:
       tmpdoc.push_back(ColorFractions(o.Pen.Color) + " RG");
       tmpdoc.push_back(FormatFixedPlain(o.Pen.Width, 2, 3) + " w");
       AddPathLine(tmpdoc, "S");
       break;
-    case TKind::Pg:
+    case TShapeKind::Polygon:
       // Filled only, by the even-odd rule, as on screen and in every other export.
       tmpdoc.push_back(ColorFractions(o.Brush.Color) + " rg");
       AddPathLine(tmpdoc, "f*");
       break;
-    case TKind::Tx: {
+    case TShapeKind::Text: {
       if (engine.IgnoreFontExport) break;
       const std::string size = std::to_string(o.Font.Size);
       // Text is painted with the fill colour: set it, or the text takes the colour of the object before.
@@ -109,7 +109,7 @@ void AddPDFObject(const TVectorEngine& engine, const TObject2D& o, TTextLines& t
                   "Q"});
       break;
     }
-    case TKind::nl:
+    case TShapeKind::None:
       break;
   }
 }
@@ -122,7 +122,7 @@ std::string TenDigits(std::size_t n) {
 
 }  // namespace
 
-int PDFTextCount(const TVectorEngine& engine) {
+int PDFTextCount(const TDocument& engine) {
   int n = 0;
   for (const auto& g : engine.Objects)
     for (const auto& o : g->Objects)
@@ -130,7 +130,7 @@ int PDFTextCount(const TVectorEngine& engine) {
   return n;
 }
 
-QByteArray PDFText(TVectorEngine& engine) {
+QByteArray PDFText(TDocument& engine) {
   TExportPlacement placement(engine);
   // The page's size is taken before the flip, which the extent of the texts' tails would not survive.
   const double width = placement.OutputWidth(), height = placement.OutputHeight();
@@ -196,4 +196,4 @@ QByteArray PDFText(TVectorEngine& engine) {
   return out;
 }
 
-void SaveToPDF(TVectorEngine& engine, const QString& aFile) { WriteFileAtomically(aFile, PDFText(engine)); }
+void SaveToPDF(TDocument& engine, const QString& aFile) { WriteFileAtomically(aFile, PDFText(engine)); }

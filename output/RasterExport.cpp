@@ -30,7 +30,7 @@ TCanvasFontStyle CanvasStyle(std::int32_t style) {
   }
 }
 
-void DrawPNGObject(const TVectorEngine& engine, const TObject2D& o, TCanvas& canvas) {
+void DrawPNGObject(const TDocument& engine, const TShape& o, TCanvas& canvas) {
   MapForExport(o);
   if (ViewPoints.empty()) return;
   canvas.SetStrokeThickness(o.Pen.Width < 1 ? 1.0 : o.Pen.Width);
@@ -40,26 +40,25 @@ void DrawPNGObject(const TVectorEngine& engine, const TObject2D& o, TCanvas& can
   canvas.SetFontFamily(o.Font.Name);
   canvas.SetFontStyle(CanvasStyle(o.Font.Style));
   switch (o.Kind) {
-    case TKind::Pl:
+    case TShapeKind::Polyline:
       canvas.StrokePolyline(ViewPoints);
       break;
-    case TKind::Pg:
+    case TShapeKind::Polygon:
       canvas.FillPolygon(ViewPoints);
       break;
-    case TKind::Tx:
+    case TShapeKind::Text:
       // The bounds form, as on screen: width and height carry the largest X and Y.
       if (!engine.IgnoreFontExport)
-        canvas.FillText(TObject2D::BoundsRectOfPoints(ViewPoints), o.Text, true, TTextAlign::Leading,
-                        TTextAlign::Leading);
+        canvas.FillText(TShape::BoundsRectOfPoints(ViewPoints), o.Text, true, TTextAlign::Leading, TTextAlign::Leading);
       break;
-    case TKind::nl:
+    case TShapeKind::None:
       break;
   }
 }
 
 }  // namespace
 
-QImage RenderPlaced(TVectorEngine& engine, const TExportPlacement& placement, bool transparent) {
+QImage RenderPlaced(TDocument& engine, const TExportPlacement& placement, bool transparent) {
   const int w = placement.PictureWidth(), h = placement.PictureHeight();
   if (static_cast<qint64>(w) * h > MaxPixels) throw std::length_error("the picture would be too large to export");
   QImage image(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
@@ -75,13 +74,13 @@ QImage RenderPlaced(TVectorEngine& engine, const TExportPlacement& placement, bo
   return image;
 }
 
-QImage RenderPicture(TVectorEngine& engine, bool selectionOnly, bool transparent) {
+QImage RenderPicture(TDocument& engine, bool selectionOnly, bool transparent) {
   TExportPlacement placement(engine,
                              selectionOnly ? TExportPlacement::TScope::Selection : TExportPlacement::TScope::Document);
   return RenderPlaced(engine, placement, transparent);
 }
 
-void SaveBitmaps(TVectorEngine& engine, const QString& aFile) {
+void SaveBitmaps(TDocument& engine, const QString& aFile) {
   const QString ext = QFileInfo(aFile).suffix().toLower();
   QByteArray format;
   if (ext == QLatin1String("bmp"))

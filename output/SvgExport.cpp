@@ -38,11 +38,11 @@ const char* StyleProperty(std::int32_t style) {
   }
 }
 
-void AddSVGObject(const TVectorEngine& engine, const TObject2D& o, int LID, int ObjID, TTextLines& doc) {
+void AddSVGObject(const TDocument& engine, const TShape& o, int LID, int ObjID, TTextLines& doc) {
   const std::string id = std::to_string(LID) + "_" + std::to_string(ObjID);
   MapForExport(o);
   switch (o.Kind) {
-    case TKind::Pl: {
+    case TShapeKind::Polyline: {
       // Nothing to draw: no element, as the other exports write nothing for it either.
       if (ViewPoints.empty()) break;
       const double sw = o.Pen.Width < 1 ? 1.0 : o.Pen.Width;
@@ -51,7 +51,7 @@ void AddSVGObject(const TVectorEngine& engine, const TObject2D& o, int LID, int 
       EndWithPoints(doc);
       break;
     }
-    case TKind::Pg:
+    case TShapeKind::Polygon:
       if (ViewPoints.empty()) break;
       // Filled only, by the even-odd rule, as on screen: a traced hole's zero-width bridge and
       // a ring that crosses itself leave their inside empty, and no outline crosses the fill.
@@ -59,7 +59,7 @@ void AddSVGObject(const TVectorEngine& engine, const TObject2D& o, int LID, int 
           "<polygon id=\"" + id + "\" fill=\"rgb(" + ColorBytes(o.Brush.Color) + ")\" fill-rule=\"evenodd\" points=\"";
       EndWithPoints(doc);
       break;
-    case TKind::Tx:
+    case TShapeKind::Text:
       // A text without a vertex has no place to be written at.
       if (engine.IgnoreFontExport || ViewPoints.empty()) break;
       // The baseline lies the font's ascent below the box top, as on screen; a reader without
@@ -72,14 +72,14 @@ void AddSVGObject(const TVectorEngine& engine, const TObject2D& o, int LID, int 
                     "; font-size:" + std::to_string(o.Font.Size) + "px" + StyleProperty(o.Font.Style) + "\">" +
                     XmlEscaped(o.Text) + "</text>");
       break;
-    case TKind::nl:
+    case TShapeKind::None:
       break;
   }
 }
 
 }  // namespace
 
-QByteArray SVGTextPlaced(TVectorEngine& engine, const TExportPlacement& placement) {
+QByteArray SVGTextPlaced(TDocument& engine, const TExportPlacement& placement) {
   // A selection's picture ends at the selection, not at the document's region.
   const TViewExtent extent = ExportExtent(engine, placement.SelectionOnly());
   const double w = placement.SelectionOnly() ? extent.MaxX + placement.Margin() : placement.OutputWidth();
@@ -94,7 +94,7 @@ QByteArray SVGTextPlaced(TVectorEngine& engine, const TExportPlacement& placemen
   SVGdoc.push_back("<title>Created with Tessaro</title>");
   SVGdoc.push_back("<desc>Version 1</desc>");
   for (std::size_t g = 0; g < engine.Objects.size(); ++g) {
-    const TLayers& group = *engine.Objects[g];
+    const TGroup& group = *engine.Objects[g];
     if (!IsExported(placement, group)) continue;
     for (std::size_t i = 0; i < group.Objects.size(); ++i)
       AddSVGObject(engine, *group.Objects[i], static_cast<int>(g), static_cast<int>(i), SVGdoc);
@@ -103,9 +103,9 @@ QByteArray SVGTextPlaced(TVectorEngine& engine, const TExportPlacement& placemen
   return SVGdoc.Bytes();
 }
 
-QByteArray SVGText(TVectorEngine& engine) {
+QByteArray SVGText(TDocument& engine) {
   TExportPlacement placement(engine);
   return SVGTextPlaced(engine, placement);
 }
 
-void SaveToSVG(TVectorEngine& engine, const QString& aFile) { WriteFileAtomically(aFile, SVGText(engine)); }
+void SaveToSVG(TDocument& engine, const QString& aFile) { WriteFileAtomically(aFile, SVGText(engine)); }

@@ -29,7 +29,7 @@ void PutPicturesOnClipboard(const QByteArray& emf, const QByteArray& svg, const 
 }
 
 namespace {
-void ExportMetafilePictures(TVectorEngine& engine, TExportPlacement::TScope scope) {
+void ExportMetafilePictures(TDocument& engine, TExportPlacement::TScope scope) {
   QByteArray emf, svg;
   QImage image;
   {
@@ -41,7 +41,7 @@ void ExportMetafilePictures(TVectorEngine& engine, TExportPlacement::TScope scop
   PutPicturesOnClipboard(emf, svg, image);
 }
 
-void ExportImage(TVectorEngine& engine, TExportPlacement::TScope scope) {
+void ExportImage(TDocument& engine, TExportPlacement::TScope scope) {
   QImage image;
   {
     TExportPlacement placement(engine, scope);
@@ -52,16 +52,16 @@ void ExportImage(TVectorEngine& engine, TExportPlacement::TScope scope) {
 }
 }  // namespace
 
-void ExportEMF(TVectorEngine& engine) { ExportMetafilePictures(engine, TExportPlacement::TScope::Document); }
+void ExportEMF(TDocument& engine) { ExportMetafilePictures(engine, TExportPlacement::TScope::Document); }
 
-void ExportSelectedEMF(TVectorEngine& engine) {
+void ExportSelectedEMF(TDocument& engine) {
   if (!engine.MarkedLayersExist()) return;
   ExportMetafilePictures(engine, TExportPlacement::TScope::Selection);
 }
 
-void ExportPNG(TVectorEngine& engine) { ExportImage(engine, TExportPlacement::TScope::Document); }
+void ExportPNG(TDocument& engine) { ExportImage(engine, TExportPlacement::TScope::Document); }
 
-void ExportSelectedPNG(TVectorEngine& engine) {
+void ExportSelectedPNG(TDocument& engine) {
   if (!engine.MarkedLayersExist()) return;
   ExportImage(engine, TExportPlacement::TScope::Selection);
 }

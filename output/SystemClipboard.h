@@ -4,7 +4,7 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "VCore.h"
+#include "Document.h"
 
 // Places one clipboard entry holding whichever of the pictures are given (an empty one is
 // left out): EMF as image/emf and image/x-emf, SVG as image/svg+xml, the image as PNG.
@@ -12,8 +12,8 @@
 void PutPicturesOnClipboard(const QByteArray& emf, const QByteArray& svg, const QImage& image);
 
 // The whole document, or the selected groups, as a metafile with its SVG and PNG renderings.
-void ExportEMF(TVectorEngine& engine);
-void ExportSelectedEMF(TVectorEngine& engine);
+void ExportEMF(TDocument& engine);
+void ExportSelectedEMF(TDocument& engine);
 // The whole document, or the selected groups, as a picture on a transparent background.
-void ExportPNG(TVectorEngine& engine);
-void ExportSelectedPNG(TVectorEngine& engine);
+void ExportPNG(TDocument& engine);
+void ExportSelectedPNG(TDocument& engine);

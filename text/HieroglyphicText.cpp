@@ -47,7 +47,7 @@ bool ResolveSigns(TMdcText& text, const QString& source, const TSignFinder& find
   return true;
 }
 
-THieroglyphWriter::THieroglyphWriter(TVectorEngine& library, const TSignValues& data)
+THieroglyphWriter::THieroglyphWriter(TDocument& library, const TSignValues& data)
     : fLibrary(library), fFinder(data, library.Signs.Items()) {}
 
 const THieroglyphWriter::TSignShape& THieroglyphWriter::Shape(const QString& name) {
@@ -55,11 +55,11 @@ const THieroglyphWriter::TSignShape& THieroglyphWriter::Shape(const QString& nam
   if (shape) return *shape;
   shape = std::make_shared<TSignShape>();
   const std::int32_t index = fLibrary.GetLibraryItemIndex(name);
-  TMemoryStream* stream = index < 0 ? nullptr : fLibrary.GetLibraryItembyID(index);
+  TMemoryStream* stream = index < 0 ? nullptr : fLibrary.SignStream(index);
   if (!stream) return *shape;
   // A sign may hold several groups; in the text it becomes one. Damage keeps what was read.
   TFileHeader header;
-  TLayersList groups;
+  TGroupList groups;
   ReadDocumentStream(*stream, header, groups);
   double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
   for (auto& g : groups)
@@ -97,9 +97,9 @@ bool THieroglyphWriter::LayOut(const QString& text, const TLayoutOptions& option
 }
 
 namespace {
-std::unique_ptr<TObject2D> FilledRect(const QRectF& r, TAlphaColor brush) {
-  auto o = std::make_unique<TObject2D>();
-  o->Kind = TKind::Pg;
+std::unique_ptr<TShape> FilledRect(const QRectF& r, TAlphaColor brush) {
+  auto o = std::make_unique<TShape>();
+  o->Kind = TShapeKind::Polygon;
   o->Brush.Color = brush;
   for (const QPointF& p : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()})
     o->Vertices.push_back(TVertex{p.x(), p.y(), 0, false, {}});
@@ -108,19 +108,19 @@ std::unique_ptr<TObject2D> FilledRect(const QRectF& r, TAlphaColor brush) {
 }
 }  // namespace
 
-TLayersList THieroglyphWriter::Groups(const TTextLayout& layout, double dx, double dy) {
-  TLayersList out;
+TGroupList THieroglyphWriter::Groups(const TTextLayout& layout, double dx, double dy) {
+  TGroupList out;
   for (const QRectF& d : layout.Damaged) {
-    out.push_back(std::make_unique<TLayers>());
+    out.push_back(std::make_unique<TGroup>());
     out.back()->Objects.push_back(FilledRect(d.translated(dx, dy), kDamagedAreaColor));
   }
   for (const TPlacedSign& placed : layout.Signs) {
     const TSignShape& shape = Shape(placed.Name);
     if (shape.Objects.empty() || shape.Bounds.width() <= 0 || shape.Bounds.height() <= 0) continue;
     const double sx = placed.Box.width() / shape.Bounds.width(), sy = placed.Box.height() / shape.Bounds.height();
-    auto group = std::make_unique<TLayers>();
+    auto group = std::make_unique<TGroup>();
     for (const auto& source : shape.Objects) {
-      auto o = std::make_unique<TObject2D>(*source);
+      auto o = std::make_unique<TShape>(*source);
       for (TVertex& v : o->Vertices) {
         v.x = placed.Mirrored ? placed.Box.left() + dx + (shape.Bounds.right() - v.x) * sx
                               : placed.Box.left() + dx + (v.x - shape.Bounds.left()) * sx;
@@ -133,9 +133,9 @@ TLayersList THieroglyphWriter::Groups(const TTextLayout& layout, double dx, doub
     out.push_back(std::move(group));
   }
   for (const TPlacedCartouche& c : layout.Cartouches) {
-    auto group = std::make_unique<TLayers>();
-    auto ring = std::make_unique<TObject2D>();
-    ring->Kind = TKind::Pg;
+    auto group = std::make_unique<TGroup>();
+    auto ring = std::make_unique<TShape>();
+    ring->Kind = TShapeKind::Polygon;
     for (const QPointF& p : c.Ring) ring->Vertices.push_back(TVertex{p.x() + dx, p.y() + dy, 0, false, {}});
     ring->ObjCount = ring->GetVertexCount();
     group->Objects.push_back(std::move(ring));
@@ -145,7 +145,7 @@ TLayersList THieroglyphWriter::Groups(const TTextLayout& layout, double dx, doub
   return out;
 }
 
-QImage DrawGroupsPreview(const TLayersList& groups, QSize size) {
+QImage DrawGroupsPreview(const TGroupList& groups, QSize size) {
   QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   QRectF bounds;
@@ -167,12 +167,12 @@ QImage DrawGroupsPreview(const TLayersList& groups, QSize size) {
     for (const auto& o : g->Objects) {
       QPolygonF poly;
       for (const TVertex& v : o->Vertices) poly << QPointF(v.x, v.y);
-      const QRgb argb = o->Kind == TKind::Pl ? o->Pen.Color : o->Brush.Color;
-      if (o->Kind == TKind::Pg) {
+      const QRgb argb = o->Kind == TShapeKind::Polyline ? o->Pen.Color : o->Brush.Color;
+      if (o->Kind == TShapeKind::Polygon) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor::fromRgba(argb));
         p.drawPolygon(poly, Qt::OddEvenFill);
-      } else if (o->Kind == TKind::Pl) {
+      } else if (o->Kind == TShapeKind::Polyline) {
         p.setPen(QPen(QColor::fromRgba(argb), 0));
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(poly);

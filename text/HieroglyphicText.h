@@ -6,10 +6,10 @@
 #include <QImage>
 #include <memory>
 
+#include "Document.h"
 #include "MdcParser.h"
 #include "QuadratLayout.h"
 #include "SignValues.h"
-#include "VCore.h"
 
 // The brush of damaged stretches: the colour the damaged-area tool fills with.
 constexpr TAlphaColor kDamagedAreaColor = 0xFFD3D3D3u;
@@ -23,7 +23,7 @@ bool ResolveSigns(TMdcText& text, const QString& source, const TSignFinder& find
 class THieroglyphWriter {
  public:
   // The engine whose library is used; it must outlive the writer. Its document is not touched.
-  explicit THieroglyphWriter(TVectorEngine& library, const TSignValues& data = BuiltInSignValues());
+  explicit THieroglyphWriter(TDocument& library, const TSignValues& data = BuiltInSignValues());
 
   // The height of a quadrat: that of A1, the standard full-height sign.
   double QuadratHeight();
@@ -35,19 +35,19 @@ class THieroglyphWriter {
               double quadratHeight = 0);
   // The laid-out text as groups, in drawing order: the damaged stretches under the signs, one
   // group per sign, then the cartouches. Moved by (dx, dy) in world units.
-  TLayersList Groups(const TTextLayout& layout, double dx = 0, double dy = 0);
+  TGroupList Groups(const TTextLayout& layout, double dx = 0, double dy = 0);
 
  private:
   struct TSignShape {
-    std::vector<std::unique_ptr<TObject2D>> Objects;
+    std::vector<std::unique_ptr<TShape>> Objects;
     QRectF Bounds;
   };
   const TSignShape& Shape(const QString& name);
 
-  TVectorEngine& fLibrary;
+  TDocument& fLibrary;
   TSignFinder fFinder;
   QHash<QString, std::shared_ptr<TSignShape>> fShapes;
 };
 
 // A picture of groups, fitted into an image of the given size with a margin: the live preview.
-QImage DrawGroupsPreview(const TLayersList& groups, QSize size);
+QImage DrawGroupsPreview(const TGroupList& groups, QSize size);

@@ -6,8 +6,8 @@
 
 // A quadrat's content: one sign, or parts stacked top to bottom (":") or set side by side ("*").
 struct TMdcGroup {
-  enum TKind { Sign, Stack, Row };
-  TKind Kind = Sign;
+  enum TShapeKind { Sign, Stack, Row };
+  TShapeKind Kind = Sign;
   QString Code;            // a sign: as typed (a Gardiner name or a phonetic code)
   QString Name;            // a sign: the library's sign, once resolved
   qsizetype Position = 0;  // a sign: where its code begins in the text (UTF-16 index)
@@ -17,8 +17,8 @@ struct TMdcGroup {
 
 // One element of a line: a quadrat, a space, or the end of a line ("!").
 struct TMdcItem {
-  enum TKind { Quadrat, Space, LineEnd };
-  TKind Kind = Quadrat;
+  enum TShapeKind { Quadrat, Space, LineEnd };
+  TShapeKind Kind = Quadrat;
   TMdcGroup Group;
   double Width = 0;      // a space: 0.5 or 1 quadrat
   bool Damaged = false;  // between #b and #e

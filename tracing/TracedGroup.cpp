@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "ULTRA.h"
-#include "VCore.h"
+#include "Document.h"
+#include "Tracer.h"
 
 namespace {
 
@@ -98,9 +98,9 @@ std::vector<QPointF> Bridged(const std::vector<QPointF>& outer, std::vector<std:
   return out;
 }
 
-void AddTracedPolygon(TLayers& group, TAlphaColor color, const std::vector<QPointF>& points) {
-  TObject2D o;
-  o.Kind = TKind::Pg;
+void AddTracedPolygon(TGroup& group, TAlphaColor color, const std::vector<QPointF>& points) {
+  TShape o;
+  o.Kind = TShapeKind::Polygon;
   o.Brush.Color = color;
   o.Pen.Color = color;
   o.Pen.Width = 0;
@@ -139,7 +139,7 @@ std::vector<TTracedRing> InkWithHoles(const std::vector<TTracedRing>& rings, TAl
   return out;
 }
 
-std::vector<TTracedRing> PlacedRings(const TULTRA& tracer, const TTracePlacement& placement) {
+std::vector<TTracedRing> PlacedRings(const TTracer& tracer, const TTracePlacement& placement) {
   // The classic outlines run one pixel up and left of the pixel edges they follow.
   const double shift = tracer.GetMethod() == TTraceMethod::Classic ? 1.0 : 0.0;
   const QRect window = tracer.GetSourceWindow();
@@ -161,7 +161,7 @@ std::vector<TTracedRing> PlacedRings(const TULTRA& tracer, const TTracePlacement
   return rings;
 }
 
-QRectF PlacedPage(const TULTRA& tracer, const TTracePlacement& placement) {
+QRectF PlacedPage(const TTracer& tracer, const TTracePlacement& placement) {
   if (!placement.OverPicture) return QRectF(0, 0, tracer.GetImageWidth(), tracer.GetImageHeight());
   const QRect window = tracer.GetSourceWindow();
   const double wpp = placement.WorldPerPixel;
@@ -169,8 +169,8 @@ QRectF PlacedPage(const TULTRA& tracer, const TTracePlacement& placement) {
                 QSizeF(window.width(), window.height()) * wpp);
 }
 
-std::unique_ptr<TLayers> TracedGroup(const TULTRA& tracer, const TTracedGroupOptions& options) {
-  auto group = std::make_unique<TLayers>();
+std::unique_ptr<TGroup> TracedGroup(const TTracer& tracer, const TTracedGroupOptions& options) {
+  auto group = std::make_unique<TGroup>();
   const TAlphaColor paper = tracer.GetBackgroundColor();
   if (!options.Transparent) {
     const QRectF page = PlacedPage(tracer, options.Placement);

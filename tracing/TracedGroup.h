@@ -9,8 +9,8 @@
 
 #include "Types.h"
 
-class TLayers;
-class TULTRA;
+class TGroup;
+class TTracer;
 
 // Where the trace lands in the world.
 struct TTracePlacement {
@@ -44,11 +44,11 @@ struct TTracedRing {
 std::vector<TTracedRing> InkWithHoles(const std::vector<TTracedRing>& rings, TAlphaColor paper);
 
 // The rings of a finished trace, moved to where they land.
-std::vector<TTracedRing> PlacedRings(const TULTRA& tracer, const TTracePlacement& placement);
+std::vector<TTracedRing> PlacedRings(const TTracer& tracer, const TTracePlacement& placement);
 
 // The rectangle the traced picture covers in the world.
-QRectF PlacedPage(const TULTRA& tracer, const TTracePlacement& placement);
+QRectF PlacedPage(const TTracer& tracer, const TTracePlacement& placement);
 
 // The group: the page rectangle in the paper's colour unless transparent, then the polygons in
 // painting order. Polygons have no outline (pen width 0), since a trace is all fill.
-std::unique_ptr<TLayers> TracedGroup(const TULTRA& tracer, const TTracedGroupOptions& options);
+std::unique_ptr<TGroup> TracedGroup(const TTracer& tracer, const TTracedGroupOptions& options);

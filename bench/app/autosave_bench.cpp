@@ -12,7 +12,7 @@ namespace {
 void BM_AutosavePause(benchmark::State& state) {
   QTemporaryDir data;
   qputenv("XDG_DATA_HOME", data.path().toUtf8());
-  TVectorEngine e;
+  TDocument e;
   BuildBenchDocument(e);
   TAutosave autosave(e);
   for (auto _ : state) {

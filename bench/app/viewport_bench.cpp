@@ -13,15 +13,15 @@
 #include <QWheelEvent>
 
 #include "BenchDocument.h"
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "Viewport.h"
 #include "ViewportCache.h"
 
 namespace {
 
-TMainform* gForm = nullptr;
+TMainWindow* gForm = nullptr;
 
-TVectorEngine& Engine() { return *VectorEngine(); }
+TDocument& Engine() { return *VectorEngine(); }
 TViewport* View() { return gForm->Viewport; }
 
 void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -39,7 +39,7 @@ void Wheel(int notches, Qt::KeyboardModifiers modifiers) {
 // A fresh document at zoom 10 %, offsets zero, nothing selected, regions made.
 void Reset() {
   gForm->TrackBar1->setValue(10);
-  TVectorEngine& e = Engine();
+  TDocument& e = Engine();
   BuildBenchDocument(e);
   e.ViewOffsetX = e.ViewOffsetY = 0;
   e.SetOffset(0, 0);
@@ -114,7 +114,7 @@ BENCHMARK(BM_ScrollStep)->Apply(Configure);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  TMainform form{QString()};
+  TMainWindow form{QString()};
   gForm = &form;
   // A viewport of about 1600 x 1000 pixels, more than the document's 1000 x 625 at 10 %.
   form.resize(1900, 1100);

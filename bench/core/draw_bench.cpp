@@ -6,15 +6,15 @@
 #include <QPolygonF>
 
 #include "BenchDocument.h"
+#include "Document.h"
 #include "QPainterCanvas.h"
-#include "VCore.h"
 
 namespace {
 
 constexpr int ViewWidth = 1920, ViewHeight = 1080;
 
 struct TBenchView {
-  TVectorEngine engine;
+  TDocument engine;
   QImage image{ViewWidth, ViewHeight, QImage::Format_ARGB32_Premultiplied};
   TBenchView() {
     BuildBenchDocument(engine);
@@ -52,8 +52,8 @@ void BM_QPainterFloor(benchmark::State& state) {
       o->WorldSpaceToViewSpace();
       QPolygonF p;
       for (const TPointF& v : ViewPoints) p << QPointF(v.x, v.y);
-      shapes.push_back({p, o->Kind == TKind::Pg, QColor::fromRgba(o->Pen.Color), QColor::fromRgba(o->Brush.Color),
-                        std::max(1.0, o->Pen.Width)});
+      shapes.push_back({p, o->Kind == TShapeKind::Polygon, QColor::fromRgba(o->Pen.Color),
+                        QColor::fromRgba(o->Brush.Color), std::max(1.0, o->Pen.Width)});
     }
   QImage& image = view.image;
   for (auto _ : state) {
@@ -100,15 +100,15 @@ void BM_IsOn2DObjectMiddle(benchmark::State& state) {
 // the click must choose between the two by their ink, near the sign and away from its ink.
 void BM_IsOn2DObjectSignOverScan(benchmark::State& state) {
   TBenchView view;
-  TVectorEngine& e = view.engine;
-  auto scan = std::make_unique<TLayers>();
+  TDocument& e = view.engine;
+  auto scan = std::make_unique<TGroup>();
   for (auto& g : e.Objects)
     for (auto& o : g->Objects) scan->Objects.push_back(std::move(o));
   e.Objects.clear();
   e.Objects.push_back(std::move(scan));
-  auto sign = std::make_unique<TLayers>();
-  auto square = std::make_unique<TObject2D>();
-  square->Kind = TKind::Pl;  // an outline: its middle is in its region but off its ink
+  auto sign = std::make_unique<TGroup>();
+  auto square = std::make_unique<TShape>();
+  square->Kind = TShapeKind::Polyline;  // an outline: its middle is in its region but off its ink
   for (const auto& [x, y] :
        {std::pair{5000.0, 3000.0}, {5100.0, 3000.0}, {5100.0, 3100.0}, {5000.0, 3100.0}, {5000.0, 3000.0}})
     square->Vertices.push_back(TVertex{x, y, 0, false, {}});

@@ -16,17 +16,18 @@ long PeakKiB() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
-  const QString file = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(QStringLiteral("tessaro_peak.tsd"));
+  const QString file =
+      argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::temp().filePath(QStringLiteral("tessaro_peak.tsd"));
   if (argc <= 1) {
     // Written by a child-free first run: build, save, and exit, so this process's peak stays clean.
-    TVectorEngine e;
+    TDocument e;
     BuildBenchDocument(e);
     e.SaveToFile(file);
     std::printf("written %s; run again with it as the argument\n", file.toLocal8Bit().constData());
     return 0;
   }
   const long before = PeakKiB();
-  TVectorEngine e;
+  TDocument e;
   e.LoadFromFile(file);
   const long after = PeakKiB();
   const double sizeMiB = static_cast<double>(QFile(file).size()) / (1024.0 * 1024.0);

@@ -14,7 +14,7 @@ QString BenchFile() { return QDir::temp().filePath(QStringLiteral("tessaro_bench
 QString PlainFile() { return QDir::temp().filePath(QStringLiteral("tessaro_bench.bin")); }
 
 std::size_t DocumentBytes() {
-  TVectorEngine e;
+  TDocument e;
   BuildBenchDocument(e);
   TMemoryStream s;
   e.SaveToStream(s);
@@ -22,7 +22,7 @@ std::size_t DocumentBytes() {
 }
 
 void BM_SaveToFile(benchmark::State& state) {
-  TVectorEngine e;
+  TDocument e;
   BuildBenchDocument(e);
   for (auto _ : state) e.SaveToFile(BenchFile());
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * QFile(BenchFile()).size());
@@ -42,7 +42,7 @@ void BM_PlainWrite(benchmark::State& state) {
 }
 
 void BM_LoadFromFile(benchmark::State& state) {
-  TVectorEngine e;
+  TDocument e;
   BuildBenchDocument(e);
   e.SaveToFile(BenchFile());
   for (auto _ : state) {
@@ -75,13 +75,13 @@ void BM_PlainRead(benchmark::State& state) {
 }
 
 void BM_UpdateUndoList(benchmark::State& state) {
-  TVectorEngine e;
+  TDocument e;
   BuildBenchDocument(e);
   for (auto _ : state) e.UpdateUndoList();  // the list stays full at ten: one dropped per call
 }
 
 void BM_Undo(benchmark::State& state) {
-  TVectorEngine e;
+  TDocument e;
   BuildBenchDocument(e);
   for (auto _ : state) {
     state.PauseTiming();

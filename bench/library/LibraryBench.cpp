@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include "VCore.h"
+#include "Document.h"
 
 namespace {
 TMemoryStream DefaultLibraryBytes() {
@@ -16,7 +16,7 @@ TMemoryStream DefaultLibraryBytes() {
 
 // From the file, as start-up loads it.
 void LoadDefaultLibrary(benchmark::State& state) {
-  TVectorEngine e;
+  TDocument e;
   for (auto _ : state) {
     e.LoadLibraryFromFile(TESSARO_DEFAULT_LIBRARY);
     benchmark::DoNotOptimize(e.Signs.Count());
@@ -27,7 +27,7 @@ BENCHMARK(LoadDefaultLibrary)->Unit(benchmark::kMillisecond);
 
 void SaveDefaultLibrary(benchmark::State& state) {
   TMemoryStream bytes = DefaultLibraryBytes();
-  TVectorEngine e;
+  TDocument e;
   e.LoadLibraryFromStream(bytes);
   for (auto _ : state) {
     TMemoryStream out;
@@ -39,7 +39,7 @@ BENCHMARK(SaveDefaultLibrary)->Unit(benchmark::kMillisecond);
 // DrawLibPic for every sign of the largest category, as the library panel draws its grid.
 void ThumbnailsOfLargestCategory(benchmark::State& state) {
   TMemoryStream bytes = DefaultLibraryBytes();
-  TVectorEngine e;
+  TDocument e;
   e.LoadLibraryFromStream(bytes);
   std::int32_t largest = 0;
   for (std::int32_t c = 0; c < e.GetLibraryIndexCount(); ++c)
@@ -49,8 +49,7 @@ void ThumbnailsOfLargestCategory(benchmark::State& state) {
       largest = c;
   QImage thumb;
   for (auto _ : state)
-    for (std::int32_t i = 1; i <= e.GetLibraryIndexCatCount(largest); ++i)
-      e.DrawLibPic(thumb, e.GetLibraryItemByID(largest, i));
+    for (std::int32_t i = 1; i <= e.GetLibraryIndexCatCount(largest); ++i) e.DrawLibPic(thumb, e.SignName(largest, i));
   state.SetLabel(e.GetLibraryIndexItem(largest).toStdString() + ", " +
                  std::to_string(e.GetLibraryIndexCatCount(largest)) + " signs");
 }

@@ -11,7 +11,7 @@ namespace {
 
 template <typename Produce>
 void RunExport(benchmark::State& state, Produce produce) {
-  TVectorEngine engine;
+  TDocument engine;
   BuildBenchDocument(engine);
   engine.Zoom = 0.1;
   double bytes = 0;
@@ -20,24 +20,24 @@ void RunExport(benchmark::State& state, Produce produce) {
 }
 
 void BM_SVG(benchmark::State& s) {
-  RunExport(s, [](TVectorEngine& e) { return double(SVGText(e).size()); });
+  RunExport(s, [](TDocument& e) { return double(SVGText(e).size()); });
 }
 void BM_EPS(benchmark::State& s) {
-  RunExport(s, [](TVectorEngine& e) { return double(EPSText(e).size()); });
+  RunExport(s, [](TDocument& e) { return double(EPSText(e).size()); });
 }
 void BM_PDF(benchmark::State& s) {
-  RunExport(s, [](TVectorEngine& e) { return double(PDFText(e).size()); });
+  RunExport(s, [](TDocument& e) { return double(PDFText(e).size()); });
 }
 void BM_EMF(benchmark::State& s) {
-  RunExport(s, [](TVectorEngine& e) { return double(EMFBytes(e).size()); });
+  RunExport(s, [](TDocument& e) { return double(EMFBytes(e).size()); });
 }
 void BM_WMF(benchmark::State& s) {
-  RunExport(s, [](TVectorEngine& e) { return double(WMFBytes(e).size()); });
+  RunExport(s, [](TDocument& e) { return double(WMFBytes(e).size()); });
 }
 void BM_PNGFile(benchmark::State& s) {
   QTemporaryDir dir;
   const QString name = dir.filePath(QStringLiteral("bench.png"));
-  RunExport(s, [&](TVectorEngine& e) {
+  RunExport(s, [&](TDocument& e) {
     SaveBitmaps(e, name);
     return double(QFile(name).size());
   });

@@ -9,7 +9,7 @@
 #include <QtTest>
 #include <csignal>
 
-#include "OptionUnit.h"
+#include "OptionsDialog.h"
 #include "TestWindow.h"
 
 class AutosaveTest : public QObject {
@@ -17,7 +17,7 @@ class AutosaveTest : public QObject {
 
   QTemporaryDir data, docs;
   std::unique_ptr<TTestMainform> w;
-  TVectorEngine* e = nullptr;
+  TDocument* e = nullptr;
 
   QString Doc(const char* name) const { return docs.filePath(QString::fromLatin1(name)); }
   QStringList Files() const {
@@ -142,7 +142,7 @@ class AutosaveTest : public QObject {
     QVERIFY(w->Autosave()->Flush());
     TTestMainform second;
     second.EnableAutosave();
-    second.RecoveryAnswer = TMainform::TRecoveryAnswer::Discard;
+    second.RecoveryAnswer = TMainWindow::TRecoveryAnswer::Discard;
     second.OfferRecovery();
     QVERIFY(second.RecoveryOffers.isEmpty());
     QCOMPARE(Files().size(), 2);
@@ -157,7 +157,7 @@ class AutosaveTest : public QObject {
     Orphan(drawn, Doc("plate.tsd"));
 
     NewWindow();
-    w->RecoveryAnswer = TMainform::TRecoveryAnswer::Recover;
+    w->RecoveryAnswer = TMainWindow::TRecoveryAnswer::Recover;
     w->OfferRecovery();
     QCOMPARE(w->RecoveryOffers, QStringList{Doc("plate.tsd")});
     QCOMPARE(e->GetObjectCount(), 2);
@@ -176,11 +176,11 @@ class AutosaveTest : public QObject {
 
   void LaterKeepsTheCopyAndDiscardRemovesIt() {
     Orphan(QByteArray("not much"), QString());
-    w->RecoveryAnswer = TMainform::TRecoveryAnswer::Later;
+    w->RecoveryAnswer = TMainWindow::TRecoveryAnswer::Later;
     w->OfferRecovery();
     QCOMPARE(w->RecoveryOffers.size(), 1);
     QCOMPARE(Files().size(), 2);
-    w->RecoveryAnswer = TMainform::TRecoveryAnswer::Discard;
+    w->RecoveryAnswer = TMainWindow::TRecoveryAnswer::Discard;
     w->OfferRecovery();
     QVERIFY(Files().isEmpty());
   }
@@ -190,7 +190,7 @@ class AutosaveTest : public QObject {
     Edit(60);
     const QByteArray drawn = Bytes();
     Orphan(drawn.left(drawn.size() - 40), QString());
-    w->RecoveryAnswer = TMainform::TRecoveryAnswer::Recover;
+    w->RecoveryAnswer = TMainWindow::TRecoveryAnswer::Recover;
     w->OfferRecovery();
     QCOMPARE(e->GetObjectCount(), 2);
     QVERIFY(!w->Messages.isEmpty());

@@ -25,7 +25,7 @@
 #include "Printing.h"
 #include "QPainterCanvas.h"
 #include "TestWindow.h"
-#include "TracingUnit.h"
+#include "TracingDialog.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ int CountNear(const QImage& img, QRgb colour) {
 }
 
 // Where the engine draws a world point: the mapping of every object at depth zero.
-QPointF OnScreen(const TVectorEngine& e, QPointF world) {
+QPointF OnScreen(const TDocument& e, QPointF world) {
   return QPointF((world.x() + e.OffsetX) * e.Zoom, (world.y() + e.OffsetY) * e.Zoom);
 }
 
@@ -114,7 +114,7 @@ class BackgroundTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<TBackgroundWindow> w;
-  TVectorEngine* e = nullptr;
+  TDocument* e = nullptr;
   TViewport* v = nullptr;
   std::unique_ptr<QTemporaryDir> dir;
   QTemporaryDir data;  // recovery copies go here, never to the user's folder
@@ -427,7 +427,7 @@ class BackgroundTest : public QObject {
       w = std::make_unique<TBackgroundWindow>();
       e = &w->Engine();
       w->EnableAutosave();
-      w->RecoveryAnswer = TMainform::TRecoveryAnswer::Recover;
+      w->RecoveryAnswer = TMainWindow::TRecoveryAnswer::Recover;
       w->OfferRecovery();
     };
     w->EnableAutosave();
@@ -676,7 +676,7 @@ class BackgroundTest : public QObject {
     QTimer driver;
     driver.setInterval(50);
     connect(&driver, &QTimer::timeout, this, [&] {
-      auto* form = dynamic_cast<TTracingForm*>(QApplication::activeModalWidget());
+      auto* form = dynamic_cast<TTracingDialog*>(QApplication::activeModalWidget());
       if (!form || inserted) return;
       QPushButton *convert = nullptr, *insert = nullptr;
       for (QPushButton* b : form->findChildren<QPushButton*>()) {

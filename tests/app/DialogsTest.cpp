@@ -10,19 +10,19 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include "AboutDialog.h"
 #include "AppState.h"
-#include "InfoUnit.h"
-#include "LineUnit.h"
-#include "OptionUnit.h"
-#include "ProgressUnit.h"
-#include "ScaleUnit.h"
+#include "LineWizard.h"
+#include "OptionsDialog.h"
+#include "ProgressDialog.h"
+#include "ScaleDialog.h"
 #include "TestWindow.h"
 
 class DialogsTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<TTestMainform> w;
-  TVectorEngine* e = nullptr;
+  TDocument* e = nullptr;
 
  private slots:
   void init() {
@@ -32,7 +32,7 @@ class DialogsTest : public QObject {
   void cleanup() { w.reset(); }
 
   void SnapOptionAndGridSizeFollowEachOther() {
-    TOptionForm& o = *w->OptionForm;
+    TOptionsDialog& o = *w->OptionForm;
     o.cb_Snap->setChecked(true);
     QCOMPARE(o.SnapSize->value(), 5);
     QCOMPARE(w->SnapGrid(), 5);
@@ -49,7 +49,7 @@ class DialogsTest : public QObject {
   }
 
   void OptionsReachTheEngineOnOK() {
-    TOptionForm& o = *w->OptionForm;
+    TOptionsDialog& o = *w->OptionForm;
     o.cb_IgnoreFonts->click();
     QVERIFY(!w->PrinterBox->isHidden());  // the font controls show at once
     o.cb_InsertPoint->setChecked(false);
@@ -115,7 +115,7 @@ class DialogsTest : public QObject {
     AddSquare(*e, 0, 0, 10);
     lw.Button1->click();
     QCOMPARE(e->GetObjectCount(), 2);
-    const TLayers& g = *e->Objects[1];
+    const TGroup& g = *e->Objects[1];
     QCOMPARE(g.GetChunksCount(), 31);
     QCOMPARE(g.Objects[30]->Vertices[0].x, 16510.0);
     QCOMPARE(g.Objects[30]->Vertices[1].y, 1650.0);

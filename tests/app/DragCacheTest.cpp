@@ -35,7 +35,7 @@ class DragCacheTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<TTestMainform> w;
-  TVectorEngine* e = nullptr;
+  TDocument* e = nullptr;
   TViewport* v = nullptr;
 
   // What the viewport shows, through its paint path.
@@ -59,8 +59,8 @@ class DragCacheTest : public QObject {
     AddSquare(*e, 400, 400, 120);
     const TAlphaColor colours[] = {0xff8b4513u, 0xff2060c0u, 0xffc02020u, 0xff20a040u};
     for (int g = 0; g < 4; ++g) e->Objects[g]->Objects[0]->Brush.Color = colours[g];
-    TObject2D line;
-    line.Kind = TKind::Pl;
+    TShape line;
+    line.Kind = TShapeKind::Polyline;
     line.Pen.Width = 3;
     line.Pen.Color = 0xff000000u;
     for (double x : {80.0, 160.0, 240.0}) line.Vertices.push_back(TVertex{x, x == 160 ? 90.0 : 250.0, 0, false, {}});
@@ -119,37 +119,34 @@ class DragCacheTest : public QObject {
   }
 
   void NothingStaleDuringDrag_data() {
-    QTest::addColumn<std::function<void(TTestMainform&, TVectorEngine&)>>("change");
-    using F = std::function<void(TTestMainform&, TVectorEngine&)>;
-    QTest::newRow("undo") << F([](TTestMainform& w, TVectorEngine&) {
+    QTest::addColumn<std::function<void(TTestMainform&, TDocument&)>>("change");
+    using F = std::function<void(TTestMainform&, TDocument&)>;
+    QTest::newRow("undo") << F([](TTestMainform& w, TDocument&) {
       w.UpdateActions();
       w.UndoAction->trigger();
     });
-    QTest::newRow("zoom") << F([](TTestMainform& w, TVectorEngine&) { w.TrackBar1->setValue(37); });
-    QTest::newRow("offsets") << F([](TTestMainform&, TVectorEngine& e) { e.SetOffset(-70, 45); });
-    QTest::newRow("selection grows") << F([](TTestMainform&, TVectorEngine& e) { e.MarkLayer(2); });
-    QTest::newRow("selection shrinks") << F([](TTestMainform&, TVectorEngine& e) { e.UnMarkAllObjects(); });
-    QTest::newRow("style of the selection")
-        << F([](TTestMainform&, TVectorEngine& e) { e.SetBrushColor(0xff00ffffu); });
+    QTest::newRow("zoom") << F([](TTestMainform& w, TDocument&) { w.TrackBar1->setValue(37); });
+    QTest::newRow("offsets") << F([](TTestMainform&, TDocument& e) { e.SetOffset(-70, 45); });
+    QTest::newRow("selection grows") << F([](TTestMainform&, TDocument& e) { e.MarkLayer(2); });
+    QTest::newRow("selection shrinks") << F([](TTestMainform&, TDocument& e) { e.UnMarkAllObjects(); });
+    QTest::newRow("style of the selection") << F([](TTestMainform&, TDocument& e) { e.SetBrushColor(0xff00ffffu); });
     QTest::newRow("style of an unmoved group")
-        << F([](TTestMainform&, TVectorEngine& e) { e.Objects[3]->Objects[0]->Brush.Color = 0xffff00ffu; });
-    QTest::newRow("an unmoved group moved")
-        << F([](TTestMainform&, TVectorEngine& e) { e.Objects[2]->MoveAll(40, -30); });
-    QTest::newRow("a group deleted") << F([](TTestMainform&, TVectorEngine& e) { e.Objects.erase(e.Objects.begin()); });
-    QTest::newRow("view size") << F([](TTestMainform& w, TVectorEngine&) {
+        << F([](TTestMainform&, TDocument& e) { e.Objects[3]->Objects[0]->Brush.Color = 0xffff00ffu; });
+    QTest::newRow("an unmoved group moved") << F([](TTestMainform&, TDocument& e) { e.Objects[2]->MoveAll(40, -30); });
+    QTest::newRow("a group deleted") << F([](TTestMainform&, TDocument& e) { e.Objects.erase(e.Objects.begin()); });
+    QTest::newRow("view size") << F([](TTestMainform& w, TDocument&) {
       w.resize(700, 560);
       QApplication::processEvents();
     });
-    QTest::newRow("a background photo placed") << F([](TTestMainform&, TVectorEngine& e) {
+    QTest::newRow("a background photo placed") << F([](TTestMainform&, TDocument& e) {
       QImage photo(200, 150, QImage::Format_RGB32);
       photo.fill(QColor(240, 200, 120));
       e.Background.SetPicture(photo, QString(), QPointF(300, 50), 2);
     });
-    QTest::newRow("selection turned") << F(
-        [](TTestMainform&, TVectorEngine& e) { e.Rotate(0.3, e.GetRotationCenter()); });
+    QTest::newRow("selection turned") << F([](TTestMainform&, TDocument& e) { e.Rotate(0.3, e.GetRotationCenter()); });
   }
   void NothingStaleDuringDrag() {
-    QFETCH(std::function<void(TTestMainform&, TVectorEngine&)>, change);
+    QFETCH(std::function<void(TTestMainform&, TDocument&)>, change);
     const QPoint at(230, 80);
     MoveTo(v, at);
     Press(v, at);

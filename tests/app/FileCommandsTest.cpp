@@ -7,13 +7,13 @@
 
 #include "AppState.h"
 #include "TestWindow.h"
-#include "TracingUnit.h"
+#include "TracingDialog.h"
 
 class FileCommandsTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<TTestMainform> w;
-  TVectorEngine* e = nullptr;
+  TDocument* e = nullptr;
   QTemporaryDir dir;
 
   QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
@@ -90,7 +90,7 @@ class FileCommandsTest : public QObject {
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{written});
     // Only a document takes the name it was saved under.
     QCOMPARE(w->windowTitle(), written.endsWith(QLatin1String(".tsd")) ? QStringLiteral("Tessaro - ") + written
-                                                                        : QStringLiteral("Tessaro"));
+                                                                       : QStringLiteral("Tessaro"));
   }
 
   void UnknownTypedExtensionWritesNothing() {
@@ -240,7 +240,7 @@ class FileCommandsTest : public QObject {
     for (int y = 5; y < 20; ++y)
       for (int x = 5; x < 20; ++x) picture.setPixel(x, y, 0xff000000u);
     QVERIFY(picture.save(Path("square.png")));
-    TTracingForm form(*e, w.get());
+    TTracingDialog form(*e, w.get());
     form.SetZoomPercent = [this](int percent) { w->SetZoomPercent(percent); };
     bool traced = false;
     w->OpenPicture = [&](const QString& file) {

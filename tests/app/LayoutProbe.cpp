@@ -3,13 +3,13 @@
 #include <QTextStream>
 #include <QToolBar>
 
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "Viewport.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   if (argc != 3) return 2;
-  TMainform w(QStringLiteral(TESSARO_APP_DIR));
+  TMainWindow w(QStringLiteral(TESSARO_APP_DIR));
   w.show();
   w.resize(QString::fromLatin1(argv[1]).toInt(), QString::fromLatin1(argv[2]).toInt());
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();

@@ -16,16 +16,16 @@
 
 #include "DialogWiring.h"
 #include "LibraryPanel.h"
-#include "MainUnit.h"
-#include "OptionUnit.h"
-#include "TextUnit1.h"
-#include "TracingUnit.h"
+#include "MainWindow.h"
+#include "OptionsDialog.h"
+#include "TextDialog.h"
+#include "TracingDialog.h"
 #include "Viewport.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   if (argc != 3) return 2;
-  TMainform w(QStringLiteral(TESSARO_APP_DIR));
+  TMainWindow w(QStringLiteral(TESSARO_APP_DIR));
   const TDialogs dialogs = InstallDialogs(w);
   w.show();
   w.resize(QString::fromLatin1(argv[1]).toInt(), QString::fromLatin1(argv[2]).toInt());
@@ -40,7 +40,8 @@ int main(int argc, char* argv[]) {
       if (QWidget* b = bar->widgetForAction(a); b && !a->text().isEmpty())
         print(a->iconText().toLower().replace(QLatin1Char(' '), QLatin1Char('-')), b, b->rect().center());
   QTabBar* tabs = w.TabControl1->tabBar();
-  for (int i = 0; i < tabs->count(); ++i) print(QStringLiteral("tab-") + tabs->tabText(i), tabs, tabs->tabRect(i).center());
+  for (int i = 0; i < tabs->count(); ++i)
+    print(QStringLiteral("tab-") + tabs->tabText(i), tabs, tabs->tabRect(i).center());
   TLibraryPanel& panel = *dialogs.LibraryPanel;
   print(QStringLiteral("library-add"), panel.SpeedButton34, panel.SpeedButton34->rect().center());
   if (!panel.Thumbnails.empty())
@@ -69,7 +70,7 @@ int main(int argc, char* argv[]) {
   inDialog(QStringLiteral("text-size"), w.Textform, w.Textform->SizeBox);
   inDialog(QStringLiteral("text-insert"), w.Textform, w.Textform->Button1);
   w.Textform->hide();
-  TTracingForm& tracing = *dialogs.TracingForm;
+  TTracingDialog& tracing = *dialogs.TracingForm;
   laidOut(&tracing);
   inDialog(QStringLiteral("tracing-method"), &tracing, tracing.cb_Method);
   inDialog(QStringLiteral("tracing-threshold"), &tracing, tracing.cb_Threshold);
@@ -80,7 +81,8 @@ int main(int argc, char* argv[]) {
   // Inside the options dialog, from its corner.
   w.OptionForm->show();
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-  const QPoint fonts = w.OptionForm->cb_IgnoreFonts->mapTo(w.OptionForm, QPoint(8, w.OptionForm->cb_IgnoreFonts->height() / 2));
+  const QPoint fonts =
+      w.OptionForm->cb_IgnoreFonts->mapTo(w.OptionForm, QPoint(8, w.OptionForm->cb_IgnoreFonts->height() / 2));
   out << "options-fonts " << fonts.x() << ' ' << fonts.y() << '\n';
   return 0;
 }

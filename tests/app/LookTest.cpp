@@ -13,18 +13,18 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "AboutDialog.h"
+#include "AddSignDialog.h"
 #include "DialogWiring.h"
-#include "InfoUnit.h"
 #include "LibraryPanel.h"
-#include "LineUnit.h"
-#include "OptionUnit.h"
-#include "PreviewUnit.h"
-#include "ProgressUnit.h"
-#include "ScaleUnit.h"
-#include "SignUnit.h"
+#include "LineWizard.h"
+#include "OptionsDialog.h"
+#include "PrintPreview.h"
+#include "ProgressDialog.h"
+#include "ScaleDialog.h"
 #include "TestWindow.h"
-#include "TextUnit1.h"
-#include "TracingUnit.h"
+#include "TextDialog.h"
+#include "TracingDialog.h"
 
 namespace {
 
@@ -38,7 +38,9 @@ class TButtonOptions : public QToolButton {
   }
 };
 
-QImage Picture(const QIcon& icon) { return icon.pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32); }
+QImage Picture(const QIcon& icon) {
+  return icon.pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+}
 
 // Every button that stands for an action: the tool bars', the library bar's and the Format tab's.
 QList<QPair<QToolButton*, QAction*>> ActionButtons(QWidget& window) {
@@ -165,26 +167,29 @@ class LookTest : public QObject {
       QCOMPARE(w->Label3->text(), QString::fromLatin1(hint));
       QEvent leave(QEvent::Leave);
       QApplication::sendEvent(button, &leave);
-      QCOMPARE(w->Label3->text(), TMainform::RestingStatusText());
+      QCOMPARE(w->Label3->text(), TMainWindow::RestingStatusText());
     }
   }
 
   void NoLabelIsCutOff_data() {
     QTest::addColumn<QString>("window");
-    for (const char* name : {"main window, Libraries", "main window, Format", "Format with font controls", "Options",
-                             "Info", "Line wizard", "Insert text", "Scale to", "Progress", "Save sign", "Bitmap tracing",
-                             "Preview"})
+    for (const char* name :
+         {"main window, Libraries", "main window, Format", "Format with font controls", "Options", "Info",
+          "Line wizard", "Insert text", "Scale to", "Progress", "Save sign", "Bitmap tracing", "Preview"})
       QTest::newRow(name) << QString::fromLatin1(name);
   }
   void NoLabelIsCutOff() {
     QFETCH(QString, window);
-    TSignForm sign(w->Engine(), dialogs.LibraryPanel->cb_Cats, w.get());
-    const QMap<QString, QWidget*> windows{
-        {QStringLiteral("Options"), w->OptionForm},       {QStringLiteral("Info"), w->InfoForm},
-        {QStringLiteral("Line wizard"), w->LineWizard},   {QStringLiteral("Insert text"), w->Textform},
-        {QStringLiteral("Scale to"), w->ScaleForm},       {QStringLiteral("Progress"), w->Progressform},
-        {QStringLiteral("Save sign"), &sign},             {QStringLiteral("Bitmap tracing"), dialogs.TracingForm},
-        {QStringLiteral("Preview"), dialogs.PrintPreview}};
+    TAddSignDialog sign(w->Engine(), dialogs.LibraryPanel->cb_Cats, w.get());
+    const QMap<QString, QWidget*> windows{{QStringLiteral("Options"), w->OptionForm},
+                                          {QStringLiteral("Info"), w->InfoForm},
+                                          {QStringLiteral("Line wizard"), w->LineWizard},
+                                          {QStringLiteral("Insert text"), w->Textform},
+                                          {QStringLiteral("Scale to"), w->ScaleForm},
+                                          {QStringLiteral("Progress"), w->Progressform},
+                                          {QStringLiteral("Save sign"), &sign},
+                                          {QStringLiteral("Bitmap tracing"), dialogs.TracingForm},
+                                          {QStringLiteral("Preview"), dialogs.PrintPreview}};
     QWidget* top = windows.value(window, w.get());
     if (window.startsWith(QStringLiteral("main"))) w->TabControl1->setCurrentIndex(window.endsWith("Format") ? 0 : 1);
     if (window.startsWith(QStringLiteral("Format with"))) {

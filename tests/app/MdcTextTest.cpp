@@ -18,7 +18,7 @@ class MdcTextTest : public QObject {
 
   std::unique_ptr<TTestMainform> w;
   TLibraryPanel* panel = nullptr;
-  TVectorEngine* e = nullptr;
+  TDocument* e = nullptr;
 
  private slots:
   void init() {

@@ -28,7 +28,7 @@ class TExportWindow : public TTestMainform {
   }
 };
 
-QByteArray Stream(TVectorEngine& e) {
+QByteArray Stream(TDocument& e) {
   TMemoryStream s;
   e.SaveToStream(s);
   return QByteArray(reinterpret_cast<const char*>(s.Data()), static_cast<qsizetype>(s.Size()));
@@ -63,8 +63,8 @@ QString Judge(const QString& file, const QString& type) {
   } else if (type == QLatin1String("eps")) {
     out = Run(QStringLiteral("gs"),
               {QStringLiteral("-q"), QStringLiteral("-dSAFER"), QStringLiteral("-dBATCH"), QStringLiteral("-dNOPAUSE"),
-               QStringLiteral("-dEPSCrop"), QStringLiteral("-sDEVICE=png16m"), QStringLiteral("-sOutputFile=") + picture,
-               file},
+               QStringLiteral("-dEPSCrop"), QStringLiteral("-sDEVICE=png16m"),
+               QStringLiteral("-sOutputFile=") + picture, file},
               &code);
     if (code == 0 && out.contains("Error")) code = 1;
   } else if (type == QLatin1String("pdf")) {
@@ -77,7 +77,7 @@ QString Judge(const QString& file, const QString& type) {
     // The picture's own format, whatever its name says.
     out = Run(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m\n"), file}, &code);
     const QString format = QString::fromLatin1(out).section(QLatin1Char('\n'), 0, 0).trimmed();
-    const QString expected = type == QLatin1String("tif") ? QStringLiteral("TIFF")
+    const QString expected = type == QLatin1String("tif")   ? QStringLiteral("TIFF")
                              : type == QLatin1String("jpg") ? QStringLiteral("JPEG")
                                                             : type.toUpper();
     if (code == 0 && !format.startsWith(expected)) return QStringLiteral("identify reads %1").arg(format);
@@ -102,7 +102,7 @@ class MenuExportTest : public QObject {
   QTemporaryDir dir;
   QTemporaryDir data;
   std::unique_ptr<TExportWindow> w;
-  TVectorEngine* e = nullptr;
+  TDocument* e = nullptr;
 
   QString Path(const QString& name) const { return dir.filePath(name); }
 
@@ -144,13 +144,13 @@ class MenuExportTest : public QObject {
       if (!a->shortcut().isEmpty() && a->parent() == w.get())
         QVERIFY2(items.contains(a), qPrintable(a->shortcut().toString()));
     const struct {
-      QAction* TMainform::* action;
+      QAction* TMainWindow::*action;
       const char* keys;
-    } shortcuts[] = {{&TMainform::UndoAction, "Ctrl+Z"},
-                     {&TMainform::ExportAction, "Ctrl+E"},
-                     {&TMainform::ToolBoxAction, "Ctrl+A"},
-                     {&TMainform::DeleteAction, "Del"},
-                     {&TMainform::ZoomFitAction, "Ctrl+0"}};
+    } shortcuts[] = {{&TMainWindow::UndoAction, "Ctrl+Z"},
+                     {&TMainWindow::ExportAction, "Ctrl+E"},
+                     {&TMainWindow::ToolBoxAction, "Ctrl+A"},
+                     {&TMainWindow::DeleteAction, "Del"},
+                     {&TMainWindow::ZoomFitAction, "Ctrl+0"}};
     for (const auto& s : shortcuts) QCOMPARE((w.get()->*s.action)->shortcut().toString(), QString::fromLatin1(s.keys));
     // The clipboard export is named for what it does.
     QCOMPARE(w->ExportEMFAction->text(), QStringLiteral("Copy as picture"));
@@ -195,11 +195,16 @@ class MenuExportTest : public QObject {
     for (const char* t : {"svg", "eps", "pdf", "emf", "wmf", "png", "tif", "jpg", "bmp", "gif"})
       QTest::newRow(qPrintable(QStringLiteral("chosen %1").arg(QLatin1String(t))))
           << "plate" << chosen(t) << QStringLiteral("plate.%1").arg(QLatin1String(t)) << QString::fromLatin1(t);
-    QTest::newRow("typed svg, PNG chosen") << "plate.svg" << chosen("png") << "plate.svg" << "svg";
-    QTest::newRow("typed PDF in capitals") << "plate.PDF" << chosen("svg") << "plate.PDF" << "pdf";
-    QTest::newRow("typed tiff") << "plate.tiff" << chosen("svg") << "plate.tiff" << "tiff";
-    QTest::newRow("typed jpeg") << "plate.jpeg" << chosen("eps") << "plate.jpeg" << "jpeg";
-    QTest::newRow("typed wmf, EMF chosen") << "plate.wmf" << chosen("emf") << "plate.wmf" << "wmf";
+    QTest::newRow("typed svg, PNG chosen") << "plate.svg" << chosen("png") << "plate.svg"
+                                           << "svg";
+    QTest::newRow("typed PDF in capitals") << "plate.PDF" << chosen("svg") << "plate.PDF"
+                                           << "pdf";
+    QTest::newRow("typed tiff") << "plate.tiff" << chosen("svg") << "plate.tiff"
+                                << "tiff";
+    QTest::newRow("typed jpeg") << "plate.jpeg" << chosen("eps") << "plate.jpeg"
+                                << "jpeg";
+    QTest::newRow("typed wmf, EMF chosen") << "plate.wmf" << chosen("emf") << "plate.wmf"
+                                           << "wmf";
   }
   void ExportWritesTheTypeTypedOrChosen() {
     QFETCH(QString, typed);
@@ -328,7 +333,7 @@ class MenuExportTest : public QObject {
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::white);
     const QString file = Path(name);
-    QVERIFY(picture.save(file, QFileInfo(name).suffix().toLower() == QLatin1String("jpeg") ? "JPEG"
+    QVERIFY(picture.save(file, QFileInfo(name).suffix().toLower() == QLatin1String("jpeg")           ? "JPEG"
                                : QFileInfo(name).suffix().toLower().startsWith(QLatin1String("tif")) ? "TIFF"
                                                                                                      : "PNG"));
     w->OpenName = file;

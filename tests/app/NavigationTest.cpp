@@ -40,7 +40,7 @@ class NavigationTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<TTestMainform> w;
-  TVectorEngine* e = nullptr;
+  TDocument* e = nullptr;
   TViewport* v = nullptr;
 
   // A grid of filled squares, each in its own colour, larger than the view at 50 %.
@@ -251,7 +251,9 @@ class NavigationTest : public QObject {
     Trigger(*w, w->UndoAction);  // the snapshot brings back its view
     QCOMPARE(e->ViewOffsetX, 0);
     CheckBars();
-    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("navigation_bars_%1.tsd").arg(QCoreApplication::applicationPid()));
+    const QString path =
+        QDir(QDir::tempPath())
+            .filePath(QStringLiteral("navigation_bars_%1.tsd").arg(QCoreApplication::applicationPid()));
     e->SaveToFile(path);
     w->OpenName = path;
     Trigger(*w, w->OpenAction);
@@ -326,7 +328,9 @@ class NavigationTest : public QObject {
     QCOMPARE(e->Objects[0]->Objects[0]->Vertices[0].x, 50.0);
     QCOMPARE(e->GetLayerID(), -1);
 
-    const QString path = QDir(QDir::tempPath()).filePath(QStringLiteral("navigation_hover_%1.tsd").arg(QCoreApplication::applicationPid()));
+    const QString path =
+        QDir(QDir::tempPath())
+            .filePath(QStringLiteral("navigation_hover_%1.tsd").arg(QCoreApplication::applicationPid()));
     e->SaveToFile(path);
     QCOMPARE(on(sign0), 0);
     w->OpenName = path;

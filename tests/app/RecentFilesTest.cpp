@@ -30,11 +30,11 @@ class RecentFilesTest : public QObject {
     QVERIFY(QFile::copy(QStringLiteral(TESSARO_TEST_DATA "/two_vertex.tsd"), Path(name)));
   }
   // The menu as the user sees it when the arrow is pressed.
-  static QList<QAction*> Items(TMainform& w) {
+  static QList<QAction*> Items(TMainWindow& w) {
     emit w.RecentMenu->aboutToShow();
     return w.RecentMenu->actions();
   }
-  static QStringList Listed(TMainform& w) {
+  static QStringList Listed(TMainWindow& w) {
     QStringList files;
     for (QAction* a : Items(w))
       if (!a->data().toString().isEmpty()) files << a->data().toString();
@@ -193,7 +193,8 @@ class RecentFilesTest : public QObject {
     QVERIFY(QFile::copy(Path(QStringLiteral("plate.tsd")), base + QStringLiteral(".tsd")));
     QFile record(base + QStringLiteral(".record"));
     QVERIFY(record.open(QIODevice::WriteOnly));
-    record.write(("original\t" + Path(QStringLiteral("plate.tsd")) + "\ntime\t2026-12-01T10:00:00.000Z\npid\t1\n").toUtf8());
+    record.write(
+        ("original\t" + Path(QStringLiteral("plate.tsd")) + "\ntime\t2026-12-01T10:00:00.000Z\npid\t1\n").toUtf8());
     record.close();
     {
       QSettings stored(Settings(), QSettings::IniFormat);
@@ -204,7 +205,7 @@ class RecentFilesTest : public QObject {
     QCOMPARE(Listed(*w), QStringList{Path(QStringLiteral("plate.tsd"))});
     w->RecentFiles().Clear();
     w->EnableAutosave();
-    w->RecoveryAnswer = TMainform::TRecoveryAnswer::Recover;
+    w->RecoveryAnswer = TMainWindow::TRecoveryAnswer::Recover;
     w->OfferRecovery();
     QCOMPARE(w->RecoveryOffers, QStringList{Path(QStringLiteral("plate.tsd"))});
     QCOMPARE(w->DocumentPath(), Path(QStringLiteral("plate.tsd")));

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "AppState.h"
-#include "OptionUnit.h"
+#include "OptionsDialog.h"
 #include "TestWindow.h"
 
 namespace {
@@ -27,7 +27,7 @@ void DoubleClickAt(QWidget* w, QPoint p) {
   Release(w, p);
 }
 
-void AddPolyline(TVectorEngine& e, std::initializer_list<QPointF> points, int kind = 0) {
+void AddPolyline(TDocument& e, std::initializer_list<QPointF> points, int kind = 0) {
   e.SetInsertObjectKind(kind);
   for (const QPointF& p : points) e.AddInsertObjectVertex(p.x(), p.y(), 0);
   e.AddInsertObject();
@@ -35,7 +35,7 @@ void AddPolyline(TVectorEngine& e, std::initializer_list<QPointF> points, int ki
   e.CreateRegions();
 }
 
-std::vector<std::pair<double, double>> Points(const TObject2D& o) {
+std::vector<std::pair<double, double>> Points(const TShape& o) {
   std::vector<std::pair<double, double>> r;
   for (const TVertex& v : o.Vertices) r.emplace_back(v.x, v.y);
   return r;
@@ -47,7 +47,7 @@ class ScanEditingTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<TTestMainform> w;
-  TVectorEngine* e = nullptr;
+  TDocument* e = nullptr;
   TViewport* v = nullptr;
 
   void Click(QPoint p, Qt::MouseButton b = Qt::LeftButton) {
@@ -328,8 +328,8 @@ class ScanEditingTest : public QObject {
       return;
     }
     QCOMPARE(e->GetObjectCount(), 1);
-    const TObject2D& o = *e->Objects[0]->Objects[0];
-    QCOMPARE(o.Kind, kind ? TKind::Pg : TKind::Pl);
+    const TShape& o = *e->Objects[0]->Objects[0];
+    QCOMPARE(o.Kind, kind ? TShapeKind::Polygon : TShapeKind::Polyline);
     using P = std::vector<std::pair<double, double>>;
     QCOMPARE(Points(o), (P{{100, 100}, {200, 110}, {150, 220}}));
     // The line is one undo step, and the next one starts afresh: nothing of it comes back.

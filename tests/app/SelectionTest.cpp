@@ -7,14 +7,14 @@
 #include <QtTest>
 
 #include "AppState.h"
-#include "OptionUnit.h"
+#include "OptionsDialog.h"
 #include "TestWindow.h"
 
 class SelectionTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<TTestMainform> w;
-  TVectorEngine* e = nullptr;
+  TDocument* e = nullptr;
   TViewport* v = nullptr;
 
   void Click(QPoint p, Qt::MouseButton b = Qt::LeftButton) {

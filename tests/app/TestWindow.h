@@ -10,12 +10,12 @@
 #include <memory>
 
 #include "Autosave.h"
-#include "MainUnit.h"
+#include "MainWindow.h"
 #include "Viewport.h"
 
-class TTestMainform : public TMainform {
+class TTestMainform : public TMainWindow {
  public:
-  TTestMainform() : TMainform(QStringLiteral(TESSARO_APP_DIR)) {}
+  TTestMainform() : TMainWindow(QStringLiteral(TESSARO_APP_DIR)) {}
 
   QMessageBox::StandardButton Answer = QMessageBox::Cancel;
   int Questions = 0;
@@ -72,7 +72,7 @@ inline void Drag(QWidget* w, QPoint a, QPoint b, int steps = 1) {
 
 // Runs a command the way the user reaches it: its enabling is brought up to date first, as the
 // idle-time update does before any click.
-inline void Trigger(TMainform& w, QAction* a) {
+inline void Trigger(TMainWindow& w, QAction* a) {
   w.UpdateActions();
   a->trigger();
 }
@@ -97,7 +97,7 @@ std::unique_ptr<TWindow> ShowTestWindow(int zoomPercent = 100) {
 }
 
 // A filled square group at world (x, y) with side s, its regions made at the current zoom.
-inline void AddSquare(TVectorEngine& e, double x, double y, double s) {
+inline void AddSquare(TDocument& e, double x, double y, double s) {
   e.SetInsertObjectKind(1);
   e.AddInsertObjectVertex(x, y, 0);
   e.AddInsertObjectVertex(x + s, y, 0);

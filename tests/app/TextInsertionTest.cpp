@@ -16,15 +16,15 @@
 
 #include "DialogWiring.h"
 #include "LibraryPanel.h"
-#include "OptionUnit.h"
-#include "ScaleUnit.h"
+#include "OptionsDialog.h"
+#include "ScaleDialog.h"
 #include "Settings.h"
 #include "TestWindow.h"
-#include "TextUnit1.h"
+#include "TextDialog.h"
 
 namespace {
 // The world extent of groups [first, last).
-QRectF Extent(const TVectorEngine& e, int first, int last) {
+QRectF Extent(const TDocument& e, int first, int last) {
   QRectF r;
   for (int g = first; g < last; ++g)
     for (const auto& o : e.Objects[static_cast<std::size_t>(g)]->Objects)
@@ -38,12 +38,12 @@ class TextInsertionTest : public QObject {
 
   std::unique_ptr<TTestMainform> w;
   TLibraryPanel* panel = nullptr;
-  TVectorEngine* e = nullptr;
+  TDocument* e = nullptr;
   QTemporaryDir dir;
 
   // Inserts text with the dialog, as the user does after typing it.
   void InsertText(const QString& text, int font) {
-    TTextform& t = *w->Textform;
+    TTextDialog& t = *w->Textform;
     t.Memo1->setPlainText(text);
     t.cb_Font->setCurrentIndex(font);
     t.Button1->click();
@@ -74,7 +74,7 @@ class TextInsertionTest : public QObject {
   }
 
   void EachLineIsOneGroupAndMissingCharactersAreNamed() {
-    TTextform& t = *w->Textform;
+    TTextDialog& t = *w->Textform;
     t.Memo1->setPlainText(QString::fromUtf16(u"a\u0416b\n\nH"));
     t.cb_Font->setCurrentIndex(0);
     QCOMPARE(t.MissingLabel->text(), QString::fromUtf16(u"No sign for \u201C\u0416\u201D (U+0416)"));
@@ -115,9 +115,10 @@ class TextInsertionTest : public QObject {
       InsertText(QString::fromLatin1(p.keys), 1);
       QCOMPARE(e->GetObjectCount(), 2);
       QVERIFY2(w->Messages.isEmpty(), qPrintable(w->Messages.value(0)));
-      const TLayers &a = *e->Objects[0], &b = *e->Objects[1];
+      const TGroup &a = *e->Objects[0], &b = *e->Objects[1];
       QCOMPARE(a.GetChunksCount(), b.GetChunksCount());
-      for (int o = 0; o < a.GetChunksCount(); ++o) QCOMPARE(a.GetChunk(o)->Vertices.size(), b.GetChunk(o)->Vertices.size());
+      for (int o = 0; o < a.GetChunksCount(); ++o)
+        QCOMPARE(a.GetChunk(o)->Vertices.size(), b.GetChunk(o)->Vertices.size());
     }
   }
 
@@ -127,12 +128,13 @@ class TextInsertionTest : public QObject {
         u"\uA722\uA7BC\uA724YWBPFMNR*h\u1E24\u1E2A*XZ*s\u015A\u0160\u1E32KG*t\u1E6E*d\u1E0E");
     for (int font : {0, 1}) {
       e->DeleteAllObjects();
-      TTextform& t = *w->Textform;
+      TTextDialog& t = *w->Textform;
       t.cb_Font->setCurrentIndex(font);
       // The serif writes the capitals H, S, T, D and H̱ as themselves; "*" is no capital mark there.
-      const QString text = font == 0 ? QString(alphabet).replace(QStringLiteral("*X"), QStringLiteral(u"H\u0331"))
-                                                        .remove(QLatin1Char('*'))
-                                     : alphabet;
+      const QString text =
+          font == 0
+              ? QString(alphabet).replace(QStringLiteral("*X"), QStringLiteral(u"H\u0331")).remove(QLatin1Char('*'))
+              : alphabet;
       InsertText(text, font);
       QVERIFY2(w->Messages.isEmpty(), qPrintable(w->Messages.value(0)));
       QCOMPARE(e->GetObjectCount(), 2);
@@ -140,7 +142,7 @@ class TextInsertionTest : public QObject {
   }
 
   void TheSizeBoxGivesTheHeightOfACapital() {
-    TTextform& t = *w->Textform;
+    TTextDialog& t = *w->Textform;
     for (const double size : {40.0, 500.0}) {
       e->DeleteAllObjects();
       t.SizeBox->setValue(size);

@@ -6,12 +6,12 @@
 #include <functional>
 
 #include "AppState.h"
-#include "LineUnit.h"
-#include "ScaleUnit.h"
+#include "LineWizard.h"
+#include "ScaleDialog.h"
 #include "TestWindow.h"
 
 namespace {
-QByteArray Stream(TVectorEngine& e) {
+QByteArray Stream(TDocument& e) {
   TMemoryStream s;
   e.SaveToStream(s);
   return QByteArray(reinterpret_cast<const char*>(s.Data()), static_cast<qsizetype>(s.Size()));
@@ -22,28 +22,28 @@ enum : std::int32_t { Square = 0, Line = 1, Text = 2, Inserted = 3 };
 
 struct TCommandCase {
   const char* Name;
-  std::function<void(TTestMainform&, TVectorEngine&)> Prepare;  // marks what the command acts on
+  std::function<void(TTestMainform&, TDocument&)> Prepare;  // marks what the command acts on
   std::function<void(TTestMainform&)> Run;
 };
 
-void Mark(TVectorEngine& e, std::initializer_list<std::int32_t> groups) {
+void Mark(TDocument& e, std::initializer_list<std::int32_t> groups) {
   e.UnMarkAllObjects();
   for (std::int32_t g : groups) e.Objects[static_cast<std::size_t>(g)]->Marked = true;
 }
 auto Marks(std::initializer_list<std::int32_t> groups) {
-  return [groups = std::vector<std::int32_t>(groups)](TTestMainform&, TVectorEngine& e) {
+  return [groups = std::vector<std::int32_t>(groups)](TTestMainform&, TDocument& e) {
     e.UnMarkAllObjects();
     for (std::int32_t g : groups) e.Objects[static_cast<std::size_t>(g)]->Marked = true;
   };
 }
-auto Action(QAction* TMainform::* action) {
+auto Action(QAction* TMainWindow::*action) {
   return [action](TTestMainform& w) { Trigger(w, w.*action); };
 }
 // The line group open for vertex editing, as its popup menu finds it, with two inner neighbours marked.
-void EditLine(TTestMainform&, TVectorEngine& e) {
+void EditLine(TTestMainform&, TDocument& e) {
   e.UnMarkAllObjects();
   e.SetEditable(Line);
-  TObject2D& line = *e.Objects[Line]->Objects[0];
+  TShape& line = *e.Objects[Line]->Objects[0];
   line.Marked = true;
   line.Vertices[2].Marked = true;
   line.Vertices[3].Marked = true;
@@ -57,7 +57,7 @@ auto VertexItem(const char* text) {
     item->trigger();
   };
 }
-auto Choose(QComboBox* TMainform::* box, const char* text) {
+auto Choose(QComboBox* TMainWindow::*box, const char* text) {
   return [box, text](TTestMainform& w) {
     const int index = (w.*box)->findText(QString::fromLatin1(text));
     QVERIFY2(index >= 0, text);
@@ -67,23 +67,23 @@ auto Choose(QComboBox* TMainform::* box, const char* text) {
 
 const std::vector<TCommandCase>& Commands() {
   static const std::vector<TCommandCase> cases = {
-      {"delete", Marks({Square}), Action(&TMainform::DeleteAction)},
-      {"cut", Marks({Square}), Action(&TMainform::CutToClipboardAction)},
+      {"delete", Marks({Square}), Action(&TMainWindow::DeleteAction)},
+      {"cut", Marks({Square}), Action(&TMainWindow::CutToClipboardAction)},
       {"paste",
-       [](TTestMainform& w, TVectorEngine& e) {
+       [](TTestMainform& w, TDocument& e) {
          Mark(e, {Square});
          Trigger(w, w.CopyToClipboardAction);
        },
-       Action(&TMainform::PasteFromClipboardAction)},
-      {"to front", Marks({Line}), Action(&TMainform::SetFirstAction)},
-      {"to bottom", Marks({Line}), Action(&TMainform::SetLastAction)},
-      {"one up", Marks({Line}), Action(&TMainform::OneUpAction)},
-      {"one down", Marks({Line}), Action(&TMainform::OneDownAction)},
-      {"bold", Marks({Text}), Action(&TMainform::SetBoldAction)},
-      {"italic", Marks({Text}), Action(&TMainform::SetItalicAction)},
-      {"underline", Marks({Text}), Action(&TMainform::SetUnderlineAction)},
-      {"mirror", Marks({Square, Line}), Action(&TMainform::MirrorAction)},
-      {"mirror vertically", Marks({Square, Line}), Action(&TMainform::MirrorVAction)},
+       Action(&TMainWindow::PasteFromClipboardAction)},
+      {"to front", Marks({Line}), Action(&TMainWindow::RaiseToTopAction)},
+      {"to bottom", Marks({Line}), Action(&TMainWindow::LowerToBottomAction)},
+      {"one up", Marks({Line}), Action(&TMainWindow::OneUpAction)},
+      {"one down", Marks({Line}), Action(&TMainWindow::OneDownAction)},
+      {"bold", Marks({Text}), Action(&TMainWindow::SetBoldAction)},
+      {"italic", Marks({Text}), Action(&TMainWindow::SetItalicAction)},
+      {"underline", Marks({Text}), Action(&TMainWindow::SetUnderlineAction)},
+      {"mirror", Marks({Square, Line}), Action(&TMainWindow::MirrorAction)},
+      {"mirror vertically", Marks({Square, Line}), Action(&TMainWindow::MirrorVAction)},
       {"scale to a listed size", Marks({Square}),
        [](TTestMainform& w) {
          QAction* item = FindItem(w.ScaleMenu, QStringLiteral("36 pt"));
@@ -91,17 +91,17 @@ const std::vector<TCommandCase>& Commands() {
          item->trigger();
        }},
       {"scale individually", Marks({Square}), [](TTestMainform& w) { w.ScaleForm->OnRescale(33); }},
-      {"create group", Marks({Square, Line}), Action(&TMainform::CreateGroupAction)},
+      {"create group", Marks({Square, Line}), Action(&TMainWindow::CreateGroupAction)},
       {"simplify line", EditLine, VertexItem("Simplify line")},
       {"insert points", EditLine, VertexItem("Insert points")},
       {"split line", EditLine, VertexItem("Split line")},
       {"delete points", EditLine, VertexItem("Delete points")},
-      {"pen colour", Marks({Line}), Choose(&TMainform::ColorComboBox1, "red")},
-      {"brush colour", Marks({Square}), Choose(&TMainform::ColorComboBox2, "blue")},
+      {"pen colour", Marks({Line}), Choose(&TMainWindow::ColorComboBox1, "red")},
+      {"brush colour", Marks({Square}), Choose(&TMainWindow::ColorComboBox2, "blue")},
       {"pen width", Marks({Line}), [](TTestMainform& w) { w.TrackBar2->setValue(37); }},
-      {"font", Marks({Text}), Choose(&TMainform::PrinterBox, "Tessaro test font")},
-      {"font size", Marks({Text}), Choose(&TMainform::ComboBox1, "36")},
-      {"damaged area", Marks({}), Action(&TMainform::HatchAction)},
+      {"font", Marks({Text}), Choose(&TMainWindow::PrinterBox, "Tessaro test font")},
+      {"font size", Marks({Text}), Choose(&TMainWindow::ComboBox1, "36")},
+      {"damaged area", Marks({}), Action(&TMainWindow::HatchAction)},
       {"line wizard", Marks({}), [](TTestMainform& w) { w.LineWizard->Button1Click(); }},
       {"drag with the move tool", Marks({}),
        [](TTestMainform& w) { Drag(w.Viewport, QPoint(20, 20), QPoint(45, 32), 3); }},
@@ -114,7 +114,7 @@ class UndoStepTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<TTestMainform> w;
-  TVectorEngine* e = nullptr;
+  TDocument* e = nullptr;
 
   // A square, a polyline with collinear points, a text, and last a square inserted as an edit
   // with its own undo step: an Undo that goes one step too far takes that insertion away.
@@ -151,8 +151,7 @@ class UndoStepTest : public QObject {
 
   void UndoGivesBackTheStateBeforeAndRedoTheStateAfter_data() {
     QTest::addColumn<int>("index");
-    for (std::size_t i = 0; i < Commands().size(); ++i)
-      QTest::newRow(Commands()[i].Name) << static_cast<int>(i);
+    for (std::size_t i = 0; i < Commands().size(); ++i) QTest::newRow(Commands()[i].Name) << static_cast<int>(i);
   }
   void UndoGivesBackTheStateBeforeAndRedoTheStateAfter() {
     QFETCH(int, index);
@@ -234,14 +233,14 @@ class UndoStepTest : public QObject {
   // The step at capacity drops the oldest, as a snapshot does; an empty step drops nothing.
   void AnEmptyStepKeepsAFullHistory() {
     e->ClearUndoList();
-    for (int i = 0; i < e->Get_Redo_Undo_Max(); ++i) {
+    for (int i = 0; i < e->GetUndoLimit(); ++i) {
       e->UpdateUndoList();
       AddSquare(*e, 10 * i, 300, 5);
     }
     const QByteArray oldest(reinterpret_cast<const char*>(e->UndoList.front()->Data()),
                             static_cast<qsizetype>(e->UndoList.front()->Size()));
     { const TUndoStep nothing(*e); }
-    QCOMPARE(static_cast<int>(e->UndoList.size()), e->Get_Redo_Undo_Max());
+    QCOMPARE(static_cast<int>(e->UndoList.size()), e->GetUndoLimit());
     QVERIFY(QByteArray(reinterpret_cast<const char*>(e->UndoList.front()->Data()),
                        static_cast<qsizetype>(e->UndoList.front()->Size())) == oldest);
   }

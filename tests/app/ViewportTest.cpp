@@ -4,14 +4,14 @@
 #include <QtTest>
 
 #include "AppState.h"
-#include "OptionUnit.h"
+#include "OptionsDialog.h"
 #include "TestWindow.h"
 
 class ViewportTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<TTestMainform> w;
-  TVectorEngine* e = nullptr;
+  TDocument* e = nullptr;
   TViewport* v = nullptr;
 
   const TVertex& Vertex(int group, int object, int vertex) {
@@ -130,8 +130,8 @@ class ViewportTest : public QObject {
     Press(v, {200, 210}, Qt::RightButton);
     Release(v, {200, 210}, Qt::RightButton);
     QCOMPARE(e->GetObjectCount(), 1);
-    const TObject2D& o = *e->Objects[0]->Objects[0];
-    QCOMPARE(o.Kind, TKind::Pl);
+    const TShape& o = *e->Objects[0]->Objects[0];
+    QCOMPARE(o.Kind, TShapeKind::Polyline);
     QCOMPARE(o.GetVertexCount(), 3);
     QCOMPARE(o.Vertices[2].x, 200.0);
     QCOMPARE(o.Vertices[2].y, 210.0);
@@ -157,8 +157,8 @@ class ViewportTest : public QObject {
     QTest::keyClick(w->Edit1, Qt::Key_Return);
     QVERIFY(w->Edit1->isHidden());
     QCOMPARE(e->GetObjectCount(), 1);
-    const TObject2D& o = *e->Objects[0]->Objects[0];
-    QCOMPARE(o.Kind, TKind::Tx);
+    const TShape& o = *e->Objects[0]->Objects[0];
+    QCOMPARE(o.Kind, TShapeKind::Text);
     QCOMPARE(o.Text, QStringLiteral("Ra"));
     QCOMPARE(o.Vertices[0].x, 50.0);
     QCOMPARE(o.Vertices[1].x, 50.0 + w->Edit1->width());
@@ -167,8 +167,8 @@ class ViewportTest : public QObject {
   void DamagedAreaIsAGreySquareInsideTheView() {
     w->HatchAction->trigger();
     QCOMPARE(e->GetObjectCount(), 1);
-    const TObject2D& o = *e->Objects[0]->Objects[0];
-    QCOMPARE(o.Kind, TKind::Pg);
+    const TShape& o = *e->Objects[0]->Objects[0];
+    QCOMPARE(o.Kind, TShapeKind::Polygon);
     QCOMPARE(o.Brush.Color, 0xFFD3D3D3u);
     QCOMPARE(o.GetVertexCount(), 4);
     QCOMPARE(o.Vertices[0].x, 10.0);
@@ -187,7 +187,7 @@ class ViewportTest : public QObject {
     QVERIFY(!FindItem(w->EditPopupMenu, QStringLiteral("Creates a hieroglyphic group"))->isEnabled());
     FindItem(w->EditPopupMenu, QStringLiteral("Activates edit mode"))->trigger();
     QVERIFY(e->IsEditable(0));
-    TObject2D& o = *e->Objects[0]->Objects[0];
+    TShape& o = *e->Objects[0]->Objects[0];
     o.Marked = true;
     for (TVertex& p : o.Vertices) p.Marked = true;
     w->LastPopup = nullptr;

@@ -10,14 +10,14 @@
 #include <QtTest>
 
 #include "AppState.h"
-#include "OptionUnit.h"
+#include "OptionsDialog.h"
 #include "TestWindow.h"
 
 class WindowTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<TTestMainform> w;
-  TVectorEngine* e = nullptr;
+  TDocument* e = nullptr;
   QTemporaryDir dir;
 
   void Modify() {
@@ -48,7 +48,7 @@ class WindowTest : public QObject {
   void EnablingFollowsTheDocumentWhenIdle() {
     Idle();
     for (QAction* a : {w->UndoAction, w->RedoAction, w->CopyToClipboardAction, w->DeleteAction, w->MirrorAction,
-                       w->SetFirstAction, w->OneUpAction, w->PasteFromClipboardAction})
+                       w->RaiseToTopAction, w->OneUpAction, w->PasteFromClipboardAction})
       QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
     Modify();
     e->MarkAllObjects();
@@ -56,7 +56,7 @@ class WindowTest : public QObject {
     QVERIFY(w->UndoAction->isEnabled());
     QVERIFY(!w->RedoAction->isEnabled());
     for (QAction* a : {w->CopyToClipboardAction, w->CutToClipboardAction, w->MirrorAction, w->MirrorVAction,
-                       w->OneUpAction, w->OneDownAction, w->SetFirstAction, w->SetLastAction, w->DeleteAction})
+                       w->OneUpAction, w->OneDownAction, w->RaiseToTopAction, w->LowerToBottomAction, w->DeleteAction})
       QVERIFY2(a->isEnabled(), qPrintable(a->text()));
     w->CopyToClipboardAction->trigger();
     w->UndoAction->trigger();
@@ -231,7 +231,7 @@ class WindowTest : public QObject {
     QApplication::sendEvent(button, &enter);
     QCOMPARE(w->Label3->text(), QStringLiteral("Open a new Tessaro document"));
     QApplication::sendEvent(button, &leave);
-    QCOMPARE(w->Label3->text(), TMainform::RestingStatusText());
+    QCOMPARE(w->Label3->text(), TMainWindow::RestingStatusText());
     QApplication::sendEvent(w->TrackBar1, &enter);
     QCOMPARE(w->Label3->text(), QStringLiteral("Zoom = 10 %"));
   }

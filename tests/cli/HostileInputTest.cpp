@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 
-#include "VCore.h"
+#include "Document.h"
 
 namespace {
 struct TRun {
@@ -80,11 +80,11 @@ class HostileInput : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    TVectorEngine e;
+    TDocument e;
     for (int g = 0; g < 3; ++g) {
-      e.Objects.push_back(std::make_unique<TLayers>());
-      auto o = std::make_unique<TObject2D>();
-      o->Kind = TKind::Pg;
+      e.Objects.push_back(std::make_unique<TGroup>());
+      auto o = std::make_unique<TShape>();
+      o->Kind = TShapeKind::Polygon;
       o->Vertices = {TVertex{10, 10 + g * 50.0, 0, false, {}}, TVertex{200, 10, 0, false, {}},
                      TVertex{10, 300, 0, false, {}}};
       e.Objects.back()->Objects.push_back(std::move(o));
@@ -108,16 +108,16 @@ TEST_F(HostileInput, OptionsOutOfRangeAreRefusedNamingTheRange) {
     QStringList Options;
     const char* Message;
   } cases[] = {
-      {{"--threshold", "999"},  "--threshold needs a whole number from 1 to 23"},
-      {{"--threshold", "0"},    "--threshold needs a whole number from 1 to 23"},
-      {{"--denoise", "99"},     "--denoise needs a whole number from 0 to 4"},
-      {{"--denoise", "-1"},     "--denoise needs a whole number from 0 to 4"},
-      {{"--scale", "0"},        "--scale needs a number above 0.1 and at most 10"},
-      {{"--scale", "1e9"},      "--scale needs a number above 0.1 and at most 10"},
-      {{"--scale", "nan"},      "--scale needs a number above 0.1 and at most 10"},
-      {{"--minimum", "0"},      "--minimum needs a whole number of 1 or more"},
-      {{"--reduction", "-1"},   "--reduction needs a number of 0 or more"},
-      {{"--reduction", "inf"},  "--reduction needs a number of 0 or more"},
+      {{"--threshold", "999"}, "--threshold needs a whole number from 1 to 23"},
+      {{"--threshold", "0"}, "--threshold needs a whole number from 1 to 23"},
+      {{"--denoise", "99"}, "--denoise needs a whole number from 0 to 4"},
+      {{"--denoise", "-1"}, "--denoise needs a whole number from 0 to 4"},
+      {{"--scale", "0"}, "--scale needs a number above 0.1 and at most 10"},
+      {{"--scale", "1e9"}, "--scale needs a number above 0.1 and at most 10"},
+      {{"--scale", "nan"}, "--scale needs a number above 0.1 and at most 10"},
+      {{"--minimum", "0"}, "--minimum needs a whole number of 1 or more"},
+      {{"--reduction", "-1"}, "--reduction needs a number of 0 or more"},
+      {{"--reduction", "inf"}, "--reduction needs a number of 0 or more"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Options.join(' ').toStdString());
@@ -140,8 +140,8 @@ TEST_F(HostileInput, DamagedDocumentsAreWrittenWithAWarningAndExitOne) {
     QStringList Args;
     const char* Output;
   } cases[] = {
-      {{"convert", Path("damaged.tsd"), Path("out.svg")},                      "out.svg"},
-      {{"render", Path("damaged.tsd"), Path("out.png")},                       "out.png"},
+      {{"convert", Path("damaged.tsd"), Path("out.svg")}, "out.svg"},
+      {{"render", Path("damaged.tsd"), Path("out.png")}, "out.png"},
       {{"library", "add", Path("lib.tsl"), Path("damaged.tsd"), "S1", "Cat"}, "lib.tsl"},
   };
   for (const auto& c : cases) {
@@ -156,7 +156,7 @@ TEST_F(HostileInput, DamagedDocumentsAreWrittenWithAWarningAndExitOne) {
     ExpectNoNoise(r);
   }
   // The sign holds the group that could be read.
-  TVectorEngine e;
+  TDocument e;
   ASSERT_TRUE(e.LoadLibraryFromFile(Path("lib.tsl")).IsWhole());
   EXPECT_EQ(e.GetLibraryItemIndex("S1"), 0);
   // The whole document still exits 0.
@@ -179,7 +179,7 @@ TEST_F(HostileInput, ControlCharactersNeverReachTheTerminal) {
     }
   }
   // A library written by another program may hold them anyway.
-  TVectorEngine e;
+  TDocument e;
   e.LoadFromFile(Path("doc.tsd"));
   e.SetAuthor(QStringLiteral("A\x1b]0;owned\a\\B"));
   e.SetRemarks(QStringLiteral("C\tD\x1b[2J"));
@@ -213,12 +213,12 @@ TEST_F(HostileInput, TruncatedPicturesAreRefused) {
     QByteArray Bytes;
     const char* CutShort;  // the format named in the refusal; nothing for a picture that traces
   } cases[] = {
-      {"whole.gif",     gif,                            nullptr},
-      {"cut.gif",       gif.left(gif.size() * 2 / 3),   "GIF"},
-      {"notrailer.gif", gif.left(gif.size() - 1),       nullptr},
-      {"whole.jpg",     jpeg,                           nullptr},
-      {"cut.jpg",       jpeg.left(jpeg.size() * 2 / 3), "JPEG"},
-      {"noend.jpg",     jpeg.left(jpeg.size() - 2),     "JPEG"},
+      {"whole.gif", gif, nullptr},
+      {"cut.gif", gif.left(gif.size() * 2 / 3), "GIF"},
+      {"notrailer.gif", gif.left(gif.size() - 1), nullptr},
+      {"whole.jpg", jpeg, nullptr},
+      {"cut.jpg", jpeg.left(jpeg.size() * 2 / 3), "JPEG"},
+      {"noend.jpg", jpeg.left(jpeg.size() - 2), "JPEG"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -247,10 +247,10 @@ TEST_F(HostileInput, PolygonsOfManyPointsAreFilled) {
   } cases[] = {{1, true}, {2, false}, {3, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Loops);
-    TVectorEngine e;
-    e.Objects.push_back(std::make_unique<TLayers>());
-    auto o = std::make_unique<TObject2D>();
-    o->Kind = TKind::Pg;
+    TDocument e;
+    e.Objects.push_back(std::make_unique<TGroup>());
+    auto o = std::make_unique<TShape>();
+    o->Kind = TShapeKind::Polygon;
     o->Brush.Color = 0xffff0000u;
     constexpr int kSide = 25000;  // points per side: 100,000 per loop
     for (int loop = 0; loop < c.Loops; ++loop)
@@ -330,10 +330,10 @@ qint64 PeakKiB(const QStringList& args) {
 // of 65 bytes becomes an object. Reading and exporting it stays within about three times its
 // size above what the tool needs to start.
 TEST_F(HostileInput, ManyEmptyObjectsCostAboutThreeTimesTheirSize) {
-  TVectorEngine e;
-  e.Objects.push_back(std::make_unique<TLayers>());
+  TDocument e;
+  e.Objects.push_back(std::make_unique<TGroup>());
   for (int i = 0; i < 400000; ++i) {
-    e.Objects.back()->Objects.push_back(std::make_unique<TObject2D>());
+    e.Objects.back()->Objects.push_back(std::make_unique<TShape>());
     e.Objects.back()->Objects.back()->Font.Name.clear();  // the smallest record
   }
   e.SaveToFile(Path("empty.tsd"));
@@ -342,12 +342,12 @@ TEST_F(HostileInput, ManyEmptyObjectsCostAboutThreeTimesTheirSize) {
   ASSERT_GT(size, 24000);
   const qint64 base = PeakKiB({"info", Path("doc.tsd")});
   ASSERT_GT(base, 0);
-  for (const QStringList& args : {QStringList{"info", Path("empty.tsd")},
-                                  QStringList{"convert", Path("empty.tsd"), Path("empty.svg")}}) {
+  for (const QStringList& args :
+       {QStringList{"info", Path("empty.tsd")}, QStringList{"convert", Path("empty.tsd"), Path("empty.svg")}}) {
     const qint64 peak = PeakKiB(args);
     ASSERT_GT(peak, 0) << args.join(' ').toStdString();
-    EXPECT_LE(peak - base, size * 7 / 2) << args.join(' ').toStdString() << ": " << peak - base << " KiB for "
-                                         << size << " KiB";
+    EXPECT_LE(peak - base, size * 7 / 2) << args.join(' ').toStdString() << ": " << peak - base << " KiB for " << size
+                                         << " KiB";
   }
 }
 

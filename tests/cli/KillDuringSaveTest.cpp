@@ -14,7 +14,7 @@
 #include <random>
 #include <thread>
 
-#include "VCore.h"
+#include "Document.h"
 
 namespace {
 QByteArray Bytes(const QString& path) {
@@ -46,7 +46,7 @@ double Save(const QString& kind, int vertices, const QString& out) {
 
 // Whether the file reads as a whole document or library of that kind.
 bool ReadsWhole(const QString& kind, const QString& path) {
-  TVectorEngine e;
+  TDocument e;
   if (kind == "document") return e.LoadFromFile(path).IsWhole();
   if (kind == "library") return e.LoadLibraryFromFile(path).IsWhole();
   return true;  // an export is judged by its bytes alone

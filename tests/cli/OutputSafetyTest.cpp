@@ -19,7 +19,7 @@
 #include <map>
 
 #include "../core/DrawingFixture.h"
-#include "VCore.h"
+#include "Document.h"
 
 namespace {
 struct TRun {
@@ -59,10 +59,10 @@ bool HasError(const QString& err) {
 }
 
 // A zigzag polygon of many vertices: every output of it is far larger than 8 KiB.
-void AddZigzag(TVectorEngine& e, int points) {
-  e.Objects.push_back(std::make_unique<TLayers>());
-  auto o = std::make_unique<TObject2D>();
-  o->Kind = TKind::Pg;
+void AddZigzag(TDocument& e, int points) {
+  e.Objects.push_back(std::make_unique<TGroup>());
+  auto o = std::make_unique<TShape>();
+  o->Kind = TShapeKind::Polygon;
   o->Pen.Width = 2;
   o->Brush.Color = 0xff3060a0u;
   for (int i = 0; i < points; ++i)
@@ -73,12 +73,12 @@ void AddZigzag(TVectorEngine& e, int points) {
 }
 
 // A grid of squares in many colours: its pictures are large, and quick to draw.
-void AddSquares(TVectorEngine& e) {
-  e.Objects.push_back(std::make_unique<TLayers>());
+void AddSquares(TDocument& e) {
+  e.Objects.push_back(std::make_unique<TGroup>());
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 40; ++x) {
-      auto o = std::make_unique<TObject2D>();
-      o->Kind = TKind::Pg;
+      auto o = std::make_unique<TShape>();
+      o->Kind = TShapeKind::Polygon;
       o->Brush.Color = 0xff000000u | static_cast<std::uint32_t>((x * 37 + y * 91) * 2654435761u >> 8 & 0xffffff);
       const double l = 10 + x * 20, t = 10 + y * 20;
       o->Vertices = {TVertex{l, t, 0, false, {}}, TVertex{l + 15, t, 0, false, {}},
@@ -94,7 +94,7 @@ class OutputSafety : public ::testing::Test {
   static void SetUpTestSuite() { EnsureGuiApplication(); }
   void SetUp() override {
     ASSERT_TRUE(inputs.isValid());
-    TVectorEngine e;
+    TDocument e;
     AddZigzag(e, 3000);
     e.SetZoom(1);
     e.SaveToFile(In("doc.tsd"));

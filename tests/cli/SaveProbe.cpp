@@ -7,17 +7,17 @@
 #include <cstring>
 #include <memory>
 
+#include "Document.h"
 #include "Exports.h"
-#include "VCore.h"
 
 namespace {
 // Polygons of a thousand vertices each, every vertex placed by its index so that each run
 // writes the same bytes.
-void AddPolygons(TVectorEngine& e, int vertices) {
-  e.Objects.push_back(std::make_unique<TLayers>());
+void AddPolygons(TDocument& e, int vertices) {
+  e.Objects.push_back(std::make_unique<TGroup>());
   for (int first = 0; first < vertices; first += 1000) {
-    auto o = std::make_unique<TObject2D>();
-    o->Kind = TKind::Pg;
+    auto o = std::make_unique<TShape>();
+    o->Kind = TShapeKind::Polygon;
     o->Pen.Width = 1;
     o->Vertices.reserve(1000);
     o->Brush.Color = 0xff000000u | static_cast<std::uint32_t>(first * 2654435761u >> 8);
@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   }
   QGuiApplication app(argc, argv);
   const QString kind = QString::fromLocal8Bit(argv[1]), out = QString::fromLocal8Bit(argv[3]);
-  TVectorEngine e;
+  TDocument e;
   AddPolygons(e, std::atoi(argv[2]));
   if (kind == "library") {
     e.DocToOneLayer();

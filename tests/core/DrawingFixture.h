@@ -63,7 +63,7 @@ class TRecordingCanvas : public TCanvas {
 };
 
 // Draws the engine's document onto a white image through the QPainter canvas.
-inline QImage RenderToImage(TVectorEngine& engine, int w, int h) {
+inline QImage RenderToImage(TDocument& engine, int w, int h) {
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   QPainter painter(&image);

@@ -3,10 +3,10 @@
 
 #include <initializer_list>
 
-#include "VCore.h"
+#include "Document.h"
 
-inline std::unique_ptr<TObject2D> MakeObject(TKind kind, std::initializer_list<std::pair<double, double>> points) {
-  auto o = std::make_unique<TObject2D>();
+inline std::unique_ptr<TShape> MakeObject(TShapeKind kind, std::initializer_list<std::pair<double, double>> points) {
+  auto o = std::make_unique<TShape>();
   o->Kind = kind;
   for (auto [x, y] : points) o->Vertices.push_back(TVertex{x, y, 0, false, {}});
   o->ObjCount = o->GetVertexCount();
@@ -14,11 +14,11 @@ inline std::unique_ptr<TObject2D> MakeObject(TKind kind, std::initializer_list<s
 }
 
 // A group with one two-point polyline per name, each tagged by its text so tests can follow it.
-inline std::unique_ptr<TLayers> MakeGroup(std::initializer_list<const char*> names) {
-  auto g = std::make_unique<TLayers>();
+inline std::unique_ptr<TGroup> MakeGroup(std::initializer_list<const char*> names) {
+  auto g = std::make_unique<TGroup>();
   double y = 0;
   for (const char* n : names) {
-    auto o = MakeObject(TKind::Pl, {{0, y}, {10, y}});
+    auto o = MakeObject(TShapeKind::Polyline, {{0, y}, {10, y}});
     o->Text = QString::fromLatin1(n);
     g->Objects.push_back(std::move(o));
     y += 10;
@@ -26,14 +26,14 @@ inline std::unique_ptr<TLayers> MakeGroup(std::initializer_list<const char*> nam
   return g;
 }
 
-inline QString Names(const TLayers& g) {
+inline QString Names(const TGroup& g) {
   QString s;
   for (const auto& o : g.Objects) s += o->Text;
   return s;
 }
 
 // The document's groups, each named by the text of its first object.
-inline QString GroupNames(const TVectorEngine& e) {
+inline QString GroupNames(const TDocument& e) {
   QString s;
   for (const auto& g : e.Objects) s += g->Objects.empty() ? QStringLiteral("-") : g->Objects.front()->Text;
   return s;

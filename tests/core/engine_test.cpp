@@ -7,7 +7,7 @@ namespace {
 
 class EngineTest : public ::testing::Test {
  protected:
-  TVectorEngine engine;
+  TDocument engine;
   // Groups named by letter, each holding one object with that letter as its text.
   void Build(const char* names, const char* marked = "") {
     engine.DeleteAllObjects();
@@ -39,16 +39,16 @@ TEST_F(EngineTest, EmptyDocument) {
 struct StackCase {
   const char* names;
   const char* marked;
-  void (TVectorEngine::*op)();
+  void (TDocument::*op)();
   const char* expected;
 };
 
 TEST_F(EngineTest, StackingOrderOfClosedGroups) {
   const StackCase cases[] = {
-      {"ABC", "BC", &TVectorEngine::SetToFront, "ACB"}, {"ABC", "AB", &TVectorEngine::SetFirst, "CBA"},
-      {"ABC", "BC", &TVectorEngine::SetLast, "CBA"},    {"ABC", "AB", &TVectorEngine::SetToBack, "BAC"},
-      {"ABC", "A", &TVectorEngine::SetToFront, "BAC"},  {"ABC", "", &TVectorEngine::SetFirst, "ABC"},
-      {"ABCD", "B", &TVectorEngine::SetFirst, "ACDB"},  {"ABCD", "C", &TVectorEngine::SetLast, "CABD"},
+      {"ABC", "BC", &TDocument::RaiseOneStep, "ACB"},  {"ABC", "AB", &TDocument::RaiseToTop, "CBA"},
+      {"ABC", "BC", &TDocument::LowerToBottom, "CBA"}, {"ABC", "AB", &TDocument::LowerOneStep, "BAC"},
+      {"ABC", "A", &TDocument::RaiseOneStep, "BAC"},   {"ABC", "", &TDocument::RaiseToTop, "ABC"},
+      {"ABCD", "B", &TDocument::RaiseToTop, "ACDB"},   {"ABCD", "C", &TDocument::LowerToBottom, "CABD"},
   };
   for (const StackCase& c : cases) {
     Build(c.names, c.marked);
@@ -63,7 +63,7 @@ TEST_F(EngineTest, StackingInsideAnOpenGroup) {
   engine.SetEditable(0);
   engine.Objects[0]->Mark();
   engine.Objects[0]->Objects[0]->Mark();
-  engine.SetToFront();
+  engine.RaiseOneStep();
   EXPECT_EQ(Names(*engine.Objects[0]), QStringLiteral("BAC"));
   EXPECT_EQ(GroupNames(engine), QStringLiteral("BX"));
 }
@@ -145,7 +145,7 @@ TEST_F(EngineTest, DeletingSelectedGroupsAndObjects) {
 TEST_F(EngineTest, DocToOneLayerCopiesAllObjectsInDrawingOrder) {
   engine.Objects.push_back(MakeGroup({"1", "2"}));
   engine.Objects.push_back(MakeGroup({"3"}));
-  const TObject2D* first = engine.Objects[0]->Objects[0].get();
+  const TShape* first = engine.Objects[0]->Objects[0].get();
   engine.DocToOneLayer();
   ASSERT_EQ(engine.GetObjectCount(), 1);
   EXPECT_EQ(Names(*engine.Objects[0]), QStringLiteral("123"));
@@ -159,9 +159,7 @@ TEST_F(EngineTest, DocToOneLayerCopiesAllObjectsInDrawingOrder) {
 }
 
 TEST_F(EngineTest, PenWidths) {
-  const struct {
-    double a, b, expected;
-  } cases[] = {{0.3, 0.5, 1.0}, {0.3, 2.5, 2.5}, {0, 0, 0}, {1.5, 0.2, 1.5}};
+  const struct { double a, b, expected; } cases[] = {{0.3, 0.5, 1.0}, {0.3, 2.5, 2.5}, {0, 0, 0}, {1.5, 0.2, 1.5}};
   for (const auto& c : cases) {
     Build("AB");
     engine.Objects[0]->Objects[0]->Pen.Width = c.a;
@@ -179,14 +177,14 @@ TEST_F(EngineTest, PenWidths) {
 
 TEST_F(EngineTest, SizeQueriesUseTheTrueViewBox) {
   engine.SetZoom(0.5);
-  auto g = std::make_unique<TLayers>();
-  g->Objects.push_back(MakeObject(TKind::Pg, {{100, 100}, {140, 300}}));
-  g->Objects.push_back(MakeObject(TKind::Pg, {{120, 200}, {160, 220}}));
+  auto g = std::make_unique<TGroup>();
+  g->Objects.push_back(MakeObject(TShapeKind::Polygon, {{100, 100}, {140, 300}}));
+  g->Objects.push_back(MakeObject(TShapeKind::Polygon, {{120, 200}, {160, 220}}));
   engine.Objects.push_back(std::move(g));
   EXPECT_DOUBLE_EQ(engine.GetObjectWidth(0), 30);
   EXPECT_DOUBLE_EQ(engine.GetObjectHeight(0), 100);
   EXPECT_TRUE(engine.ObjectHeightExists(0));
-  engine.Objects.push_back(std::make_unique<TLayers>());
+  engine.Objects.push_back(std::make_unique<TGroup>());
   EXPECT_EQ(engine.GetObjectHeight(1), 0);
   EXPECT_FALSE(engine.ObjectHeightExists(1));
 }

@@ -8,14 +8,14 @@ namespace {
 class HitTest : public ::testing::Test {
  protected:
   void SetUp() override { engine.Zoom = 1.0; }
-  TLayers& AddGroup(std::unique_ptr<TObject2D> o, bool open = false) {
-    auto g = std::make_unique<TLayers>();
+  TGroup& AddGroup(std::unique_ptr<TShape> o, bool open = false) {
+    auto g = std::make_unique<TGroup>();
     g->Objects.push_back(std::move(o));
     g->SetEditable(open);
     engine.Objects.push_back(std::move(g));
     return *engine.Objects.back();
   }
-  TVectorEngine engine;
+  TDocument engine;
 };
 
 struct PointCase {
@@ -24,7 +24,7 @@ struct PointCase {
 };
 
 TEST_F(HitTest, BandOfAHorizontalLine) {
-  auto line = MakeObject(TKind::Pl, {{0, 100}, {100, 100}});
+  auto line = MakeObject(TShapeKind::Polyline, {{0, 100}, {100, 100}});
   line->CreateRegion();
   for (const PointCase& c : {PointCase{50, 97, true}, PointCase{50, 103, true}, PointCase{50, 100, true},
                              PointCase{50, 93, false}, PointCase{50, 107, false}, PointCase{103, 100, false},
@@ -36,7 +36,7 @@ TEST_F(HitTest, BandOfAHorizontalLine) {
 }
 
 TEST_F(HitTest, VerticalLineIsHitThroughItsSideBand) {
-  auto line = MakeObject(TKind::Pl, {{50, 0}, {50, 100}});
+  auto line = MakeObject(TShapeKind::Polyline, {{50, 0}, {50, 100}});
   EXPECT_TRUE(line->IsOnObject(47, 50));
   EXPECT_TRUE(line->IsOnObject(53, 50));
   EXPECT_FALSE(line->IsOnObject(57, 50));
@@ -44,7 +44,7 @@ TEST_F(HitTest, VerticalLineIsHitThroughItsSideBand) {
 
 TEST_F(HitTest, BoxesInsteadOfBandsWhenRealtimeRegionsAreOff) {
   engine.SetRealtimeRegions(false);
-  auto diagonal = MakeObject(TKind::Pl, {{10, 10}, {50, 50}});
+  auto diagonal = MakeObject(TShapeKind::Polyline, {{10, 10}, {50, 50}});
   diagonal->CreateRegion();
   EXPECT_EQ(diagonal->Region, (TRectF{10, 10, 50, 50}));
   // Half-open: left and top edges inside, right and bottom edges outside.
@@ -69,21 +69,21 @@ TEST_F(HitTest, PointInPolygonRule) {
                         Case{&closedSquare, {5, 5}, true}, Case{&closedSquare, {-1, 5}, false},
                         Case{&triangle, {8, 4}, true}, Case{&triangle, {2, 6}, false}}) {
     SCOPED_TRACE(testing::Message() << c.p.x << "," << c.p.y << " of " << c.polygon->size() << " points");
-    EXPECT_EQ(TObject2D::PtInRgn(*c.polygon, c.p), c.inside);
+    EXPECT_EQ(TShape::PtInRgn(*c.polygon, c.p), c.inside);
   }
-  EXPECT_FALSE(TObject2D::PtInRgn({}, {0, 0}));
+  EXPECT_FALSE(TShape::PtInRgn({}, {0, 0}));
 }
 
 TEST_F(HitTest, VertexNearThePointer) {
-  auto o = MakeObject(TKind::Pl, {{106, 95}, {105.4, 95}, {94, 106}});
+  auto o = MakeObject(TShapeKind::Polyline, {{106, 95}, {105.4, 95}, {94, 106}});
   EXPECT_EQ(o->IsOnVertex(100, 100), 1);  // 105.4 rounds to 105, inside 94..105
   EXPECT_EQ(o->IsOnVertex(100, 89), -1);
-  auto far = MakeObject(TKind::Pl, {{106, 95}, {94, 106}});
+  auto far = MakeObject(TShapeKind::Polyline, {{106, 95}, {94, 106}});
   EXPECT_EQ(far->IsOnVertex(100, 100), -1);
 }
 
 TEST_F(HitTest, GrabTogglesTheVertexMarkEachTime) {
-  auto o = MakeObject(TKind::Pl, {{0, 100}, {100, 100}});
+  auto o = MakeObject(TShapeKind::Polyline, {{0, 100}, {100, 100}});
   for (const bool expected : {true, false, true}) {
     o->Status = 0;
     EXPECT_TRUE(o->grab(101, 99));
@@ -91,40 +91,40 @@ TEST_F(HitTest, GrabTogglesTheVertexMarkEachTime) {
     EXPECT_EQ(o->Status, 2);
     EXPECT_TRUE(o->Marked);
   }
-  auto other = MakeObject(TKind::Pl, {{0, 0}, {10, 0}});
+  auto other = MakeObject(TShapeKind::Polyline, {{0, 0}, {10, 0}});
   EXPECT_FALSE(other->grab(50, 50));
   EXPECT_EQ(other->Status, 1);  // tested, so grabbed whole, though not hit
   EXPECT_FALSE(other->Marked);
 }
 
 TEST_F(HitTest, RegionsOfGroupsAndDocument) {
-  TLayers& g = AddGroup(MakeObject(TKind::Pl, {{10, 20}, {30, 40}}));
-  g.Objects.push_back(MakeObject(TKind::Pg, {{50, 5}, {60, 15}, {55, 25}}));
+  TGroup& g = AddGroup(MakeObject(TShapeKind::Polyline, {{10, 20}, {30, 40}}));
+  g.Objects.push_back(MakeObject(TShapeKind::Polygon, {{50, 5}, {60, 15}, {55, 25}}));
   engine.CreateRegions();
   EXPECT_EQ(g.Region, (TRectF{10, 5, 60, 40}));
   EXPECT_EQ(engine.Region, (TRectF{10, 5, 60, 40}));
-  engine.Objects.push_back(std::make_unique<TLayers>());  // an empty group reaches the origin
+  engine.Objects.push_back(std::make_unique<TGroup>());  // an empty group reaches the origin
   engine.CreateRegions();
   EXPECT_EQ(engine.Region, (TRectF{0, 0, 60, 40}));
 }
 
 TEST_F(HitTest, DocumentSearchOrder) {
   // Group 0 is open with two objects; group 1, above it, is closed and covers the first one.
-  TLayers& open = AddGroup(MakeObject(TKind::Pg, {{0, 0}, {40, 0}, {40, 40}, {0, 40}}), true);
-  open.Objects.push_back(MakeObject(TKind::Pg, {{100, 0}, {140, 0}, {140, 40}, {100, 40}}));
+  TGroup& open = AddGroup(MakeObject(TShapeKind::Polygon, {{0, 0}, {40, 0}, {40, 40}, {0, 40}}), true);
+  open.Objects.push_back(MakeObject(TShapeKind::Polygon, {{100, 0}, {140, 0}, {140, 40}, {100, 40}}));
   open.SetEditable(true);
-  AddGroup(MakeObject(TKind::Pg, {{20, 20}, {60, 20}, {60, 60}, {20, 60}}));
-  AddGroup(MakeObject(TKind::Pl, {{200, 100}, {300, 100}}), true);
+  AddGroup(MakeObject(TShapeKind::Polygon, {{20, 20}, {60, 20}, {60, 60}, {20, 60}}));
+  AddGroup(MakeObject(TShapeKind::Polyline, {{200, 100}, {300, 100}}), true);
   engine.CreateRegions();
   // The line lies on the document region's bottom edge. In edit mode the region does not cut
   // off its lower band, nor the handle of its end vertex, which reaches past the region.
   struct Case {
     int x, y, world, group, object, vertex;
   };
-  for (const Case& c : {Case{30, 30, 1, 1, -1, -1}, Case{10, 10, 1, 0, 0, -1}, Case{2, 2, 1, 0, 0, 0},
-                        Case{120, 20, 1, 0, 1, -1}, Case{80, 20, -1, -1, -1, -1}, Case{250, 97, 1, 2, 0, -1},
-                        Case{250, 104, 1, 2, 0, -1}, Case{303, 100, 1, 2, 0, 1}, Case{250, 107, -1, -1, -1, -1},
-                        Case{310, 100, -1, -1, -1, -1}}) {
+  for (const Case& c :
+       {Case{30, 30, 1, 1, -1, -1}, Case{10, 10, 1, 0, 0, -1}, Case{2, 2, 1, 0, 0, 0}, Case{120, 20, 1, 0, 1, -1},
+        Case{80, 20, -1, -1, -1, -1}, Case{250, 97, 1, 2, 0, -1}, Case{250, 104, 1, 2, 0, -1},
+        Case{303, 100, 1, 2, 0, 1}, Case{250, 107, -1, -1, -1, -1}, Case{310, 100, -1, -1, -1, -1}}) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     std::int32_t w = 0, g = 0, o = 0, v = 0;
     engine.IsOn2DObject(c.x, c.y, w, g, o, v);
@@ -136,9 +136,9 @@ TEST_F(HitTest, DocumentSearchOrder) {
 }
 
 TEST_F(HitTest, OpenGroupAboveFallsThroughBetweenItsObjects) {
-  AddGroup(MakeObject(TKind::Pg, {{40, 0}, {60, 0}, {60, 40}, {40, 40}}));
-  TLayers& open = AddGroup(MakeObject(TKind::Pg, {{0, 0}, {30, 0}, {30, 40}, {0, 40}}), true);
-  open.Objects.push_back(MakeObject(TKind::Pg, {{70, 0}, {100, 0}, {100, 40}, {70, 40}}));
+  AddGroup(MakeObject(TShapeKind::Polygon, {{40, 0}, {60, 0}, {60, 40}, {40, 40}}));
+  TGroup& open = AddGroup(MakeObject(TShapeKind::Polygon, {{0, 0}, {30, 0}, {30, 40}, {0, 40}}), true);
+  open.Objects.push_back(MakeObject(TShapeKind::Polygon, {{70, 0}, {100, 0}, {100, 40}, {70, 40}}));
   open.SetEditable(true);
   engine.CreateRegions();
   std::int32_t w = 0, g = 0, o = 0, v = 0;
@@ -148,9 +148,9 @@ TEST_F(HitTest, OpenGroupAboveFallsThroughBetweenItsObjects) {
 }
 
 TEST_F(HitTest, GrabMarksTheTopmostGroupAndLeavesEditMode) {
-  TLayers& open = AddGroup(MakeObject(TKind::Pg, {{0, 0}, {40, 0}, {40, 40}, {0, 40}}), true);
-  TLayers& closed = AddGroup(MakeObject(TKind::Pg, {{100, 0}, {140, 0}, {140, 40}, {100, 40}}));
-  closed.Objects.push_back(MakeObject(TKind::Pl, {{100, 0}, {110, 10}}));
+  TGroup& open = AddGroup(MakeObject(TShapeKind::Polygon, {{0, 0}, {40, 0}, {40, 40}, {0, 40}}), true);
+  TGroup& closed = AddGroup(MakeObject(TShapeKind::Polygon, {{100, 0}, {140, 0}, {140, 40}, {100, 40}}));
+  closed.Objects.push_back(MakeObject(TShapeKind::Polyline, {{100, 0}, {110, 10}}));
   engine.CreateRegions();
 
   engine.Grab(10, 10);  // an object of the open group
@@ -169,8 +169,8 @@ TEST_F(HitTest, GrabMarksTheTopmostGroupAndLeavesEditMode) {
 }
 
 TEST_F(HitTest, ObjectsWithoutVerticesAreNeverHit) {
-  TLayers& g = AddGroup(std::make_unique<TObject2D>(), true);
-  g.Objects.push_back(MakeObject(TKind::Pl, {{10, 10}, {20, 10}}));
+  TGroup& g = AddGroup(std::make_unique<TShape>(), true);
+  g.Objects.push_back(MakeObject(TShapeKind::Polyline, {{10, 10}, {20, 10}}));
   g.SetEditable(true);
   engine.CreateRegions();
   EXPECT_EQ(g.Region, (TRectF{10, 10, 20, 10}));
@@ -191,12 +191,12 @@ TEST_F(HitTest, LoneAxisLinesCanBePicked) {
     bool hit, handle;
   };
   const Case cases[] = {
-      {{{200, 100}, {300, 100}}, 250, 100, true, false},  {{{200, 100}, {300, 100}}, 250, 97, true, false},
-      {{{200, 100}, {300, 100}}, 250, 104, true, false},  {{{200, 100}, {300, 100}}, 250, 106, false, false},
-      {{{200, 100}, {300, 100}}, 250, 93, false, false},  {{{200, 100}, {300, 100}}, 303, 100, false, true},
-      {{{200, 100}, {300, 100}}, 196, 100, false, true},  {{{50, 10}, {50, 90}}, 50, 40, true, false},
-      {{{50, 10}, {50, 90}}, 53, 40, true, false},        {{{50, 10}, {50, 90}}, 56, 40, false, false},
-      {{{50, 10}, {50, 90}}, 50, 95, false, true},        {{{20, 20.4}, {60, 20.4}}, 40, 20, true, false},
+      {{{200, 100}, {300, 100}}, 250, 100, true, false}, {{{200, 100}, {300, 100}}, 250, 97, true, false},
+      {{{200, 100}, {300, 100}}, 250, 104, true, false}, {{{200, 100}, {300, 100}}, 250, 106, false, false},
+      {{{200, 100}, {300, 100}}, 250, 93, false, false}, {{{200, 100}, {300, 100}}, 303, 100, false, true},
+      {{{200, 100}, {300, 100}}, 196, 100, false, true}, {{{50, 10}, {50, 90}}, 50, 40, true, false},
+      {{{50, 10}, {50, 90}}, 53, 40, true, false},       {{{50, 10}, {50, 90}}, 56, 40, false, false},
+      {{{50, 10}, {50, 90}}, 50, 95, false, true},       {{{20, 20.4}, {60, 20.4}}, 40, 20, true, false},
   };
   for (const bool realtime : {true, false})
     for (const bool open : {false, true})
@@ -206,7 +206,7 @@ TEST_F(HitTest, LoneAxisLinesCanBePicked) {
                                         << (realtime ? " bands" : " boxes"));
         engine.DeleteAllObjects();
         engine.SetRealtimeRegions(realtime);
-        AddGroup(MakeObject(TKind::Pl, c.line), open);
+        AddGroup(MakeObject(TShapeKind::Polyline, c.line), open);
         engine.CreateRegions();
         std::int32_t w = 0, g = 0, o = 0, v = 0;
         engine.IsOn2DObject(c.x, c.y, w, g, o, v);
@@ -220,12 +220,12 @@ TEST_F(HitTest, LoneAxisLinesCanBePicked) {
 
 TEST_F(HitTest, WideningLeavesSizedRegionsAndEmptyGroupsAlone) {
   engine.SetRealtimeRegions(false);
-  AddGroup(MakeObject(TKind::Pg, {{100, 100}, {110, 100}, {110, 110}, {100, 110}}));
-  engine.Objects.push_back(std::make_unique<TLayers>());  // no points: nothing to pick at the origin
+  AddGroup(MakeObject(TShapeKind::Polygon, {{100, 100}, {110, 100}, {110, 110}, {100, 110}}));
+  engine.Objects.push_back(std::make_unique<TGroup>());  // no points: nothing to pick at the origin
   engine.CreateRegions();
-  for (const PointCase& c : {PointCase{100, 100, true}, PointCase{109, 109, true}, PointCase{110, 105, false},
-                             PointCase{105, 110, false}, PointCase{99, 105, false}, PointCase{0, 0, false},
-                             PointCase{2, 2, false}}) {
+  for (const PointCase& c :
+       {PointCase{100, 100, true}, PointCase{109, 109, true}, PointCase{110, 105, false}, PointCase{105, 110, false},
+        PointCase{99, 105, false}, PointCase{0, 0, false}, PointCase{2, 2, false}}) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     std::int32_t w = 0, g = 0, o = 0, v = 0;
     engine.IsOn2DObject(c.x, c.y, w, g, o, v);

@@ -7,26 +7,26 @@ namespace {
 
 class LayersTest : public ::testing::Test {
  protected:
-  TVectorEngine engine;
+  TDocument engine;
 };
 
 struct OrderCase {
   const char* objects;
   const char* marked;
-  void (TLayers::*op)();
+  void (TGroup::*op)();
   const char* expected;
 };
 
 TEST_F(LayersTest, OrderOperationsWalkTowardsTheirTarget) {
   const OrderCase cases[] = {
-      {"ABC", "AB", &TLayers::SetBack, "BAC"},   {"ABC", "BC", &TLayers::SetFront, "ACB"},
-      {"ABCD", "AC", &TLayers::SetFirst, "BDCA"}, {"ABCD", "AC", &TLayers::SetLast, "CABD"},
-      {"ABC", "C", &TLayers::SetFront, "ABC"},   {"ABC", "B", &TLayers::SetBack, "BAC"},
+      {"ABC", "AB", &TGroup::LowerOneStep, "BAC"}, {"ABC", "BC", &TGroup::RaiseOneStep, "ACB"},
+      {"ABCD", "AC", &TGroup::RaiseToTop, "BDCA"}, {"ABCD", "AC", &TGroup::LowerToBottom, "CABD"},
+      {"ABC", "C", &TGroup::RaiseOneStep, "ABC"},  {"ABC", "B", &TGroup::LowerOneStep, "BAC"},
   };
   for (const OrderCase& c : cases) {
-    TLayers g;
+    TGroup g;
     for (const char* p = c.objects; *p; ++p) {
-      auto o = std::make_unique<TObject2D>();
+      auto o = std::make_unique<TShape>();
       o->Text = QString(QLatin1Char(*p));
       o->Marked = std::strchr(c.marked, *p) != nullptr;
       g.Objects.push_back(std::move(o));
@@ -39,10 +39,10 @@ TEST_F(LayersTest, OrderOperationsWalkTowardsTheirTarget) {
 
 TEST_F(LayersTest, ModifiedOnlyWhenAMarkedObjectIsMet) {
   auto g = MakeGroup({"A", "B"});
-  g->SetFront();
+  g->RaiseOneStep();
   EXPECT_FALSE(g->Modified);
   g->Objects[1]->Mark();
-  g->SetFront();  // cannot move: already on top
+  g->RaiseOneStep();  // cannot move: already on top
   EXPECT_TRUE(g->Modified);
   EXPECT_EQ(Names(*g), QStringLiteral("AB"));
 
@@ -89,7 +89,7 @@ TEST_F(LayersTest, PenWidthAndColoursFollowEditability) {
   EXPECT_EQ(g->Objects[0]->Pen.Color, 0xff000000u);
   EXPECT_EQ(g->Objects[1]->Pen.Color, 0xffff0000u);
   EXPECT_EQ(g->Objects[0]->Brush.Color, 0xff00ff00u);
-  EXPECT_EQ(TLayers().GetMaxPenWidth(), 0);
+  EXPECT_EQ(TGroup().GetMaxPenWidth(), 0);
 }
 
 TEST_F(LayersTest, MarqueeMarksClosedGroupsAndObjectsOfOpenOnes) {
@@ -115,10 +115,10 @@ TEST_F(LayersTest, MarqueeMarksClosedGroupsAndObjectsOfOpenOnes) {
 
 TEST_F(LayersTest, BoundsUnionInTheBoundsForm) {
   engine.SetZoom(1);
-  TLayers g;
+  TGroup g;
   EXPECT_EQ(g.GetBounds(), TRectF{});
-  g.Objects.push_back(MakeObject(TKind::Pl, {{10, 20}, {30, 40}}));
-  g.Objects.push_back(MakeObject(TKind::Pl, {{5, 30}, {25, 60}}));
+  g.Objects.push_back(MakeObject(TShapeKind::Polyline, {{10, 20}, {30, 40}}));
+  g.Objects.push_back(MakeObject(TShapeKind::Polyline, {{5, 30}, {25, 60}}));
   // Left/Top: the smallest corner; width/height: the largest x and y of any object.
   EXPECT_EQ(g.GetBounds(), (TRectF{5, 20, 35, 80}));
 }

@@ -7,12 +7,12 @@ namespace {
 
 class ObjectTest : public ::testing::Test {
  protected:
-  TVectorEngine engine;
+  TDocument engine;
 };
 
 TEST_F(ObjectTest, NewObjectHasTheDefaults) {
-  TObject2D o;
-  EXPECT_EQ(o.Kind, TKind::nl);
+  TShape o;
+  EXPECT_EQ(o.Kind, TShapeKind::None);
   EXPECT_EQ(o.GetVertexCount(), 0);
   EXPECT_EQ(o.Pen.Color, 0xff000000u);
   EXPECT_EQ(o.Pen.Width, 0.0);
@@ -28,7 +28,7 @@ TEST_F(ObjectTest, NewObjectHasTheDefaults) {
 }
 
 TEST_F(ObjectTest, CopyKeepsMarksButResetsGrabStateAndOwnsItsVertices) {
-  auto src = MakeObject(TKind::Pg, {{1, 2}, {3, 4}});
+  auto src = MakeObject(TShapeKind::Polygon, {{1, 2}, {3, 4}});
   src->Marked = true;
   src->Status = 2;
   src->TextLength = 5;
@@ -38,7 +38,7 @@ TEST_F(ObjectTest, CopyKeepsMarksButResetsGrabStateAndOwnsItsVertices) {
   src->Vertices[1].Marked = true;
   src->PDFFont = QStringLiteral("F3");
 
-  TObject2D copy(*src);
+  TShape copy(*src);
   EXPECT_TRUE(copy.Marked);
   EXPECT_EQ(copy.Status, 0);
   EXPECT_EQ(copy.TextLength, 0);
@@ -50,9 +50,9 @@ TEST_F(ObjectTest, CopyKeepsMarksButResetsGrabStateAndOwnsItsVertices) {
   copy.Vertices[0].x = 100;
   EXPECT_EQ(src->Vertices[0].x, 1);
 
-  TLayers g;
+  TGroup g;
   g.Add(*src);
-  const TObject2D& added = *g.Objects[0];
+  const TShape& added = *g.Objects[0];
   EXPECT_FALSE(added.Marked);
   EXPECT_EQ(added.Status, 0);
   EXPECT_EQ(added.TextLength, 5);
@@ -61,7 +61,7 @@ TEST_F(ObjectTest, CopyKeepsMarksButResetsGrabStateAndOwnsItsVertices) {
 }
 
 TEST_F(ObjectTest, ViewMappings) {
-  auto o = MakeObject(TKind::Pl, {{1000, 500}});
+  auto o = MakeObject(TShapeKind::Polyline, {{1000, 500}});
   engine.SetZoom(0.1);
   o->WorldSpaceToViewSpace();
   EXPECT_FLOAT_EQ(ViewPoints[0].x, 100);
@@ -79,7 +79,7 @@ TEST_F(ObjectTest, ViewMappings) {
   EXPECT_FLOAT_EQ(ViewPoints[1].y, ViewPoints[0].y / 2);
 
   engine.libZoom = 0.5;
-  auto lib = MakeObject(TKind::Pl, {{0, 0}, {100, 40}});
+  auto lib = MakeObject(TShapeKind::Polyline, {{0, 0}, {100, 40}});
   lib->WorldSpaceToViewSpaceLib();
   EXPECT_FLOAT_EQ(ViewPoints[0].x, 15);
   EXPECT_FLOAT_EQ(ViewPoints[0].y, 15);
@@ -88,7 +88,7 @@ TEST_F(ObjectTest, ViewMappings) {
 
   // Rounded mapping: ties to even.
   engine.SetZoom(1.0);
-  auto r = MakeObject(TKind::Pl, {{0.5, 1.5}, {2.5, -0.5}});
+  auto r = MakeObject(TShapeKind::Polyline, {{0.5, 1.5}, {2.5, -0.5}});
   r->WorldSpaceToRoundViewSpace(r->Vertices);
   ASSERT_EQ(RoundViewPoints.size(), 2u);
   EXPECT_EQ(RoundViewPoints[0], (TPoint{0, 2}));
@@ -96,30 +96,30 @@ TEST_F(ObjectTest, ViewMappings) {
 }
 
 TEST_F(ObjectTest, BoundsFormCarriesTheLargestCornerInWidthAndHeight) {
-  const TRectF r = TObject2D::BoundsRectOfPoints({{10, 20}, {30, 50}});
+  const TRectF r = TShape::BoundsRectOfPoints({{10, 20}, {30, 50}});
   EXPECT_EQ(r, (TRectF{10, 20, 40, 70}));
   EXPECT_FLOAT_EQ(r.Width(), 30);
   EXPECT_FLOAT_EQ(r.Height(), 50);
 
   engine.SetZoom(0.5);
-  auto o = MakeObject(TKind::Pg, {{10, 20}, {30, 50}});
+  auto o = MakeObject(TShapeKind::Polygon, {{10, 20}, {30, 50}});
   EXPECT_EQ(o->GetBounds(), (TRectF{5, 10, 20, 35}));
   EXPECT_EQ(o->GetClearBounds(), (TRectF{10, 20, 40, 70}));
 }
 
 TEST_F(ObjectTest, DimensionsAndCentres) {
-  auto neg = MakeObject(TKind::Pl, {{-5, 3}, {-2, 7}});
+  auto neg = MakeObject(TShapeKind::Polyline, {{-5, 3}, {-2, 7}});
   EXPECT_FLOAT_EQ(neg->GetMaxDimension().x, 0);
   EXPECT_FLOAT_EQ(neg->GetMaxDimension().y, 7);
   EXPECT_FLOAT_EQ(neg->GetMinDimension().x, -5);
   EXPECT_FLOAT_EQ(neg->GetMinDimension().y, 3);
 
-  TObject2D empty;
+  TShape empty;
   EXPECT_FLOAT_EQ(empty.GetMaxDimension().x, 0);
   EXPECT_FLOAT_EQ(empty.GetMinDimension().y, 0);
   EXPECT_EQ(empty.CenterOfPoints().x, 0);
 
-  auto c = MakeObject(TKind::Pl, {{0.5, 1}, {2.5, 3}});
+  auto c = MakeObject(TShapeKind::Polyline, {{0.5, 1}, {2.5, 3}});
   c->Vertices[0].Marked = true;
   EXPECT_DOUBLE_EQ(c->CenterOfPoints().x, 1.0);  // 0.5 rounds to 0 and 2.5 to 2
   EXPECT_DOUBLE_EQ(c->CenterOfPoints().y, 2.0);
@@ -130,12 +130,12 @@ TEST_F(ObjectTest, DimensionsAndCentres) {
   EXPECT_FLOAT_EQ(f.x, 3);
   EXPECT_FLOAT_EQ(f.y, 4);
 
-  EXPECT_EQ(TObject2D::Average(3, 1), 2);
-  EXPECT_EQ(TObject2D::Average(1, 3), 2);
+  EXPECT_EQ(TShape::Average(3, 1), 2);
+  EXPECT_EQ(TShape::Average(1, 3), 2);
 }
 
 TEST_F(ObjectTest, MarksOfObjectsAndVertices) {
-  auto o = MakeObject(TKind::Pl, {{0, 0}, {1, 1}});
+  auto o = MakeObject(TShapeKind::Polyline, {{0, 0}, {1, 1}});
   o->Vertices[0].Marked = true;
   o->SetMark();
   o->SetMark();

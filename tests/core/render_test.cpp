@@ -14,13 +14,13 @@ class RenderTest : public ::testing::Test {
     EnsureGuiApplication();
     engine.Zoom = 1.0;
   }
-  TLayers& AddGroup(std::unique_ptr<TObject2D> o) {
-    auto g = std::make_unique<TLayers>();
+  TGroup& AddGroup(std::unique_ptr<TShape> o) {
+    auto g = std::make_unique<TGroup>();
     g->Objects.push_back(std::move(o));
     engine.Objects.push_back(std::move(g));
     return *engine.Objects.back();
   }
-  TVectorEngine engine;
+  TDocument engine;
 };
 
 int Darkness(const QImage& img, int x, int y) { return 255 - qGray(img.pixel(x, y)); }
@@ -31,12 +31,12 @@ bool Near(QRgb c, QRgb want, int tolerance = 40) {
 }
 
 // Half-pixel coordinates put one-pixel strokes on whole pixels.
-std::unique_ptr<TObject2D> Square(TKind kind) {
+std::unique_ptr<TShape> Square(TShapeKind kind) {
   return MakeObject(kind, {{10.5, 10.5}, {50.5, 10.5}, {50.5, 50.5}, {10.5, 50.5}});
 }
 
 TEST_F(RenderTest, PolylineIsOpenPolygonIsFilledWithoutOutline) {
-  auto line = Square(TKind::Pl);
+  auto line = Square(TShapeKind::Polyline);
   line->Pen.Width = 1;
   AddGroup(std::move(line));
   QImage img = RenderToImage(engine, 64, 64);
@@ -47,7 +47,7 @@ TEST_F(RenderTest, PolylineIsOpenPolygonIsFilledWithoutOutline) {
   EXPECT_EQ(Darkness(img, 30, 30), 0);    // nor filled
 
   engine.DeleteAllObjects();
-  auto poly = Square(TKind::Pg);
+  auto poly = Square(TShapeKind::Polygon);
   poly->Brush.Color = 0xffff0000u;
   poly->Pen.Width = 6;  // an outline, if one were drawn, would reach well outside the square
   AddGroup(std::move(poly));
@@ -68,7 +68,7 @@ TEST_F(RenderTest, PenWidthBelowOneDrawsOnePixelAndWidthIsNotZoomed) {
     SCOPED_TRACE(testing::Message() << "width " << c.width << " zoom " << c.zoom);
     engine.DeleteAllObjects();
     engine.Zoom = c.zoom;
-    auto o = MakeObject(TKind::Pl, {{10 / c.zoom, 20.5 / c.zoom}, {60 / c.zoom, 20.5 / c.zoom}});
+    auto o = MakeObject(TShapeKind::Polyline, {{10 / c.zoom, 20.5 / c.zoom}, {60 / c.zoom, 20.5 / c.zoom}});
     o->Pen.Width = c.width;
     AddGroup(std::move(o));
     const QImage img = RenderToImage(engine, 64, 64);
@@ -81,10 +81,10 @@ TEST_F(RenderTest, MarkersOnlyInAnOpenGroup) {
   for (const bool open : {true, false}) {
     SCOPED_TRACE(open ? "open group" : "closed group");
     engine.DeleteAllObjects();
-    auto o = MakeObject(TKind::Pl, {{10.5, 10.5}, {50.5, 50.5}});
+    auto o = MakeObject(TShapeKind::Polyline, {{10.5, 10.5}, {50.5, 50.5}});
     o->Marked = true;
     o->Vertices[0].Marked = true;
-    TLayers& g = AddGroup(std::move(o));
+    TGroup& g = AddGroup(std::move(o));
     g.SetEditable(open);
     engine.CreateRegions();
     const QImage img = RenderToImage(engine, 64, 64);
@@ -103,10 +103,10 @@ TEST_F(RenderTest, MarkersOnlyInAnOpenGroup) {
 
 TEST_F(RenderTest, MarkedGroupGetsGreenBoxOverItsObjects) {
   TRecordingCanvas canvas;
-  TLayers& a = AddGroup(MakeObject(TKind::Pl, {{10, 40}, {30, 20}}));
-  a.Objects.push_back(MakeObject(TKind::Pg, {{5, 60}, {25, 50}, {15, 45}}));
+  TGroup& a = AddGroup(MakeObject(TShapeKind::Polyline, {{10, 40}, {30, 20}}));
+  a.Objects.push_back(MakeObject(TShapeKind::Polygon, {{5, 60}, {25, 50}, {15, 45}}));
   a.Marked = true;
-  AddGroup(MakeObject(TKind::Pl, {{0, 0}, {1, 1}}));
+  AddGroup(MakeObject(TShapeKind::Polyline, {{0, 0}, {1, 1}}));
   engine.Render(canvas);
   ASSERT_EQ(canvas.Calls.size(), 4u);
   EXPECT_STREQ(canvas.Calls[2].Op, "strokerect");  // before the next group's objects
@@ -132,7 +132,7 @@ TEST_F(RenderTest, BackgroundIsPlacedInTheWorldLikeObjects) {
 
 TEST_F(RenderTest, TextFillsTheBoundsFormBox) {
   engine.Zoom = 0.5;
-  auto t = MakeObject(TKind::Tx, {{200, 40}, {600, 120}});  // maps to (100, 20) and (300, 60)
+  auto t = MakeObject(TShapeKind::Text, {{200, 40}, {600, 120}});  // maps to (100, 20) and (300, 60)
   t->Text = QStringLiteral("Hotep");
   t->Font.Style = 1;
   AddGroup(std::move(t));
@@ -168,9 +168,9 @@ TEST_F(RenderTest, TextFillsTheBoundsFormBox) {
 
 TEST_F(RenderTest, ThumbnailsMapWithLibraryZoomAndShiftTheStyleTable) {
   engine.libZoom = 0.5;
-  TLayers group;
-  group.Objects.push_back(MakeObject(TKind::Pl, {{0, 0}, {100, 40}}));
-  auto t = MakeObject(TKind::Tx, {{0, 0}, {100, 40}});
+  TGroup group;
+  group.Objects.push_back(MakeObject(TShapeKind::Polyline, {{0, 0}, {100, 40}}));
+  auto t = MakeObject(TShapeKind::Text, {{0, 0}, {100, 40}});
   t->Font.Style = 1;
   t->Marked = true;  // thumbnails never draw frames or markers
   group.Objects.push_back(std::move(t));
@@ -196,7 +196,7 @@ TEST_F(RenderTest, ThumbnailStyleCodesOutsideTheirTableKeepTheCanvasStyle) {
                         Case{INT32_MIN, TCanvasFontStyle::Underline}, Case{INT32_MAX, TCanvasFontStyle::Underline},
                         Case{0, TCanvasFontStyle::Bold}, Case{3, TCanvasFontStyle::StrikeOut}}) {
     SCOPED_TRACE(c.code);
-    auto t = MakeObject(TKind::Tx, {{0, 0}, {10, 10}});
+    auto t = MakeObject(TShapeKind::Text, {{0, 0}, {10, 10}});
     t->Font.Style = c.code;
     TRecordingCanvas canvas;
     canvas.SetFontStyle(TCanvasFontStyle::Underline);
@@ -211,12 +211,12 @@ TEST_F(RenderTest, ThumbnailStyleCodesOutsideTheirTableKeepTheCanvasStyle) {
 // them out and keep the rest.
 TEST_F(RenderTest, PointsWithoutAViewPositionAreNotDrawn) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-  auto line = MakeObject(TKind::Pl, {{10, 10}, {nan, 5}, {20, inf}, {-inf, 3}, {7, 7}, {30, 40}});
+  auto line = MakeObject(TShapeKind::Polyline, {{10, 10}, {nan, 5}, {20, inf}, {-inf, 3}, {7, 7}, {30, 40}});
   line->Vertices[4].z = -1000;
   line->Marked = true;
-  TLayers& g = AddGroup(std::move(line));
-  g.Objects.push_back(MakeObject(TKind::Pg, {{nan, nan}, {inf, 1}}));  // nothing left to fill
-  g.Objects.push_back(MakeObject(TKind::Tx, {{inf, 0}, {0, nan}}));    // no place for the text
+  TGroup& g = AddGroup(std::move(line));
+  g.Objects.push_back(MakeObject(TShapeKind::Polygon, {{nan, nan}, {inf, 1}}));  // nothing left to fill
+  g.Objects.push_back(MakeObject(TShapeKind::Text, {{inf, 0}, {0, nan}}));       // no place for the text
   g.SetEditable(true);
   g.Marked = true;
   engine.CreateRegions();
@@ -242,7 +242,7 @@ TEST_F(RenderTest, PointsWithoutAViewPositionAreNotDrawn) {
 }
 
 TEST_F(RenderTest, MarqueeHoverFrameAndUnknownStyles) {
-  TLayers& g = AddGroup(MakeObject(TKind::Tx, {{10, 10}, {20, 20}}));
+  TGroup& g = AddGroup(MakeObject(TShapeKind::Text, {{10, 10}, {20, 20}}));
   g.Objects[0]->Font.Style = 9;  // an unknown code keeps the canvas's style
   TRecordingCanvas canvas;
   canvas.SetFontStyle(TCanvasFontStyle::Underline);
@@ -272,8 +272,8 @@ TEST_F(RenderTest, MarqueeHoverFrameAndUnknownStyles) {
 TEST_F(RenderTest, RenderEffectsRepaintsOnlyWhenTheHoverChanges) {
   TTestHost host;
   engine.SetHost(&host);
-  AddGroup(MakeObject(TKind::Pg, {{0, 0}, {40, 0}, {40, 40}, {0, 40}}));
-  AddGroup(MakeObject(TKind::Pg, {{50, 0}, {90, 0}, {90, 40}, {50, 40}}));
+  AddGroup(MakeObject(TShapeKind::Polygon, {{0, 0}, {40, 0}, {40, 40}, {0, 40}}));
+  AddGroup(MakeObject(TShapeKind::Polygon, {{50, 0}, {90, 0}, {90, 40}, {50, 40}}));
   engine.CreateRegions();
   engine.fTmpGroup = -1;
   EXPECT_TRUE(engine.RenderEffects(10, 10));
@@ -293,7 +293,7 @@ TEST_F(RenderTest, EngineDrawsIntoTheHostCanvas) {
   TTestHost host;
   TRecordingCanvas canvas;
   engine.SetHost(&host);
-  AddGroup(MakeObject(TKind::Pl, {{0, 0}, {5, 5}}));
+  AddGroup(MakeObject(TShapeKind::Polyline, {{0, 0}, {5, 5}}));
   engine.Render();  // no canvas yet: nothing happens
   host.Canvas = &canvas;
   engine.Render();
@@ -332,11 +332,11 @@ namespace {
 // Values a damaged or hostile document can carry must draw, however oddly, without hanging.
 TEST(RenderDamagedValues, ExtremeGeometryAndStyleDrawQuickly) {
   EnsureGuiApplication();
-  TVectorEngine engine;
+  TDocument engine;
   engine.Zoom = 1;
   const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
-  auto g = std::make_unique<TLayers>();
-  for (TKind kind : {TKind::Pl, TKind::Pg, TKind::Tx}) {
+  auto g = std::make_unique<TGroup>();
+  for (TShapeKind kind : {TShapeKind::Polyline, TShapeKind::Polygon, TShapeKind::Text}) {
     for (double bad : {inf, -inf, nan, 1e300, -1e30}) {
       auto o = MakeObject(kind, {{bad, 10}, {20, bad}, {30, 30}});
       o->Pen.Width = bad;

@@ -38,25 +38,25 @@ QByteArray TwoVertexFixture() {
   return b;
 }
 
-QByteArray Save(TVectorEngine& e) {
+QByteArray Save(TDocument& e) {
   TMemoryStream s;
   e.SaveToStream(s);
   return QByteArray(reinterpret_cast<const char*>(s.Data()), static_cast<qsizetype>(s.Size()));
 }
 
-void Load(TVectorEngine& e, const QByteArray& bytes) {
+void Load(TDocument& e, const QByteArray& bytes) {
   TMemoryStream s(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   e.LoadFromStream(s);
 }
 
 class StreamTest : public ::testing::Test {
  protected:
-  TVectorEngine engine;
+  TDocument engine;
 };
 
 TEST_F(StreamTest, WriterProducesTheHandBuiltBytes) {
-  auto g = std::make_unique<TLayers>();
-  auto o = MakeObject(TKind::Pl, {{10, 20}, {30, 40}});
+  auto g = std::make_unique<TGroup>();
+  auto o = MakeObject(TShapeKind::Polyline, {{10, 20}, {30, 40}});
   o->Pen.Width = 1.5;
   o->Marked = true;  // object marks are not stored
   g->Objects.push_back(std::move(o));
@@ -68,15 +68,15 @@ TEST_F(StreamTest, WriterProducesTheHandBuiltBytes) {
   EXPECT_EQ(written.toHex(' '), TwoVertexFixture().toHex(' '));
   EXPECT_EQ(engine.Objects[0]->Objects[0]->ChunkSize, 135);
   EXPECT_FALSE(engine.Objects[0]->Modified);
-  EXPECT_EQ(engine.Objects[0]->LayersHeader.ObjCount, 1);
+  EXPECT_EQ(engine.Objects[0]->Header.ObjCount, 1);
 }
 
 TEST_F(StreamTest, ReaderReadsTheHandBuiltBytes) {
   engine.Objects.push_back(MakeGroup({"existing"}));
   Load(engine, TwoVertexFixture());
   ASSERT_EQ(engine.GetObjectCount(), 2);  // appended after the existing group
-  const TObject2D& o = *engine.Objects[1]->Objects[0];
-  EXPECT_EQ(o.Kind, TKind::Pl);
+  const TShape& o = *engine.Objects[1]->Objects[0];
+  EXPECT_EQ(o.Kind, TShapeKind::Polyline);
   ASSERT_EQ(o.GetVertexCount(), 2);
   EXPECT_EQ(o.ObjCount, 2);
   EXPECT_EQ(o.Vertices[1].x, 30);
@@ -101,8 +101,8 @@ TEST_F(StreamTest, RoundTripKeepsEverythingStored) {
   engine.SetRemarks(QStringLiteral("Stèle, Louvre C 14"));
   engine.SetZoom(0.37);
   engine.SetOffset(-12, 345);
-  auto g = std::make_unique<TLayers>();
-  auto t = MakeObject(TKind::Tx, {{1.25, -2.5}, {3, 4}});
+  auto g = std::make_unique<TGroup>();
+  auto t = MakeObject(TShapeKind::Text, {{1.25, -2.5}, {3, 4}});
   t->Vertices[0].z = 7;
   t->Vertices[1].Marked = true;
   t->Text = QStringLiteral("ḥtp dj nswt 𓀀");
@@ -115,7 +115,7 @@ TEST_F(StreamTest, RoundTripKeepsEverythingStored) {
   engine.Objects.push_back(MakeGroup({"a", "b"}));
   const QByteArray first = Save(engine);
 
-  TVectorEngine* e = &engine;
+  TDocument* e = &engine;
   e->DeleteAllObjects();
   e->SetZoom(1);
   e->SetAuthor({});
@@ -125,7 +125,7 @@ TEST_F(StreamTest, RoundTripKeepsEverythingStored) {
   EXPECT_EQ(e->GetRemarks(), QStringLiteral("Stèle, Louvre C 14"));
   EXPECT_EQ(e->Zoom, 0.37);
   EXPECT_EQ(e->OffsetY, 345);
-  const TObject2D& t2 = *e->Objects[0]->Objects[0];
+  const TShape& t2 = *e->Objects[0]->Objects[0];
   EXPECT_EQ(t2.Text, QStringLiteral("ḥtp dj nswt 𓀀"));
   EXPECT_EQ(t2.TextLength, t2.Text.size());
   EXPECT_TRUE(t2.Vertices[1].Marked);
@@ -154,7 +154,7 @@ TEST_F(StreamTest, DamagedStreamsKeepWhatWasRead) {
   const QByteArray f = TwoVertexFixture();
   const int record = 192 + 8 + 8;
   const QByteArray textFixture = [] {
-    TVectorEngine* e = VectorEngine();
+    TDocument* e = VectorEngine();
     e->DeleteAllObjects();
     auto g = MakeGroup({"hieroglyphs"});
     e->Objects.push_back(std::move(g));
@@ -234,7 +234,7 @@ TEST_F(StreamTest, VertexMarkBytesReadAsNotZero) {
 TEST_F(StreamTest, PartlyReadObjectKeepsWhatTheStreamHeld) {
   const QByteArray f = TwoVertexFixture();
   Load(engine, f.left(192 + 16 + 5 + 32 + 10));
-  const TObject2D& o = *engine.Objects.at(0)->Objects.at(0);
+  const TShape& o = *engine.Objects.at(0)->Objects.at(0);
   ASSERT_EQ(o.GetVertexCount(), 1);
   EXPECT_EQ(o.ObjCount, 1);
   EXPECT_EQ(o.Vertices[0].y, 20);
@@ -245,7 +245,7 @@ TEST_F(StreamTest, PartlyReadObjectKeepsWhatTheStreamHeld) {
   QByteArray negativeText = f;
   negativeText.replace(192 + 16 + 5 + 64, 4, Hex("f6ffffff"));
   Load(engine, negativeText);
-  const TObject2D& t = *engine.Objects.at(0)->Objects.at(0);
+  const TShape& t = *engine.Objects.at(0)->Objects.at(0);
   EXPECT_TRUE(t.Text.isEmpty());
   EXPECT_EQ(t.Pen.Width, 1.5);  // reading went on after the empty text
 }
@@ -266,7 +266,7 @@ class FileTest : public StreamTest {
 };
 
 TEST_F(FileTest, SaveDropsEmptyGroupsAndLoadReplacesTheDocument) {
-  engine.Objects.push_back(std::make_unique<TLayers>());
+  engine.Objects.push_back(std::make_unique<TGroup>());
   engine.Objects.push_back(MakeGroup({"A"}));
   engine.Objects.back()->Modified = true;
   engine.SaveToFile(Path("doc.tsd"));

@@ -10,15 +10,15 @@ namespace {
 
 class TransformTest : public ::testing::Test {
  protected:
-  TLayers& AddGroup(std::unique_ptr<TObject2D> o, bool marked = true, bool open = false) {
-    auto g = std::make_unique<TLayers>();
+  TGroup& AddGroup(std::unique_ptr<TShape> o, bool marked = true, bool open = false) {
+    auto g = std::make_unique<TGroup>();
     g->Objects.push_back(std::move(o));
     g->Marked = marked;
     g->SetEditable(open);
     engine.Objects.push_back(std::move(g));
     return *engine.Objects.back();
   }
-  TVectorEngine engine;
+  TDocument engine;
 };
 
 void ExpectVertex(const TVertex& v, double x, double y) {
@@ -27,11 +27,11 @@ void ExpectVertex(const TVertex& v, double x, double y) {
 }
 
 TEST_F(TransformTest, ObjectFormulas) {
-  auto o = MakeObject(TKind::Pl, {{10, 0}});
-  o->RotateAll(M_PI / 2, TVertex{}, TRotationMode::AllObjects, TRotationAchses::xy_Achsis);
+  auto o = MakeObject(TShapeKind::Polyline, {{10, 0}});
+  o->RotateAll(M_PI / 2, TVertex{}, TRotationMode::AllObjects, TRotationAxis::XY);
   ExpectVertex(o->Vertices[0], 0, 10);  // a quarter turn clockwise on the screen
 
-  auto m = MakeObject(TKind::Pl, {{12, 3}, {0, -2}});
+  auto m = MakeObject(TShapeKind::Polyline, {{12, 3}, {0, -2}});
   m->Mirror(10);
   ExpectVertex(m->Vertices[0], 12, 7);
   ExpectVertex(m->Vertices[1], 0, 12);
@@ -40,48 +40,48 @@ TEST_F(TransformTest, ObjectFormulas) {
   m->Mirror(0.1);  // the offset is a 32-bit float first
   EXPECT_EQ(m->Vertices[0].y, static_cast<double>(0.1f) - 7);
 
-  auto t = MakeObject(TKind::Pl, {{1, 0}, {0, 1}});
+  auto t = MakeObject(TShapeKind::Polyline, {{1, 0}, {0, 1}});
   TXForm quarter;
   quarter.eM11 = 0, quarter.eM12 = 1, quarter.eM21 = -1, quarter.eM22 = 0, quarter.eDx = 5, quarter.eDy = 7;
   t->TransformPoints(quarter);
   ExpectVertex(t->Vertices[0], 5, 8);
   ExpectVertex(t->Vertices[1], 4, 7);
 
-  auto s = MakeObject(TKind::Pl, {{30, 40}});
+  auto s = MakeObject(TShapeKind::Polyline, {{30, 40}});
   s->ScaleAll(2, 3, 10, 20);
   ExpectVertex(s->Vertices[0], 50, 80);
 }
 
 TEST_F(TransformTest, RotationAboutTheDepthAxes) {
-  auto o = MakeObject(TKind::Pl, {{0, 10}});
-  o->RotateAll(M_PI / 2, TVertex{}, TRotationMode::AllObjects, TRotationAchses::yz_Achsis);
+  auto o = MakeObject(TShapeKind::Polyline, {{0, 10}});
+  o->RotateAll(M_PI / 2, TVertex{}, TRotationMode::AllObjects, TRotationAxis::YZ);
   EXPECT_NEAR(o->Vertices[0].y, 0, 1e-9);
   EXPECT_NEAR(o->Vertices[0].z, 10, 1e-9);
-  auto p = MakeObject(TKind::Pl, {{10, 5}});
-  p->RotateAll(M_PI / 2, TVertex{}, TRotationMode::AllObjects, TRotationAchses::xz_Achsis);
+  auto p = MakeObject(TShapeKind::Polyline, {{10, 5}});
+  p->RotateAll(M_PI / 2, TVertex{}, TRotationMode::AllObjects, TRotationAxis::XZ);
   EXPECT_NEAR(p->Vertices[0].x, 0, 1e-9);
   EXPECT_NEAR(p->Vertices[0].z, -10, 1e-9);
   EXPECT_EQ(p->Vertices[0].y, 5);
 }
 
 TEST_F(TransformTest, StatusRulesOfOpenGroupsAndClosedGroupsMoveWhole) {
-  auto line = MakeObject(TKind::Pl, {{0, 0}, {10, 0}, {20, 0}});
+  auto line = MakeObject(TShapeKind::Polyline, {{0, 0}, {10, 0}, {20, 0}});
   line->Vertices[1].Marked = true;
-  auto text = MakeObject(TKind::Tx, {{0, 0}, {10, 10}});
+  auto text = MakeObject(TShapeKind::Text, {{0, 0}, {10, 10}});
   text->Vertices[0].Marked = true;
-  auto released = MakeObject(TKind::Pl, {{0, 0}, {5, 5}});
-  TLayers& open = AddGroup(std::move(line), true, true);
+  auto released = MakeObject(TShapeKind::Polyline, {{0, 0}, {5, 5}});
+  TGroup& open = AddGroup(std::move(line), true, true);
   open.Objects.push_back(std::move(text));
   open.Objects.push_back(std::move(released));
-  open.Objects.push_back(MakeObject(TKind::Pl, {{0, 0}, {1, 1}}));  // unmarked
+  open.Objects.push_back(MakeObject(TShapeKind::Polyline, {{0, 0}, {1, 1}}));  // unmarked
   open.SetEditable(true);
   for (int i = 0; i < 3; ++i) open.Objects[static_cast<std::size_t>(i)]->Marked = true;
   open.Objects[0]->Status = 2;
   open.Objects[1]->Status = 2;
   open.Objects[2]->Status = 0;
   open.Objects[3]->Status = 1;
-  TLayers& closed = AddGroup(MakeObject(TKind::Pl, {{0, 0}, {1, 0}}));  // status 0
-  AddGroup(MakeObject(TKind::Pl, {{0, 0}, {1, 0}}), false);
+  TGroup& closed = AddGroup(MakeObject(TShapeKind::Polyline, {{0, 0}, {1, 0}}));  // status 0
+  AddGroup(MakeObject(TShapeKind::Polyline, {{0, 0}, {1, 0}}), false);
 
   engine.Move(3, 4);
   ExpectVertex(open.Objects[0]->Vertices[0], 0, 0);
@@ -107,7 +107,7 @@ TEST_F(TransformTest, StatusRulesOfOpenGroupsAndClosedGroupsMoveWhole) {
 TEST_F(TransformTest, ScaleAboutTheSelectionsTopLeftCorner) {
   engine.Zoom = 0.5;
   // The selection's top-left view corner is (100, 50): world (200, 100).
-  TLayers& g = AddGroup(MakeObject(TKind::Pl, {{200, 100}, {300, 150}}));
+  TGroup& g = AddGroup(MakeObject(TShapeKind::Polyline, {{200, 100}, {300, 150}}));
   EXPECT_EQ(engine.Get2DSelectedChunksBounds(), (TRect{100, 50, 150, 75}));
   engine.Scale(2, 5);
   ExpectVertex(g.Objects[0]->Vertices[0], 200, 100);
@@ -122,9 +122,9 @@ TEST_F(TransformTest, ScaleAboutTheSelectionsTopLeftCorner) {
 
 TEST_F(TransformTest, SeveralSelectedGroupsFlipAsAWhole) {
   engine.Zoom = 1;
-  TLayers& upper = AddGroup(MakeObject(TKind::Pl, {{0, 0}, {10, 10}}));
-  TLayers& lower = AddGroup(MakeObject(TKind::Pl, {{0, 20}, {10, 30}}));
-  TLayers& other = AddGroup(MakeObject(TKind::Pl, {{0, 100}, {10, 110}}), false);
+  TGroup& upper = AddGroup(MakeObject(TShapeKind::Polyline, {{0, 0}, {10, 10}}));
+  TGroup& lower = AddGroup(MakeObject(TShapeKind::Polyline, {{0, 20}, {10, 30}}));
+  TGroup& other = AddGroup(MakeObject(TShapeKind::Polyline, {{0, 100}, {10, 110}}), false);
   engine.Mirror();
   ExpectVertex(upper.Objects[0]->Vertices[0], 0, 30);
   ExpectVertex(upper.Objects[0]->Vertices[1], 10, 20);
@@ -141,8 +141,8 @@ TEST_F(TransformTest, SeveralSelectedGroupsFlipAsAWhole) {
 TEST_F(TransformTest, MirrorInAnOpenGroupFlipsOnlyMarkedObjects) {
   engine.Zoom = 0.5;
   engine.ViewOffsetY = 10;  // view y 0..20 shows world y 20..60
-  TLayers& g = AddGroup(MakeObject(TKind::Pl, {{0, 0}, {0, 40}}), true, true);
-  g.Objects.push_back(MakeObject(TKind::Pl, {{0, 0}, {0, 8}}));
+  TGroup& g = AddGroup(MakeObject(TShapeKind::Polyline, {{0, 0}, {0, 40}}), true, true);
+  g.Objects.push_back(MakeObject(TShapeKind::Polyline, {{0, 0}, {0, 8}}));
   g.SetEditable(true);
   g.Objects[0]->Marked = true;
   engine.Mirror();
@@ -153,9 +153,9 @@ TEST_F(TransformTest, MirrorInAnOpenGroupFlipsOnlyMarkedObjects) {
 }
 
 TEST_F(TransformTest, GroupMirrorsAndDimensions) {
-  TLayers g;
-  g.Objects.push_back(MakeObject(TKind::Pl, {{-4, 2}, {6, 12}}));
-  g.Objects.push_back(MakeObject(TKind::Pl, {{1, -3}, {2, 4}}));
+  TGroup g;
+  g.Objects.push_back(MakeObject(TShapeKind::Polyline, {{-4, 2}, {6, 12}}));
+  g.Objects.push_back(MakeObject(TShapeKind::Polyline, {{1, -3}, {2, 4}}));
   EXPECT_EQ(g.GetMaxSignDimension().x, 6);
   EXPECT_EQ(g.GetMinSignDimension().y, -3);
   EXPECT_EQ(g.GetMaxSelChunkDimension().x, 0);  // nothing marked
@@ -174,8 +174,8 @@ TEST_F(TransformTest, GroupMirrorsAndDimensions) {
 
 TEST_F(TransformTest, RotationCentreAndBounds) {
   engine.Zoom = 0.5;
-  AddGroup(MakeObject(TKind::Pl, {{0, 0}, {10, 20}}));
-  AddGroup(MakeObject(TKind::Pl, {{1000, 1000}, {1010, 1010}}), false);
+  AddGroup(MakeObject(TShapeKind::Polyline, {{0, 0}, {10, 20}}));
+  AddGroup(MakeObject(TShapeKind::Polyline, {{1000, 1000}, {1010, 1010}}), false);
   const TVertex c = engine.GetRotationCenter();
   EXPECT_EQ(c.x, 2);  // 2.5 rounds to even
   EXPECT_EQ(c.y, 5);
@@ -191,11 +191,11 @@ TEST_F(TransformTest, RotationCentreAndBounds) {
 TEST_F(TransformTest, BoundsAndRegionsSkipWhatHasNoPlaceInTheView) {
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
   engine.Zoom = 1;
-  TLayers& g = AddGroup(MakeObject(TKind::Pl, {{4, 4}, {nan, 0}, {104, 54}, {-inf, inf}, {500, 500}}));
+  TGroup& g = AddGroup(MakeObject(TShapeKind::Polyline, {{4, 4}, {nan, 0}, {104, 54}, {-inf, inf}, {500, 500}}));
   g.Objects[0]->Vertices[4].z = -1000;
-  g.Objects.push_back(std::make_unique<TObject2D>());                  // no vertices
-  g.Objects.push_back(MakeObject(TKind::Pg, {{inf, inf}, {nan, 1}}));  // none placeable
-  engine.Objects.push_back(std::make_unique<TLayers>());               // an empty group
+  g.Objects.push_back(std::make_unique<TShape>());                               // no vertices
+  g.Objects.push_back(MakeObject(TShapeKind::Polygon, {{inf, inf}, {nan, 1}}));  // none placeable
+  engine.Objects.push_back(std::make_unique<TGroup>());                          // an empty group
   engine.Objects.back()->Marked = true;
   EXPECT_EQ(engine.GetBounds(), (TRectF{4, 4, 108, 58}));  // the bounds form: width and height hold the far corner
   EXPECT_EQ(engine.GetMarkedLayersBounds(), (TRectF{4, 4, 108, 58}));

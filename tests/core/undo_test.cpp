@@ -7,7 +7,7 @@ namespace {
 
 class UndoTest : public ::testing::Test {
  protected:
-  TVectorEngine engine;
+  TDocument engine;
   // An edit: a command takes its snapshot, then changes the document.
   void Edit(const char* name) {
     engine.UpdateUndoList();
@@ -113,13 +113,13 @@ TEST_F(UndoTest, CapacityChanges) {
   Edit("A");
   engine.Undo();
   Edit("B");
-  engine.Set_Redo_Undo_Max(20);
+  engine.SetUndoLimit(20);
   EXPECT_TRUE(engine.CanUndo());
   EXPECT_TRUE(engine.CanRedo());
-  engine.Set_Redo_Undo_Max(5);
+  engine.SetUndoLimit(5);
   EXPECT_FALSE(engine.CanUndo());
   EXPECT_FALSE(engine.CanRedo());
-  EXPECT_EQ(engine.Get_Redo_Undo_Max(), 5);
+  EXPECT_EQ(engine.GetUndoLimit(), 5);
   for (int i = 0; i < 8; ++i) Edit("x");
   EXPECT_EQ(engine.UndoList.size(), 5u);
 }

@@ -9,8 +9,8 @@
 
 namespace {
 
-std::unique_ptr<TObject2D> Line(TKind kind, int n, std::initializer_list<int> marked) {
-  auto o = std::make_unique<TObject2D>();
+std::unique_ptr<TShape> Line(TShapeKind kind, int n, std::initializer_list<int> marked) {
+  auto o = std::make_unique<TShape>();
   o->Kind = kind;
   for (int i = 0; i < n; ++i) o->Vertices.push_back(TVertex{i * 10.0, i * 1.0, 0, false, {}});
   for (int m : marked) o->Vertices[static_cast<std::size_t>(m)].Marked = true;
@@ -18,7 +18,7 @@ std::unique_ptr<TObject2D> Line(TKind kind, int n, std::initializer_list<int> ma
   return o;
 }
 
-std::vector<double> Xs(const TObject2D& o) {
+std::vector<double> Xs(const TShape& o) {
   std::vector<double> r;
   for (const TVertex& v : o.Vertices) r.push_back(v.x);
   return r;
@@ -67,24 +67,24 @@ TEST(DouglasPeuckerTest, ExtremeCoordinatesAndLongOutlines) {
 // texts keep their corners; unmarked objects are not touched.
 TEST(VertexEditTest, DeleteMarkedVerticesExactly) {
   struct Case {
-    TKind kind;
+    TShapeKind kind;
     int n;
     std::initializer_list<int> marked;
     bool objectMarked;
     std::vector<std::vector<double>> xs;  // the group's objects afterwards, besides the witness
   };
   for (const Case& c : {
-           Case{TKind::Pl, 4, {1, 2}, true, {{0, 30}}},
-           Case{TKind::Pl, 4, {0, 1, 3}, true, {}},  // one point left: dropped
-           Case{TKind::Pl, 3, {0, 1}, true, {}},     // once kept its first two, the deleted ones
-           Case{TKind::Pg, 4, {2}, true, {{0, 10, 30}}},
-           Case{TKind::Pg, 4, {0, 3}, true, {}},  // two points of a polygon draw nothing
-           Case{TKind::Pg, 4, {0, 1, 2, 3}, true, {}},
-           Case{TKind::Tx, 2, {0}, true, {{0, 10}}},
-           Case{TKind::Pl, 4, {1, 2}, false, {{0, 10, 20, 30}}},
+           Case{TShapeKind::Polyline, 4, {1, 2}, true, {{0, 30}}},
+           Case{TShapeKind::Polyline, 4, {0, 1, 3}, true, {}},  // one point left: dropped
+           Case{TShapeKind::Polyline, 3, {0, 1}, true, {}},     // once kept its first two, the deleted ones
+           Case{TShapeKind::Polygon, 4, {2}, true, {{0, 10, 30}}},
+           Case{TShapeKind::Polygon, 4, {0, 3}, true, {}},  // two points of a polygon draw nothing
+           Case{TShapeKind::Polygon, 4, {0, 1, 2, 3}, true, {}},
+           Case{TShapeKind::Text, 2, {0}, true, {{0, 10}}},
+           Case{TShapeKind::Polyline, 4, {1, 2}, false, {{0, 10, 20, 30}}},
        }) {
-    TLayers g;
-    g.Objects.push_back(Line(TKind::Pl, 3, {}));  // a witness, unmarked
+    TGroup g;
+    g.Objects.push_back(Line(TShapeKind::Polyline, 3, {}));  // a witness, unmarked
     g.Objects[0]->Marked = true;
     g.Objects.push_back(Line(c.kind, c.n, c.marked));
     g.Objects[1]->Marked = c.objectMarked;
@@ -101,11 +101,11 @@ TEST(VertexEditTest, DeleteMarkedVerticesExactly) {
 // An open group whose every point is deleted goes with them; closed groups and open groups
 // that were empty before are left.
 TEST(VertexEditTest, DeletingEveryPointRemovesTheOpenGroup) {
-  TVectorEngine engine;
-  for (int i = 0; i < 3; ++i) engine.Objects.push_back(std::make_unique<TLayers>());
-  engine.Objects[0]->Objects.push_back(Line(TKind::Pl, 2, {0, 1}));
+  TDocument engine;
+  for (int i = 0; i < 3; ++i) engine.Objects.push_back(std::make_unique<TGroup>());
+  engine.Objects[0]->Objects.push_back(Line(TShapeKind::Polyline, 2, {0, 1}));
   engine.Objects[0]->Objects[0]->Marked = true;
-  engine.Objects[1]->Objects.push_back(Line(TKind::Pg, 3, {0, 1, 2}));
+  engine.Objects[1]->Objects.push_back(Line(TShapeKind::Polygon, 3, {0, 1, 2}));
   engine.Objects[1]->Objects[0]->Marked = true;
   engine.Objects[1]->SetEditable(true);
   engine.Objects[2]->SetEditable(true);
@@ -116,7 +116,7 @@ TEST(VertexEditTest, DeletingEveryPointRemovesTheOpenGroup) {
 }
 
 TEST(VertexEditTest, SubdivideBetweenMarkedNeighbours) {
-  auto o = Line(TKind::Pl, 4, {1, 2, 3});
+  auto o = Line(TShapeKind::Polyline, 4, {1, 2, 3});
   o->Subdivide();
   EXPECT_EQ(Xs(*o), (std::vector<double>{0, 10, 15, 20, 25, 30}));
   EXPECT_TRUE(o->Vertices[2].Marked && o->Vertices[4].Marked);
@@ -125,8 +125,8 @@ TEST(VertexEditTest, SubdivideBetweenMarkedNeighbours) {
 }
 
 TEST(VertexEditTest, SplitLineAtTheFirstMarkedInnerVertex) {
-  TLayers g;
-  g.Objects.push_back(Line(TKind::Pl, 5, {0, 3}));
+  TGroup g;
+  g.Objects.push_back(Line(TShapeKind::Polyline, 5, {0, 3}));
   g.Objects[0]->Marked = true;
   g.SplitLine(0);
   ASSERT_EQ(g.GetChunksCount(), 2);
@@ -136,8 +136,9 @@ TEST(VertexEditTest, SplitLineAtTheFirstMarkedInnerVertex) {
   EXPECT_FALSE(g.Objects[1]->Marked);
   EXPECT_TRUE(g.Modified);
 
-  for (auto [kind, marked] : {std::pair{TKind::Pl, 0}, std::pair{TKind::Pl, 4}, std::pair{TKind::Pg, 2}}) {
-    TLayers h;
+  for (auto [kind, marked] :
+       {std::pair{TShapeKind::Polyline, 0}, std::pair{TShapeKind::Polyline, 4}, std::pair{TShapeKind::Polygon, 2}}) {
+    TGroup h;
     h.Objects.push_back(Line(kind, 5, {marked}));
     h.SplitLine(0);
     h.SplitLine(7);  // no such object
@@ -148,13 +149,13 @@ TEST(VertexEditTest, SplitLineAtTheFirstMarkedInnerVertex) {
 
 class SimplifyTest : public ::testing::Test {
  protected:
-  TVectorEngine engine;
+  TDocument engine;
 };
 
 TEST_F(SimplifyTest, SimplificationSnapsToThePixelGrid) {
   engine.Zoom = 0.1;
   engine.SetOffset(-3, 0);
-  auto o = MakeObject(TKind::Pl, {{1003, 7}, {1504, 12}, {2006, 14}, {3001, 996}});
+  auto o = MakeObject(TShapeKind::Polyline, {{1003, 7}, {1504, 12}, {2006, 14}, {3001, 996}});
   o->Vertices[1].z = 0;
   o->Vertices[2].Marked = true;
   o->SimplifyInsertPoints(0);
@@ -172,22 +173,22 @@ TEST_F(SimplifyTest, SimplificationSnapsToThePixelGrid) {
 
 TEST_F(SimplifyTest, MiddlePointOnOrOffTheChord) {
   engine.Zoom = 1;
-  auto on = MakeObject(TKind::Pl, {{0, 0}, {5, 5}, {10, 10}});
+  auto on = MakeObject(TShapeKind::Polyline, {{0, 0}, {5, 5}, {10, 10}});
   on->SimplifyInsertPoints(0);
   EXPECT_EQ(on->GetVertexCount(), 2);
-  auto off = MakeObject(TKind::Pl, {{0, 0}, {5, 6}, {10, 10}});
+  auto off = MakeObject(TShapeKind::Polyline, {{0, 0}, {5, 6}, {10, 10}});
   off->SimplifyInsertPoints(0);
   EXPECT_EQ(off->GetVertexCount(), 3);
   // The group's command uses a tolerance of about one world unit.
-  TLayers g;
-  g.Objects.push_back(MakeObject(TKind::Pl, {{0, 0}, {5, 1}, {10, 0}}));
+  TGroup g;
+  g.Objects.push_back(MakeObject(TShapeKind::Polyline, {{0, 0}, {5, 1}, {10, 0}}));
   g.SimplifyLines(0);
   EXPECT_EQ(g.Objects[0]->GetVertexCount(), 2);
 }
 
 TEST_F(SimplifyTest, TwoPointsAndTextsAreNotSnapped) {
   engine.Zoom = 0.1;
-  for (TKind kind : {TKind::Pl, TKind::Tx}) {
+  for (TShapeKind kind : {TShapeKind::Polyline, TShapeKind::Text}) {
     auto o = MakeObject(kind, {{1003.7, 7.2}, {20, 30}});
     o->SimplifyInsertPoints(0);
     EXPECT_EQ(o->Vertices[0].x, 1003.7);
@@ -196,8 +197,8 @@ TEST_F(SimplifyTest, TwoPointsAndTextsAreNotSnapped) {
 }
 
 TEST_F(SimplifyTest, EngineCommandsIgnoreMissingTargets) {
-  auto g = std::make_unique<TLayers>();
-  g->Objects.push_back(Line(TKind::Pl, 4, {1, 2}));
+  auto g = std::make_unique<TGroup>();
+  g->Objects.push_back(Line(TShapeKind::Polyline, 4, {1, 2}));
   g->Objects[0]->Marked = true;
   g->SetEditable(true);
   engine.Objects.push_back(std::move(g));
@@ -214,7 +215,7 @@ TEST_F(SimplifyTest, NewObjectsKeepTheirStyleAndLandInTheOpenGroup) {
   engine.SetInsertObjectKind(0);
   engine.SetInsertObjectKind(3);
   engine.SetInsertObjectKind(7);
-  EXPECT_EQ(engine.InsertObject->Kind, TKind::Pl);
+  EXPECT_EQ(engine.InsertObject->Kind, TShapeKind::Polyline);
   engine.SetPenColor(0xffff0000u);
   engine.AddInsertObjectVertex(1, 2, 0);
   engine.AddInsertObjectVertex(3, 4, 0);
@@ -222,7 +223,7 @@ TEST_F(SimplifyTest, NewObjectsKeepTheirStyleAndLandInTheOpenGroup) {
   engine.AddInsertObject();
   engine.ClearInsertObject();
   ASSERT_EQ(engine.GetObjectCount(), 1);
-  const TObject2D& made = *engine.Objects[0]->Objects[0];
+  const TShape& made = *engine.Objects[0]->Objects[0];
   EXPECT_EQ(made.GetVertexCount(), 2);
   EXPECT_EQ(made.ObjCount, 2);
   EXPECT_EQ(made.Pen.Color, 0xffff0000u);
@@ -241,25 +242,25 @@ TEST_F(SimplifyTest, NewObjectsKeepTheirStyleAndLandInTheOpenGroup) {
 TEST_F(SimplifyTest, RestylingTheSelection) {
   for (const bool editMode : {true, false}) {
     engine.DeleteAllObjects();
-    auto g = std::make_unique<TLayers>();
-    g->Objects.push_back(MakeObject(TKind::Pl, {{0, 0}, {1, 1}}));
-    g->Objects.push_back(MakeObject(TKind::Pl, {{0, 0}, {1, 1}}));
-    g->Objects.push_back(MakeObject(TKind::Tx, {{0, 0}, {1, 1}}));
+    auto g = std::make_unique<TGroup>();
+    g->Objects.push_back(MakeObject(TShapeKind::Polyline, {{0, 0}, {1, 1}}));
+    g->Objects.push_back(MakeObject(TShapeKind::Polyline, {{0, 0}, {1, 1}}));
+    g->Objects.push_back(MakeObject(TShapeKind::Text, {{0, 0}, {1, 1}}));
     g->Objects[0]->Marked = true;
     g->Objects[1]->Font.Style = 1;
     g->Objects[2]->Font.Style = 2;
     g->Marked = true;
     g->SetEditable(editMode);
     engine.Objects.push_back(std::move(g));
-    auto unmarked = MakeObject(TKind::Pl, {{0, 0}, {1, 1}});
-    engine.Objects.push_back(std::make_unique<TLayers>());
+    auto unmarked = MakeObject(TShapeKind::Polyline, {{0, 0}, {1, 1}});
+    engine.Objects.push_back(std::make_unique<TGroup>());
     engine.Objects.back()->Objects.push_back(std::move(unmarked));
 
     engine.SetPenColor(0xff00ff00u);
     engine.SetBrushColor(0xff0000ffu);
     engine.SetBold();
     engine.SetFontSize(30);
-    const TLayers& s = *engine.Objects[0];
+    const TGroup& s = *engine.Objects[0];
     EXPECT_EQ(s.Objects[0]->Pen.Color, 0xff00ff00u);
     EXPECT_EQ(s.Objects[1]->Pen.Color, editMode ? OpaqueBlack : 0xff00ff00u);
     EXPECT_EQ(s.Objects[2]->Brush.Color, editMode ? OpaqueBlack : 0xff0000ffu);

@@ -6,13 +6,13 @@
 #include <QApplication>
 #include <memory>
 
-#include "VCore.h"
+#include "Document.h"
 
 // Made by the test programs' own main (TestMain.cpp).
 inline QApplication& TestApp() { return *qobject_cast<QApplication*>(QCoreApplication::instance()); }
 
 // A filled square group at world (x, y) with side s.
-inline void AddSquare(TVectorEngine& e, double x, double y, double s, TAlphaColor color = 0xff000000u) {
+inline void AddSquare(TDocument& e, double x, double y, double s, TAlphaColor color = 0xff000000u) {
   e.SetBrushColor(color);
   e.SetInsertObjectKind(1);
   for (const auto& [px, py] : {std::pair{x, y}, {x + s, y}, {x + s, y + s}, {x, y + s}})
@@ -22,7 +22,7 @@ inline void AddSquare(TVectorEngine& e, double x, double y, double s, TAlphaColo
 }
 
 // Adds the current document to the library as sign name of category cat, and empties the document.
-inline void AddSign(TVectorEngine& e, const QString& name, const QString& cat) {
+inline void AddSign(TDocument& e, const QString& name, const QString& cat) {
   e.SetAuthor(name);
   e.SetRemarks(cat);
   e.DocToOneLayer();
@@ -35,8 +35,8 @@ class DialogTest : public ::testing::Test {
   // Before any member widget of a derived fixture is made.
   DialogTest() { TestApp(); }
   void SetUp() override {
-    Engine = std::make_unique<TVectorEngine>();
+    Engine = std::make_unique<TDocument>();
     Engine->SetZoom(1);
   }
-  std::unique_ptr<TVectorEngine> Engine;
+  std::unique_ptr<TDocument> Engine;
 };

@@ -1,17 +1,17 @@
 // The library panel: grid placement, search and preview, insertion, deletion, adding and files.
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "AddSignDialog.h"
 #include "DialogTestApp.h"
 #include "LibraryPanel.h"
-#include "SignUnit.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class TTestPanel : public TLibraryPanel {
   QStringList Messages, Questions;
   QMessageBox::StandardButton Answer = QMessageBox::Yes;
   QString OpenName, SaveName;
-  std::function<void(TSignForm&)> SignFormUser;
+  std::function<void(TAddSignDialog&)> SignFormUser;
   bool ExecOpenLibraryDialog(QString& f) override { return !(f = OpenName).isEmpty(); }
   bool ExecSaveLibraryDialog(QString& f) override { return !(f = SaveName).isEmpty(); }
   QMessageBox::StandardButton AskDelete(const QString& text) override {
@@ -33,14 +33,14 @@ class TTestPanel : public TLibraryPanel {
     return Answer;
   }
   void ShowMessage(const QString& text) override { Messages << text; }
-  void ExecSignForm(TSignForm& form) override {
+  void ExecSignForm(TAddSignDialog& form) override {
     form.FormActivate();
     if (SignFormUser) SignFormUser(form);
   }
 };
 
 // A right triangle with its right angle at the sign's origin: mirroring it shows.
-void AddTriangle(TVectorEngine& e) {
+void AddTriangle(TDocument& e) {
   e.SetInsertObjectKind(1);
   for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {0.0, 10.0}}) e.AddInsertObjectVertex(x, y, 0);
   e.AddInsertObject();
@@ -149,7 +149,7 @@ TEST_F(LibraryPanelTest, InsertsInEachPlacementAsOneUndoStep) {
     RightToLeft = c.rightToLeft;
     Panel->InsertLibSign(0);
     ASSERT_EQ(Engine->GetObjectCount(), 2);
-    const TObject2D& sign = *Engine->Objects[1]->Objects[0];
+    const TShape& sign = *Engine->Objects[1]->Objects[0];
     double minX = 1e9, maxX = -1e9, minY = 1e9;
     for (const TVertex& v : sign.Vertices) {
       minX = std::min(minX, v.x);
@@ -207,7 +207,7 @@ TEST_F(LibraryPanelTest, DeletingAskedAndConfirmed) {
 
 TEST_F(LibraryPanelTest, AddedSignShowsUpInTheGrid) {
   AddTriangle(*Engine);
-  Panel->SignFormUser = [](TSignForm& form) {
+  Panel->SignFormUser = [](TAddSignDialog& form) {
     form.e_Author->setText(QStringLiteral("A6"));
     form.Button1Click();
   };

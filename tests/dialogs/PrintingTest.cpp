@@ -12,7 +12,7 @@
 
 #include "Canvas.h"
 #include "DialogTestApp.h"
-#include "PreviewUnit.h"
+#include "PrintPreview.h"
 #include "Printing.h"
 
 namespace {
@@ -38,7 +38,7 @@ class TRecordingCanvas : public TCanvas {
 // Prints through the dialog's Print button into a PDF file on an A4 page without margins.
 class TPdfPreview : public TPrintPreview {
  public:
-  TPdfPreview(TVectorEngine& e, QString file) : TPrintPreview(e), File(std::move(file)) {}
+  TPdfPreview(TDocument& e, QString file) : TPrintPreview(e), File(std::move(file)) {}
   QString File;
   bool ExecPrintDialog(QPrinter& printer) override {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -149,7 +149,7 @@ TEST_F(PreviewTest, PrintsAHundredViewPixelsPerInchFromTheMargins) {
 // user changes nothing.
 class TPaperPreview : public TPrintPreview {
  public:
-  TPaperPreview(TVectorEngine& e, QString file) : TPrintPreview(e), File(std::move(file)) {}
+  TPaperPreview(TDocument& e, QString file) : TPrintPreview(e), File(std::move(file)) {}
   QString File;
   bool ExecPrintDialog(QPrinter& printer) override {
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -204,7 +204,7 @@ TEST_F(PreviewTest, PrintsOnThePaperChosenInThePreview) {
 
 namespace {
 // A filled black rectangle drawn without a pen, so that no pen margin enters the placement.
-void AddRectangle(TVectorEngine& e, double x, double y, double w, double h) {
+void AddRectangle(TDocument& e, double x, double y, double w, double h) {
   e.SetPenWidth(0);
   e.SetBrushColor(0xff000000u);
   e.SetInsertObjectKind(1);

@@ -2,14 +2,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "AddSignDialog.h"
 #include "DialogTestApp.h"
-#include "SignUnit.h"
 
 namespace {
 
-class TRecordingSignForm : public TSignForm {
+class TRecordingSignForm : public TAddSignDialog {
  public:
-  using TSignForm::TSignForm;
+  using TAddSignDialog::TAddSignDialog;
   QStringList Messages;
   void ShowMessage(const QString& text) override { Messages << text; }
 };
@@ -50,14 +50,17 @@ TEST_F(SignFormTest, RefusalsKeepTheLibraryAndTheDocument) {
       QStringLiteral("Your item needs a name and a category.\nPlease set \"Name\" and \"Category\"");
   const QString exists =
       QStringLiteral("The item A1 already exists!\nPlease change the item's name\nor delete the older version.");
-  const QString control = QStringLiteral(
-      "The name and the category cannot hold control characters\n(such as TAB, newline or ESC).");
+  const QString control =
+      QStringLiteral("The name and the category cannot hold control characters\n(such as TAB, newline or ESC).");
   const struct {
     const char* name;
     const char* category;
     QString message;
-  } cases[] = {{"", "Men", missing},        {"A2", "", missing},          {"A1", "Men", exists},
-               {"A2\tx", "Men", control}, {"A2", "Men\x1b[2J", control}};
+  } cases[] = {{"", "Men", missing},
+               {"A2", "", missing},
+               {"A1", "Men", exists},
+               {"A2\tx", "Men", control},
+               {"A2", "Men\x1b[2J", control}};
   for (const auto& c : cases) {
     Form->Messages.clear();
     Form->e_Author->setText(QString::fromLatin1(c.name));
@@ -99,7 +102,7 @@ TEST_F(SignFormTest, SavingMergesTheDrawingAndAddsANewCategory) {
   EXPECT_EQ(MoveTools, 1);
   EXPECT_EQ(Form->result(), QDialog::Accepted);
   // The stored sign holds the three squares as one group.
-  TVectorEngine& e = *Engine;
+  TDocument& e = *Engine;
   e.DeleteAllObjects();
   e.AddFromLibraryThumbByName(QStringLiteral("a1"));
   ASSERT_EQ(e.GetObjectCount(), 1);

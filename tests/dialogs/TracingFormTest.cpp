@@ -14,15 +14,15 @@
 #include <QTest>
 
 #include "DialogTestApp.h"
-#include "TracingUnit.h"
-#include "ULTRA.h"
-#include "VCore.h"
+#include "Document.h"
+#include "Tracer.h"
+#include "TracingDialog.h"
 
 namespace {
 
-class TRecordingTracingForm : public TTracingForm {
+class TRecordingTracingForm : public TTracingDialog {
  public:
-  using TTracingForm::TTracingForm;
+  using TTracingDialog::TTracingDialog;
   QStringList Messages;
   void ShowMessage(const QString& text) override { Messages << text; }
 };
@@ -56,7 +56,7 @@ class TracingFormTest : public DialogTest {
   }
   // The same conversion run directly, for the counts the dialog must show.
   std::pair<int, int> DirectCounts() {
-    TULTRA tracer;
+    TTracer tracer;
     tracer.SetWindow(0, 0, 60, 40);
     tracer.LoadBitmap(Picture);
     tracer.start();
@@ -120,9 +120,9 @@ TEST_F(TracingFormTest, ConvertReportsCountsThenInsertsOneGroup) {
   ASSERT_EQ(Engine->GetObjectCount(), 1);
   EXPECT_TRUE(Engine->IsModified());
   EXPECT_EQ(Engine->UndoList.size(), 1u);  // the whole trace is one undo step
-  const TLayers& group = *Engine->Objects[0];
+  const TGroup& group = *Engine->Objects[0];
   ASSERT_EQ(group.GetChunksCount(), 1 + objects);
-  const TObject2D& background = *group.Objects[0];
+  const TShape& background = *group.Objects[0];
   ASSERT_EQ(background.GetVertexCount(), 5);
   EXPECT_EQ(std::pair(background.Vertices[2].x, background.Vertices[2].y), std::pair(w, h));
   EXPECT_FALSE(Engine->IsEditable(0));
@@ -198,7 +198,7 @@ TEST_F(TracingFormTest, BackgroundWindowLandsOverItsOwnPartOfThePhoto) {
     Form->Button3Click();
     ASSERT_EQ(Engine->GetObjectCount(), 1) << method;
     EXPECT_EQ(Zoom, 0) << "the zoom is not touched";
-    const TLayers& group = *Engine->Objects[0];
+    const TGroup& group = *Engine->Objects[0];
     ASSERT_EQ(group.GetChunksCount(), 1) << "the square alone, without a page rectangle";
     double l = 1e9, t = 1e9, r = -1e9, b = -1e9;
     for (const TVertex& v : group.Objects[0]->Vertices) {
@@ -278,7 +278,7 @@ TEST_F(TracingFormTest, ThresholdBoxTakesTheTracersRange) {
     int Value;
   };
   for (const TCase c : {TCase{"0", 0}, TCase{"1", 1}, TCase{" 17 ", 17}, TCase{"23", 23}, TCase{"24", 0},
-                        TCase{"auto", TTracingForm::AutomaticThreshold}, TCase{"8.5", 0}, TCase{"", 0}}) {
+                        TCase{"auto", TTracingDialog::AutomaticThreshold}, TCase{"8.5", 0}, TCase{"", 0}}) {
     Form->cb_Threshold->setEditText(QLatin1String(c.Typed));
     EXPECT_EQ(Form->ThresholdValue(), c.Value) << c.Typed;
   }
@@ -339,7 +339,7 @@ TEST_F(TracingFormTest, PanesZoomAndScrollTogether) {
 TEST_F(TracingFormTest, ScalingIsReadInTheUserLocale) {
   for (const QLocale& locale : {QLocale(QLocale::German), QLocale(QLocale::C)}) {
     QLocale::setDefault(locale);
-    TTracingForm form(*Engine);
+    TTracingDialog form(*Engine);
     form.cb_Scaling->setCurrentIndex(0);
     EXPECT_DOUBLE_EQ(form.ScalingValue(), 0.5) << form.cb_Scaling->currentText().toStdString();
     form.cb_Scaling->setItemText(0, QStringLiteral("half"));

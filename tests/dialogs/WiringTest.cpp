@@ -7,14 +7,14 @@
 #include "DialogTestApp.h"
 #include "DialogWiring.h"
 #include "LibraryPanel.h"
-#include "MainUnit.h"
+#include "MainWindow.h"
 
 namespace {
 
 TEST(Wiring, PanelSitsInTheLibrariesTabAndDrivesTheWindowActions) {
   TestApp();
   QTemporaryDir noLibrary;
-  TMainform window(noLibrary.path());
+  TMainWindow window(noLibrary.path());
   const TDialogs dialogs = InstallDialogs(window);
   int tab = -1;
   for (int i = 0; i < window.TabControl1->count(); ++i)
@@ -23,7 +23,7 @@ TEST(Wiring, PanelSitsInTheLibrariesTabAndDrivesTheWindowActions) {
   EXPECT_TRUE(window.TabControl1->widget(tab)->isAncestorOf(dialogs.LibraryPanel));
   EXPECT_TRUE(static_cast<bool>(window.OpenPicture));
 
-  TVectorEngine& e = window.Engine();
+  TDocument& e = window.Engine();
   AddSquare(e, 0, 0, 10);
   AddSign(e, QStringLiteral("A1"), QStringLiteral("Men"));
   dialogs.LibraryPanel->FillCategories();

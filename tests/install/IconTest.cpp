@@ -4,8 +4,8 @@
 #include <QSettings>
 #include <QtTest>
 
+#include "AboutDialog.h"
 #include "Application.h"
-#include "InfoUnit.h"
 
 class IconTest : public QObject {
   Q_OBJECT
@@ -23,7 +23,7 @@ class IconTest : public QObject {
   void WindowsAndTheInfoBoxShowIt() {
     const QImage expected = ApplicationIcon().pixmap(90, 90).toImage();
     QCOMPARE(QApplication::windowIcon().pixmap(90, 90).toImage(), expected);
-    TInfoForm info;
+    TAboutDialog info;
     QImage shown;
     for (QLabel* label : info.findChildren<QLabel*>())
       if (!label->pixmap().isNull()) shown = label->pixmap().toImage();

@@ -6,15 +6,15 @@
 #include <cstring>
 #include <functional>
 
+#include "Document.h"
 #include "LibraryBytes.h"
-#include "VCore.h"
 
 namespace {
-void AddSign(TVectorEngine& e, const QString& name, const QString& category, double x, double y) {
+void AddSign(TDocument& e, const QString& name, const QString& category, double x, double y) {
   e.DeleteAllObjects();
-  e.Objects.push_back(std::make_unique<TLayers>());
-  auto o = std::make_unique<TObject2D>();
-  o->Kind = TKind::Pg;
+  e.Objects.push_back(std::make_unique<TGroup>());
+  auto o = std::make_unique<TShape>();
+  o->Kind = TShapeKind::Polygon;
   o->Vertices = {TVertex{0, 0, 0, false, {}}, TVertex{x, 0, 0, false, {}}, TVertex{0, y, 0, false, {}}};
   e.Objects.back()->Objects.push_back(std::move(o));
   e.SetAuthor(name);
@@ -25,7 +25,7 @@ void AddSign(TVectorEngine& e, const QString& name, const QString& category, dou
 }  // namespace
 
 TEST(Catalog, CategoriesAreCaseSensitiveAndKeepTheirOrder) {
-  TVectorEngine e;
+  TDocument e;
   AddSign(e, "A1", "Birds", 1, 1);
   AddSign(e, "A2", "birds", 1, 1);
   AddSign(e, "A3", "Birds", 1, 1);
@@ -33,23 +33,23 @@ TEST(Catalog, CategoriesAreCaseSensitiveAndKeepTheirOrder) {
   EXPECT_EQ(e.GetLibraryIndexItem(0), "Birds");
   EXPECT_EQ(e.GetLibraryIndexItem(1), "birds");
   EXPECT_EQ(e.GetLibraryIndexCatCount(0), 2);
-  EXPECT_EQ(e.GetLibraryItemByID(0, 1), "A1");
-  EXPECT_EQ(e.GetLibraryItemByID(0, 2), "A3");
+  EXPECT_EQ(e.SignName(0, 1), "A1");
+  EXPECT_EQ(e.SignName(0, 2), "A3");
   EXPECT_EQ(e.GetLibraryItemIndex("A3"), 2);
   EXPECT_EQ(e.GetLibraryItemIndex("a3"), -1);
   EXPECT_TRUE(e.LibraryModified);
 }
 
 TEST(Catalog, LongNameIsStoredAndListedCutToFifty) {
-  TVectorEngine e;
+  TDocument e;
   const QString name(60, QChar('n'));
   AddSign(e, name, "Long", 1, 1);
   EXPECT_EQ(e.Signs[0], name.left(50));
-  EXPECT_EQ(e.GetLibraryItemByID(0, 1), name.left(50));
+  EXPECT_EQ(e.SignName(0, 1), name.left(50));
 }
 
 TEST(Catalog, DeletingTheLastSignOfACategoryKeepsTheCategory) {
-  TVectorEngine e;
+  TDocument e;
   AddSign(e, "A1", "Man", 1, 1);
   AddSign(e, "G1", "Birds", 1, 1);
   AddSign(e, "G2", "Birds", 1, 1);
@@ -57,7 +57,7 @@ TEST(Catalog, DeletingTheLastSignOfACategoryKeepsTheCategory) {
   ASSERT_EQ(e.GetLibraryIndexCount(), 2);
   EXPECT_EQ(e.GetLibraryIndexCatCount(0), 0);
   EXPECT_EQ(e.GetLibraryItemIndex("G2"), 1);
-  EXPECT_EQ(TVectorEngine::GetLibraryItemAuthor(*e.GetLibraryItembyID(1)), "G2");
+  EXPECT_EQ(TDocument::GetLibraryItemAuthor(*e.SignStream(1)), "G2");
   EXPECT_EQ(e.OLibrary.size(), 2u);
   // The catalogue is rebuilt from the signs on the next load: the empty category is gone.
   TMemoryStream s;
@@ -68,7 +68,7 @@ TEST(Catalog, DeletingTheLastSignOfACategoryKeepsTheCategory) {
 }
 
 TEST(Catalog, ThumbnailExtentsIncludeTheStoredOffsets) {
-  TVectorEngine e;
+  TDocument e;
   e.SetOffset(5, -20);
   AddSign(e, "A1", "Man", 300, 120);
   e.SetOffset(0, 0);
@@ -80,9 +80,9 @@ TEST(Catalog, ThumbnailExtentsIncludeTheStoredOffsets) {
 }
 
 TEST(Catalog, InsertingAppendsTheSignAtItsStoredPlace) {
-  TVectorEngine e;
+  TDocument e;
   AddSign(e, "A1", "Man", 300, 120);
-  e.Objects.push_back(std::make_unique<TLayers>());
+  e.Objects.push_back(std::make_unique<TGroup>());
   e.AddFromLibraryThumbByName("A1");
   ASSERT_EQ(e.GetObjectCount(), 2);
   EXPECT_EQ(e.Objects[1]->Objects[0]->Vertices[1].x, 300);
@@ -90,7 +90,7 @@ TEST(Catalog, InsertingAppendsTheSignAtItsStoredPlace) {
 }
 
 TEST(Catalog, DamagedSignStreamGivesAnEmptyThumbnail) {
-  TVectorEngine e;
+  TDocument e;
   QByteArray bytes = SignStream("A1", "Man", 3, 4);
   bytes[1] = 'X';
   TMemoryStream wrong(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -110,45 +110,45 @@ TEST(Catalog, SignsNeverBecomeTheDocumentsHeader) {
   if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);  // drawing needs fonts
   struct TCase {
     const char* name;
-    std::function<void(TVectorEngine&)> run;
+    std::function<void(TDocument&)> run;
     bool setsView;
   };
   const TCase cases[] = {
-      {"thumbnail", [](TVectorEngine& e) { e.LoadLibraryThumbByName("tti_p"); }, false},
+      {"thumbnail", [](TDocument& e) { e.LoadLibraryThumbByName("tti_p"); }, false},
       {"picture",
-       [](TVectorEngine& e) {
+       [](TDocument& e) {
          QImage b;
          e.DrawLibPic(b, "tti_p");
        },
        false},
       {"preview",
-       [](TVectorEngine& e) {
+       [](TDocument& e) {
          QImage b;
          e.DrawPreview(b, 200, 90, "tti_p");
        },
        false},
       {"library save",
-       [](TVectorEngine& e) {
+       [](TDocument& e) {
          TMemoryStream s;
          e.SaveLibraryToStream(s);
        },
        false},
       {"library load",
-       [](TVectorEngine& e) {
+       [](TDocument& e) {
          TMemoryStream s;
          e.SaveLibraryToStream(s);
          s.SetPosition(0);
          e.LoadLibraryFromStream(s);
        },
        false},
-      {"insertion", [](TVectorEngine& e) { e.AddFromLibraryThumbByName("tti_p"); }, true},
+      {"insertion", [](TDocument& e) { e.AddFromLibraryThumbByName("tti_p"); }, true},
   };
   for (const TCase& c : cases) {
-    TVectorEngine e;
+    TDocument e;
     e.SetZoom(1);
     e.SetOffset(7, 9);
     AddSign(e, "tti_p", "Letters", 30, 40);
-    e.Objects.push_back(std::make_unique<TLayers>());
+    e.Objects.push_back(std::make_unique<TGroup>());
     e.SetAuthor("Scribe");
     e.SetRemarks("Stela of Iry");
     e.SetZoom(0.75);

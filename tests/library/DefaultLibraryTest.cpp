@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <deque>
 
-#include "VCore.h"
+#include "Document.h"
 
 namespace {
 QByteArray ReadAll(const QString& path) {
@@ -35,7 +35,7 @@ class DefaultLibrary : public ::testing::Test {
   QString CategoryOf(const QString& name) {
     for (std::int32_t c = 0; c < engine.GetLibraryIndexCount(); ++c)
       for (std::int32_t i = 1; i <= engine.GetLibraryIndexCatCount(c); ++i)
-        if (engine.GetLibraryItemByID(c, i) == name) return engine.GetLibraryIndexItem(c);
+        if (engine.SignName(c, i) == name) return engine.GetLibraryIndexItem(c);
     return {};
   }
   std::vector<QPolygonF> Polygons(const QString& name) {
@@ -43,14 +43,14 @@ class DefaultLibrary : public ::testing::Test {
     std::vector<QPolygonF> out;
     for (const auto& g : engine.LibObjects)
       for (const auto& o : g->Objects) {
-        EXPECT_EQ(o->Kind, TKind::Pg);
+        EXPECT_EQ(o->Kind, TShapeKind::Polygon);
         QPolygonF p;
         for (const TVertex& v : o->Vertices) p << QPointF(v.x, v.y);
         out.push_back(p);
       }
     return out;
   }
-  TVectorEngine engine;
+  TDocument engine;
 };
 
 QRectF BoundsOf(const std::vector<QPolygonF>& polys) {
@@ -205,9 +205,8 @@ TEST_F(DefaultLibrary, LibgenWritesTheSameBytesEveryTime) {
   QTemporaryDir dir;
   const QString out = dir.filePath("again.tsl");
   QProcess p;
-  p.start(TESSARO_LIBGEN,
-          {out, TESSARO_HIEROGLYPH_FONT, TESSARO_SERIF_FONT, TESSARO_ITALIC_FONT, TESSARO_UNICODE_DATA,
-           TESSARO_FALLBACK_SERIF_FONT, TESSARO_FALLBACK_ITALIC_FONT});
+  p.start(TESSARO_LIBGEN, {out, TESSARO_HIEROGLYPH_FONT, TESSARO_SERIF_FONT, TESSARO_ITALIC_FONT, TESSARO_UNICODE_DATA,
+                           TESSARO_FALLBACK_SERIF_FONT, TESSARO_FALLBACK_ITALIC_FONT});
   ASSERT_TRUE(p.waitForFinished(120000));
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
   EXPECT_TRUE(ReadAll(out) == ReadAll(TESSARO_DEFAULT_LIBRARY));

@@ -6,8 +6,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "Document.h"
 #include "LibraryBytes.h"
-#include "VCore.h"
 
 namespace {
 struct TRun {
@@ -35,10 +35,10 @@ class LibraryCli : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    TVectorEngine e;
-    e.Objects.push_back(std::make_unique<TLayers>());
-    auto o = std::make_unique<TObject2D>();
-    o->Kind = TKind::Pg;
+    TDocument e;
+    e.Objects.push_back(std::make_unique<TGroup>());
+    auto o = std::make_unique<TShape>();
+    o->Kind = TShapeKind::Polygon;
     o->Vertices = {TVertex{0, 0, 0, false, {}}, TVertex{200, 0, 0, false, {}}, TVertex{0, 300, 0, false, {}}};
     e.Objects.back()->Objects.push_back(std::move(o));
     e.SaveToFile(Path("doc.tsd"));
@@ -59,7 +59,7 @@ TEST_F(LibraryCli, AddListExtractRemove) {
   EXPECT_EQ(Cli({"library", "list", lib, "Tests"}).Out, "X1\nX2\n");
 
   ASSERT_EQ(Cli({"library", "extract", lib, "X2", Path("x2.tsd")}).Code, 0);
-  TVectorEngine e;
+  TDocument e;
   e.LoadFromFile(Path("x2.tsd"));
   EXPECT_EQ(e.GetAuthor(), "X2");
   EXPECT_EQ(e.GetRemarks(), "Tests");
@@ -85,7 +85,7 @@ TEST_F(LibraryCli, SheetIsAPngOfTheCategory) {
 // A sheet's size is capped whatever the library holds: a category beyond it is refused before
 // any picture is made, naming the cap.
 TEST_F(LibraryCli, SheetOfTooManySignsIsRefused) {
-  TVectorEngine e;
+  TDocument e;
   e.LoadFromFile(Path("doc.tsd"));
   e.SetRemarks(QStringLiteral("Many"));
   for (int i = 0; i < 3601; ++i) {

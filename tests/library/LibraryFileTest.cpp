@@ -3,13 +3,13 @@
 
 #include <QTemporaryDir>
 
+#include "Document.h"
 #include "LibraryBytes.h"
-#include "VCore.h"
 
 namespace {
 TMemoryStream StreamOf(const QByteArray& b) { return TMemoryStream(b.constData(), static_cast<std::size_t>(b.size())); }
 
-QByteArray Saved(TVectorEngine& e) {
+QByteArray Saved(TDocument& e) {
   TMemoryStream s;
   e.SaveLibraryToStream(s);
   return QByteArray(reinterpret_cast<const char*>(s.Data()), static_cast<qsizetype>(s.Size()));
@@ -20,23 +20,23 @@ QByteArray TwoSignLibrary() {
          SignRecord(SignStream("G1", "Birds", 100, 100));
 }
 
-QStringList Names(const TVectorEngine& e) { return e.Signs.Items(); }
+QStringList Names(const TDocument& e) { return e.Signs.Items(); }
 }  // namespace
 
 TEST(LibraryFile, TwoSignFixtureReadsAndWritesByteForByte) {
-  TVectorEngine e;
+  TDocument e;
   TMemoryStream in = StreamOf(TwoSignLibrary());
   e.LoadLibraryFromStream(in);
   EXPECT_EQ(Names(e), (QStringList{"A1", "G1"}));
   ASSERT_EQ(e.GetLibraryIndexCount(), 2);
   EXPECT_EQ(e.GetLibraryIndexItem(0), "Man");
-  EXPECT_EQ(e.GetLibraryItemByID(1, 1), "G1");
+  EXPECT_EQ(e.SignName(1, 1), "G1");
   EXPECT_EQ(e.OLibrary[0]->Size(), 375u);
   EXPECT_EQ(Saved(e).toHex(), TwoSignLibrary().toHex());
 }
 
 TEST(LibraryFile, EmptyLibraryIsTheHeaderAlone) {
-  TVectorEngine e;
+  TDocument e;
   const QByteArray bytes = Saved(e);
   EXPECT_EQ(bytes.toHex(), LibraryHead(0, 0).toHex());
   TMemoryStream in = StreamOf(bytes);
@@ -46,7 +46,7 @@ TEST(LibraryFile, EmptyLibraryIsTheHeaderAlone) {
 }
 
 TEST(LibraryFile, SavesInNaturalOrderOfNames) {
-  TVectorEngine e;
+  TDocument e;
   TMemoryStream in = StreamOf(LibraryHead(1, 3) + SignRecord(SignStream("a1", "X", 1, 2)) +
                               SignRecord(SignStream("B10", "X", 1, 2)) + SignRecord(SignStream("B9", "X", 1, 2)));
   e.LoadLibraryFromStream(in);
@@ -57,7 +57,7 @@ TEST(LibraryFile, SavesInNaturalOrderOfNames) {
 
 // A damaged library may name two signs alike; saving must keep both, each with its own drawing.
 TEST(LibraryFile, SignsOfOneNameAreAllSaved) {
-  TVectorEngine e;
+  TDocument e;
   TMemoryStream in = StreamOf(LibraryHead(1, 2) + SignRecord(SignStream("A1", "X", 10, 20)) +
                               SignRecord(SignStream("A1", "X", 30, 40)));
   e.LoadLibraryFromStream(in);
@@ -71,11 +71,11 @@ TEST(LibraryFile, SignsOfOneNameAreAllSaved) {
 
 // The drawing on the page must not be lost because the library was saved.
 TEST(LibraryFile, SavingKeepsTheDocumentAndItsView) {
-  TVectorEngine e;
+  TDocument e;
   TMemoryStream in = StreamOf(TwoSignLibrary());
   e.LoadLibraryFromStream(in);
-  e.Objects.push_back(std::make_unique<TLayers>());
-  e.Objects.back()->Objects.push_back(std::make_unique<TObject2D>());
+  e.Objects.push_back(std::make_unique<TGroup>());
+  e.Objects.back()->Objects.push_back(std::make_unique<TShape>());
   e.SetZoom(0.37);
   e.SetOffset(-12, 40);
   e.SetAuthor("me");
@@ -98,7 +98,7 @@ TEST(LibraryFile, BadMagicOrVersionLeavesThePreviousLibrary) {
       QByteArray(),
   };
   for (const QByteArray& bad : cases) {
-    TVectorEngine e;
+    TDocument e;
     TMemoryStream good = StreamOf(TwoSignLibrary());
     e.LoadLibraryFromStream(good);
     TMemoryStream in = StreamOf(bad);
@@ -122,7 +122,7 @@ TEST(LibraryFile, ShortSignRecordKeepsTheSignsBeforeIt) {
       LibraryHead(1, 1000000) + first,
   };
   for (const QByteArray& bytes : cases) {
-    TVectorEngine e;
+    TDocument e;
     TMemoryStream in = StreamOf(bytes);
     e.LoadLibraryFromStream(in);
     EXPECT_EQ(Names(e), QStringList{"A1"});
@@ -130,14 +130,14 @@ TEST(LibraryFile, ShortSignRecordKeepsTheSignsBeforeIt) {
     e.SetAuthor("B1");
     e.SetRemarks("Woman");
     e.LibraryAddItem();
-    EXPECT_EQ(TVectorEngine::GetLibraryItemAuthor(*e.GetLibraryItembyID(e.GetLibraryItemIndex("B1"))), "B1");
+    EXPECT_EQ(TDocument::GetLibraryItemAuthor(*e.SignStream(e.GetLibraryItemIndex("B1"))), "B1");
   }
 }
 
 TEST(LibraryFile, FileRoundTripAndFailedSaveKeepsThePreviousFile) {
   QTemporaryDir dir;
   const QString path = dir.filePath("lib.tsl");
-  TVectorEngine e;
+  TDocument e;
   TMemoryStream in = StreamOf(TwoSignLibrary());
   e.LoadLibraryFromStream(in);
   e.SaveLibraryToFile(path);
@@ -154,7 +154,7 @@ TEST(LibraryFile, FileRoundTripAndFailedSaveKeepsThePreviousFile) {
 TEST(LibraryFile, EveryPrefixOfAFileLoadsSafely) {
   const QByteArray whole = TwoSignLibrary();
   for (qsizetype n = 0; n <= whole.size(); ++n) {
-    TVectorEngine e;
+    TDocument e;
     TMemoryStream in = StreamOf(whole.left(n));
     e.LoadLibraryFromStream(in);
     EXPECT_EQ(static_cast<qsizetype>(e.OLibrary.size()), e.Signs.Count());
@@ -214,7 +214,7 @@ TEST(LibraryFile, DamagedRecordsLoseOnlyThemselves) {
        TLibraryLoadReport::Damaged},
   };
   for (const TCase& c : cases) {
-    TVectorEngine e;
+    TDocument e;
     TMemoryStream in = StreamOf(c.bytes);
     const TLibraryLoadReport report = e.LoadLibraryFromStream(in);
     EXPECT_EQ(Names(e), c.names) << c.name;
@@ -224,7 +224,7 @@ TEST(LibraryFile, DamagedRecordsLoseOnlyThemselves) {
     EXPECT_EQ(e.LibraryLoad.Status, c.status) << c.name;
     // What was kept saves as a sound library of exactly those signs.
     TMemoryStream again = StreamOf(Saved(e));
-    TVectorEngine f;
+    TDocument f;
     EXPECT_TRUE(f.LoadLibraryFromStream(again).IsWhole()) << c.name;
     EXPECT_EQ(Names(f), c.names) << c.name;
   }
@@ -232,7 +232,7 @@ TEST(LibraryFile, DamagedRecordsLoseOnlyThemselves) {
 
 // Starting a new library forgets that the old one was damaged.
 TEST(LibraryFile, NewLibraryIsWhole) {
-  TVectorEngine e;
+  TDocument e;
   TMemoryStream in = StreamOf(LibraryHead(1, -1) + FiveSignRecords());
   e.LoadLibraryFromStream(in);
   EXPECT_FALSE(e.LibraryLoad.IsWhole());
@@ -247,13 +247,13 @@ namespace {
 // A window that, while the library is being saved, lets its user edit and save the document.
 class TMeddlingHost : public TEngineHost {
  public:
-  TVectorEngine* Engine = nullptr;
+  TDocument* Engine = nullptr;
   QString DocumentFile;
   int Calls = 0;
   void ProcessEvents() override {
     ++Calls;
-    auto g = std::make_unique<TLayers>();
-    auto o = std::make_unique<TObject2D>();
+    auto g = std::make_unique<TGroup>();
+    auto o = std::make_unique<TShape>();
     o->Vertices = {TVertex{4242, 4242, 0, false, {}}};
     g->Objects.push_back(std::move(o));
     Engine->Objects.push_back(std::move(g));
@@ -268,13 +268,13 @@ class TMeddlingHost : public TEngineHost {
 TEST(LibraryFile, SavingNeverMixesTheDocumentIntoTheLibrary) {
   QTemporaryDir dir;
   TMeddlingHost host;
-  TVectorEngine e(&host);
+  TDocument e(&host);
   host.Engine = &e;
   host.DocumentFile = dir.filePath("doc.tsd");
   TMemoryStream in = StreamOf(TwoSignLibrary());
   e.LoadLibraryFromStream(in);
-  e.Objects.push_back(std::make_unique<TLayers>());
-  e.Objects.back()->Objects.push_back(std::make_unique<TObject2D>());
+  e.Objects.push_back(std::make_unique<TGroup>());
+  e.Objects.back()->Objects.push_back(std::make_unique<TShape>());
   e.Objects.back()->Objects.back()->Vertices = {TVertex{1, 2, 0, false, {}}};
   const QByteArray library = Saved(e);
   EXPECT_EQ(host.Calls, 2);
@@ -282,7 +282,7 @@ TEST(LibraryFile, SavingNeverMixesTheDocumentIntoTheLibrary) {
   EXPECT_EQ(e.GetObjectCount(), 3);
   EXPECT_EQ(e.Objects[0]->Objects[0]->Vertices[0].x, 1);
   EXPECT_EQ(e.GetAuthor(), "User");
-  TVectorEngine saved;
+  TDocument saved;
   ASSERT_TRUE(saved.LoadFromFile(host.DocumentFile).IsWhole());
   EXPECT_EQ(saved.GetObjectCount(), 3);
   EXPECT_EQ(saved.GetAuthor(), "User");

@@ -3,8 +3,8 @@
 
 #include <QGuiApplication>
 
+#include "Document.h"
 #include "Thumbnails.h"
-#include "VCore.h"
 
 namespace {
 class Thumbnail : public ::testing::Test {
@@ -17,9 +17,9 @@ class Thumbnail : public ::testing::Test {
   }
   void AddSign(const QString& name, double x, double y) {
     e.DeleteAllObjects();
-    e.Objects.push_back(std::make_unique<TLayers>());
-    auto o = std::make_unique<TObject2D>();
-    o->Kind = TKind::Pg;
+    e.Objects.push_back(std::make_unique<TGroup>());
+    auto o = std::make_unique<TShape>();
+    o->Kind = TShapeKind::Polygon;
     o->Vertices = {TVertex{0, 0, 0, false, {}}, TVertex{x, 0, 0, false, {}}, TVertex{x, y, 0, false, {}},
                    TVertex{0, y, 0, false, {}}};
     e.Objects.back()->Objects.push_back(std::move(o));
@@ -34,7 +34,7 @@ class Thumbnail : public ::testing::Test {
       for (int x = area.left(); x <= area.right(); ++x) n += pred(img.pixelColor(x, y));
     return n;
   }
-  TVectorEngine e;
+  TDocument e;
 };
 
 bool IsBlack(const QColor& c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; }

@@ -7,16 +7,16 @@
 namespace {
 
 // Three groups of one polyline each, at different places.
-void BuildRow(TVectorEngine& engine) {
+void BuildRow(TDocument& engine) {
   for (int i = 0; i < 3; ++i) {
-    TObject2D& o = AddObject(AddGroup(engine), TKind::Pl, {{100.0 * i, 10}, {100.0 * i + 50, 60}});
+    TShape& o = AddObject(AddGroup(engine), TShapeKind::Polyline, {{100.0 * i, 10}, {100.0 * i + 50, 60}});
     o.Pen.Width = 1 + i;
   }
   engine.Zoom = 0.5;
   engine.SetOffset(10, 20);
 }
 
-double LeastViewX(const TVectorEngine& e, std::size_t from) {
+double LeastViewX(const TDocument& e, std::size_t from) {
   double m = 1e300;
   for (std::size_t g = from; g < e.Objects.size(); ++g)
     for (const auto& o : e.Objects[g]->Objects) {
@@ -27,7 +27,7 @@ double LeastViewX(const TVectorEngine& e, std::size_t from) {
 }
 
 TEST(Clipboard, CanPasteOnlyAfterCopyingSomething) {
-  TVectorEngine engine;
+  TDocument engine;
   BuildRow(engine);
   EXPECT_FALSE(CanPaste(engine));
   CopyToClipboard(engine);  // nothing marked
@@ -38,20 +38,20 @@ TEST(Clipboard, CanPasteOnlyAfterCopyingSomething) {
 }
 
 TEST(Clipboard, PasteWithoutInsertPointShiftsByThePasteOffset) {
-  TVectorEngine engine;
+  TDocument engine;
   BuildRow(engine);
   engine.InsertPoint = false;
   engine.Objects[0]->Marked = engine.Objects[2]->Marked = true;
   CopyToClipboard(engine);
   // The copies are independent of the document.
   engine.Objects[0]->Objects[0]->Vertices[0].x = -1;
-  PasteFormClipboard(engine);
+  PasteFromClipboard(engine);
   ASSERT_EQ(engine.Objects.size(), 5u);
   EXPECT_FALSE(engine.Objects[0]->Marked);
   EXPECT_FALSE(engine.Objects[2]->Marked);
   const double expectX[] = {0 + 400, 200 + 400};
   for (int i = 0; i < 2; ++i) {
-    const TLayers& g = *engine.Objects[3 + static_cast<std::size_t>(i)];
+    const TGroup& g = *engine.Objects[3 + static_cast<std::size_t>(i)];
     EXPECT_TRUE(g.Marked);
     EXPECT_FALSE(g.Editable);
     ASSERT_EQ(g.Objects.size(), 1u);
@@ -64,17 +64,17 @@ TEST(Clipboard, PasteWithoutInsertPointShiftsByThePasteOffset) {
 }
 
 TEST(Clipboard, PasteWithInsertPointGoesTwentyFiveUnitsInsideTheViewCorner) {
-  TVectorEngine engine;
+  TDocument engine;
   BuildRow(engine);
   engine.Objects[1]->Marked = engine.Objects[2]->Marked = true;
   CopyToClipboard(engine);
-  PasteFormClipboard(engine);
+  PasteFromClipboard(engine);
   ASSERT_EQ(engine.Objects.size(), 5u);
   EXPECT_NEAR(LeastViewX(engine, 3), 25 * engine.Zoom, 1e-3);
   // The pair keeps its arrangement: the second copy stays 100 units right of the first.
   EXPECT_NEAR(engine.Objects[4]->Objects[0]->Vertices[0].x - engine.Objects[3]->Objects[0]->Vertices[0].x, 100, 1e-9);
   // Pasting again adds an identical copy at the same place.
-  PasteFormClipboard(engine);
+  PasteFromClipboard(engine);
   ASSERT_EQ(engine.Objects.size(), 7u);
   EXPECT_FALSE(engine.Objects[3]->Marked);
   for (std::size_t v = 0; v < 2; ++v) {
@@ -84,19 +84,19 @@ TEST(Clipboard, PasteWithInsertPointGoesTwentyFiveUnitsInsideTheViewCorner) {
 }
 
 TEST(Clipboard, EditModeCopiesTheMarkedObjectsOfTheEditableGroup) {
-  TVectorEngine engine;
-  TLayers& g = AddGroup(engine);
-  for (int i = 0; i < 5; ++i) AddObject(g, TKind::Pg, {{10.0 * i, 0}, {10.0 * i + 5, 5}, {10.0 * i, 5}});
+  TDocument engine;
+  TGroup& g = AddGroup(engine);
+  for (int i = 0; i < 5; ++i) AddObject(g, TShapeKind::Polygon, {{10.0 * i, 0}, {10.0 * i + 5, 5}, {10.0 * i, 5}});
   engine.SetEditable(0);
   g.Marked = true;
   g.Objects[1]->Marked = g.Objects[3]->Marked = true;
   g.Objects[3]->Status = 2;
   engine.InsertPoint = false;
   CopyToClipboard(engine);
-  PasteFormClipboard(engine);
+  PasteFromClipboard(engine);
   ASSERT_EQ(engine.Objects.size(), 2u);
   EXPECT_EQ(engine.Objects[0]->Objects.size(), 5u);
-  const TLayers& pasted = *engine.Objects[1];
+  const TGroup& pasted = *engine.Objects[1];
   EXPECT_TRUE(pasted.Marked);
   EXPECT_FALSE(pasted.Editable);
   ASSERT_EQ(pasted.Objects.size(), 2u);
@@ -109,9 +109,9 @@ TEST(Clipboard, EditModeCopiesTheMarkedObjectsOfTheEditableGroup) {
 }
 
 TEST(Clipboard, EditModeWithTheEditableGroupUnmarkedCopiesNothing) {
-  TVectorEngine engine;
-  TLayers& g = AddGroup(engine);
-  AddObject(g, TKind::Pl, {{0, 0}, {1, 1}});
+  TDocument engine;
+  TGroup& g = AddGroup(engine);
+  AddObject(g, TShapeKind::Polyline, {{0, 0}, {1, 1}});
   engine.SetEditable(0);
   g.Objects[0]->Marked = true;
   CopyToClipboard(engine);
@@ -119,23 +119,23 @@ TEST(Clipboard, EditModeWithTheEditableGroupUnmarkedCopiesNothing) {
 }
 
 TEST(Clipboard, CutRemovesTheSelectionAndPasteBringsItBackOnTop) {
-  TVectorEngine engine;
+  TDocument engine;
   BuildRow(engine);
   engine.InsertPoint = false;
   engine.Objects[0]->Marked = true;
   CutToClipboard(engine);
   ASSERT_EQ(engine.Objects.size(), 2u);
   EXPECT_EQ(engine.Objects[0]->Objects[0]->Vertices[0].x, 100);
-  PasteFormClipboard(engine);
+  PasteFromClipboard(engine);
   ASSERT_EQ(engine.Objects.size(), 3u);
   EXPECT_EQ(engine.Objects[2]->Objects[0]->Vertices[0].x, 0 + 400);
   EXPECT_EQ(engine.Objects[2]->Objects[0]->Pen.Width, 1);
 }
 
 TEST(Clipboard, CutInEditModeRemovesOnlyTheMarkedObjects) {
-  TVectorEngine engine;
-  TLayers& g = AddGroup(engine);
-  for (int i = 0; i < 3; ++i) AddObject(g, TKind::Pl, {{10.0 * i, 0}, {1, 1}});
+  TDocument engine;
+  TGroup& g = AddGroup(engine);
+  for (int i = 0; i < 3; ++i) AddObject(g, TShapeKind::Polyline, {{10.0 * i, 0}, {1, 1}});
   engine.SetEditable(0);
   g.Marked = true;
   g.Objects[0]->Marked = g.Objects[2]->Marked = true;

@@ -14,7 +14,7 @@ class Convert : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    TVectorEngine engine;
+    TDocument engine;
     BuildSmallDocument(engine);
     engine.Zoom = 1;
     engine.SaveToFile(Path("doc.tsd"));

@@ -43,10 +43,10 @@ const QString SerifText =
 // page format's plain string does not apply.
 const QString PlainText = QStringLiteral("Stele of Ptahhotep");
 
-TObject2D& AddText(TLayers& group, const QString& text, const char* font, double top) {
+TShape& AddText(TGroup& group, const QString& text, const char* font, double top) {
   // A one-line box as tall as the font size, as the writers place it: descenders hang below it.
   constexpr int Size = 28;
-  TObject2D& t = AddObject(group, TKind::Tx, {{15, top}, {400, top + Size}});
+  TShape& t = AddObject(group, TShapeKind::Text, {{15, top}, {400, top + Size}});
   t.Text = text;
   t.Font.Name = QString::fromLatin1(font);
   t.Font.Size = Size;
@@ -57,36 +57,36 @@ TObject2D& AddText(TLayers& group, const QString& text, const char* font, double
 // A five-pointed star drawn as one self-crossing ring (even-odd leaves its centre empty), with a
 // pen that must not outline it; a square with a hole reached by a zero-width bridge; a thick
 // polyline; texts in a sans-serif, a plain ASCII and a serif font, the last at the very bottom.
-void BuildDrawing(TVectorEngine& engine) {
-  TLayers& shapes = AddGroup(engine);
+void BuildDrawing(TDocument& engine) {
+  TGroup& shapes = AddGroup(engine);
   std::vector<std::pair<double, double>> star;
   for (int k = 0; k < 5; ++k) {
     const double a = (-90.0 + 144.0 * k) * std::numbers::pi / 180.0;
     star.emplace_back(75 + 65 * std::cos(a), 80 + 65 * std::sin(a));
   }
-  TObject2D& s = AddObject(shapes, TKind::Pg, star);
+  TShape& s = AddObject(shapes, TShapeKind::Polygon, star);
   s.Brush.Color = s.Pen.Color = Ink;
   s.Pen.Width = 4;
   // Outer square clockwise, in along the bridge, the hole the other way round, out again.
-  TObject2D& square = AddObject(shapes, TKind::Pg,
-                                {{165, 20},
-                                 {265, 20},
-                                 {265, 120},
-                                 {165, 120},
-                                 {165, 70},
-                                 {190, 70},
-                                 {190, 95},
-                                 {240, 95},
-                                 {240, 45},
-                                 {190, 45},
-                                 {190, 70},
-                                 {165, 70}});
+  TShape& square = AddObject(shapes, TShapeKind::Polygon,
+                             {{165, 20},
+                              {265, 20},
+                              {265, 120},
+                              {165, 120},
+                              {165, 70},
+                              {190, 70},
+                              {190, 95},
+                              {240, 95},
+                              {240, 45},
+                              {190, 45},
+                              {190, 70},
+                              {165, 70}});
   square.Brush.Color = square.Pen.Color = Ink;
   square.Pen.Width = 0;
-  TObject2D& line = AddObject(shapes, TKind::Pl, {{395, 25}, {300, 25}, {300, 115}, {395, 115}});
+  TShape& line = AddObject(shapes, TShapeKind::Polyline, {{395, 25}, {300, 25}, {300, 115}, {395, 115}});
   line.Pen.Color = Ink;
   line.Pen.Width = 6;
-  TLayers& texts = AddGroup(engine);
+  TGroup& texts = AddGroup(engine);
   AddText(texts, SansText, "Noto Sans", 150);
   AddText(texts, PlainText, "Liberation Sans", 190);
   AddText(texts, SerifText, "Noto Serif", 230);
@@ -282,7 +282,7 @@ class CrossFormat : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  TVectorEngine engine;
+  TDocument engine;
   std::map<QString, QImage> rendered;
   std::map<QString, QSizeF> declared;  // the metafiles' sizes as LibreOffice read them, in pixels at 96 dpi
 };

@@ -24,7 +24,7 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // The small document with uneven coordinates at an uneven zoom and offset, where moving there
 // and back is not exact, with one vertex mark, which is stored with the document.
-void BuildBase(TVectorEngine& e) {
+void BuildBase(TDocument& e) {
   BuildSmallDocument(e);
   for (auto& g : e.Objects)
     for (auto& o : g->Objects)
@@ -37,56 +37,56 @@ void BuildBase(TVectorEngine& e) {
   e.Objects[0]->Objects[0]->Vertices[1].Marked = true;
 }
 
-void InsertVertex(TVectorEngine& e, TVertex v) {
+void InsertVertex(TDocument& e, TVertex v) {
   auto& vs = e.Objects[0]->Objects[0]->Vertices;
   vs.insert(vs.begin() + 1, v);
 }
 
 struct THostileDocument {
   const char* Name;
-  std::function<void(TVectorEngine&)> Spoil;  // applied to the base document
-  bool ExportsAsTheBase;                      // every output equals the untouched base's
+  std::function<void(TDocument&)> Spoil;  // applied to the base document
+  bool ExportsAsTheBase;                  // every output equals the untouched base's
 };
 
 const THostileDocument kDocuments[] = {
     {"NaN",
-     [](TVectorEngine& e) {
+     [](TDocument& e) {
        InsertVertex(e, {kNaN, 20, 0, false, {}});
      },
      true},
     {"PlusInf",
-     [](TVectorEngine& e) {
+     [](TDocument& e) {
        InsertVertex(e, {30, kInf, 0, false, {}});
      },
      true},
     {"MinusInf",
-     [](TVectorEngine& e) {
+     [](TDocument& e) {
        InsertVertex(e, {-kInf, 5, 0, true, {}});
      },
      true},
     {"Depth",
-     [](TVectorEngine& e) {
+     [](TDocument& e) {
        InsertVertex(e, {40, 40, -1000, false, {}});
      },
      true},
     {"EmptyGroups",
-     [](TVectorEngine& e) {
+     [](TDocument& e) {
        AddGroup(e);
        AddGroup(e).Marked = true;
      },
      true},
     {"NoVertices",
-     [](TVectorEngine& e) {
-       AddObject(*e.Objects[0], TKind::Pl, {});
-       AddObject(*e.Objects[1], TKind::Pg, {});
+     [](TDocument& e) {
+       AddObject(*e.Objects[0], TShapeKind::Polyline, {});
+       AddObject(*e.Objects[1], TShapeKind::Polygon, {});
      },
      true},
     {"LongPolygon",
-     [](TVectorEngine& e) {
+     [](TDocument& e) {
        std::vector<std::pair<double, double>> ring;
        for (int i = 0; i < 40000; ++i)
          ring.emplace_back(200 + 50 * std::cos(i * 2 * M_PI / 40000), 60 + 50 * std::sin(i * 2 * M_PI / 40000));
-       AddObject(AddGroup(e), TKind::Pg, std::move(ring)).Brush.Color = 0xff00a000u;
+       AddObject(AddGroup(e), TShapeKind::Polygon, std::move(ring)).Brush.Color = 0xff00a000u;
      },
      false},
 };
@@ -94,7 +94,7 @@ const THostileDocument kDocuments[] = {
 // Names the document in test listings, in place of its bytes.
 void PrintTo(const THostileDocument& d, std::ostream* os) { *os << d.Name; }
 
-QByteArray SavedBytes(TVectorEngine& e) {
+QByteArray SavedBytes(TDocument& e) {
   TMemoryStream s;
   e.SaveToStream(s);
   return QByteArray(reinterpret_cast<const char*>(s.Data()), static_cast<qsizetype>(s.Size()));
@@ -107,18 +107,18 @@ QByteArray ReadFile(const QString& name) {
 
 // One export's outputs, by file suffix; a clipboard export yields several pictures.
 using TOutputs = std::vector<std::pair<QString, QByteArray>>;
-using TExport = std::function<TOutputs(TVectorEngine&, const QString& dir)>;
+using TExport = std::function<TOutputs(TDocument&, const QString& dir)>;
 
-TExport ToFile(void (*save)(TVectorEngine&, const QString&), const char* suffix) {
-  return [save, suffix](TVectorEngine& e, const QString& dir) {
+TExport ToFile(void (*save)(TDocument&, const QString&), const char* suffix) {
+  return [save, suffix](TDocument& e, const QString& dir) {
     const QString name = dir + QStringLiteral("/out.") + QLatin1String(suffix);
     save(e, name);
     return TOutputs{{QLatin1String(suffix), ReadFile(name)}};
   };
 }
 
-TExport ToClipboard(void (*put)(TVectorEngine&)) {
-  return [put](TVectorEngine& e, const QString&) {
+TExport ToClipboard(void (*put)(TDocument&)) {
+  return [put](TDocument& e, const QString&) {
     QGuiApplication::clipboard()->clear();
     put(e);
     TOutputs out;
@@ -197,7 +197,7 @@ TEST_P(HostileExports, LeaveTheDocumentAsItWasAndWriteOnlyWhatHasAPlace) {
   const THostileDocument& doc = GetParam();
   for (const auto& [name, run] : kExports) {
     SCOPED_TRACE(name);
-    TVectorEngine engine, base;
+    TDocument engine, base;
     BuildBase(engine);
     doc.Spoil(engine);
     BuildBase(base);
@@ -253,8 +253,8 @@ TEST(EmptyGroups, AddNothingToThePageNorToTheSelectionPicture) {
   EnsureGuiApplication();
   for (bool withEmpty : {false, true}) {
     SCOPED_TRACE(withEmpty);
-    TVectorEngine engine;
-    AddObject(AddGroup(engine), TKind::Pl, {{4, 4}, {104, 54}}).Pen.Width = 2;
+    TDocument engine;
+    AddObject(AddGroup(engine), TShapeKind::Polyline, {{4, 4}, {104, 54}}).Pen.Width = 2;
     if (withEmpty) AddGroup(engine);
     engine.Zoom = 1;
     const QByteArray eps = EPSText(engine);

@@ -21,10 +21,10 @@ class OutlineText : public ::testing::Test {
   // The text alone as the reader shows it: pdftoppm for PDF, Ghostscript for EPS, wmf2svg and
   // rsvg-convert for WMF.
   QImage Rendered(const QString& text, TFormat format) {
-    TVectorEngine engine;
+    TDocument engine;
     engine.Zoom = 1;
     engine.IgnoreNormalFonts(false);  // texts are exported
-    TObject2D& t = AddObject(AddGroup(engine), TKind::Tx, {{10, 10}, {300, 80}});
+    TShape& t = AddObject(AddGroup(engine), TShapeKind::Text, {{10, 10}, {300, 80}});
     t.Text = text;
     t.Font.Name = QStringLiteral("Times New Roman");
     t.Font.Size = 48;

@@ -45,7 +45,7 @@ constexpr std::uint32_t EmrHeader = 1, EmrPolygon = 3, EmrPolyline = 4, EmrEof =
 class PictureExports : public ::testing::Test {
  protected:
   void SetUp() override { EnsureGuiApplication(); }
-  TVectorEngine engine;
+  TDocument engine;
 };
 
 TEST_F(PictureExports, PictureSizeRoundsHalvesToEven) {
@@ -53,7 +53,7 @@ TEST_F(PictureExports, PictureSizeRoundsHalvesToEven) {
   const std::pair<double, int> cases[] = {{100.4, 106}, {100.5, 106}, {101.5, 108}};
   for (auto [right, width] : cases) {
     engine.DeleteAllObjects();
-    AddObject(AddGroup(engine), TKind::Pl, {{0, 0}, {right, 50}}).Pen.Width = 2;
+    AddObject(AddGroup(engine), TShapeKind::Polyline, {{0, 0}, {right, 50}}).Pen.Width = 2;
     engine.Zoom = 1;
     const QByteArray emf = EMFBytes(engine);
     EXPECT_EQ(Int32At(emf, 16), width - 1) << right;  // inclusive right edge of the bounds
@@ -97,7 +97,7 @@ TEST_F(PictureExports, EmfTextAdvancesFollowTheFontMetrics) {
   for (int style : {0, 1}) {
     SCOPED_TRACE(style);
     engine.DeleteAllObjects();
-    TObject2D& t = AddObject(AddGroup(engine), TKind::Tx, {{0, 0}, {200, 60}});
+    TShape& t = AddObject(AddGroup(engine), TShapeKind::Text, {{0, 0}, {200, 60}});
     t.Text = QStringLiteral("Wil\U0001D11Em");  // a letter beyond the BMP takes two UTF-16 units
     t.Font.Name = QStringLiteral("DejaVu Sans");
     t.Font.Size = 40;
@@ -140,12 +140,12 @@ TEST_F(PictureExports, WmfPolygonsKeepEveryPointOrFailByName) {
   for (int count : {32767, 32768}) {
     SCOPED_TRACE(count);
     engine.DeleteAllObjects();
-    AddObject(AddGroup(engine), TKind::Pl, {{0, 0}, {10, 10}});
+    AddObject(AddGroup(engine), TShapeKind::Polyline, {{0, 0}, {10, 10}});
     std::vector<std::pair<double, double>> ring;
     for (int i = 0; i < count; ++i) ring.emplace_back(i % 2 ? 100 : 0, i / 100.0);
-    TLayers& second = AddGroup(engine);
-    AddObject(second, TKind::Pl, {{0, 0}, {1, 1}});
-    AddObject(second, TKind::Pg, std::move(ring));
+    TGroup& second = AddGroup(engine);
+    AddObject(second, TShapeKind::Polyline, {{0, 0}, {1, 1}});
+    AddObject(second, TShapeKind::Polygon, std::move(ring));
     engine.Zoom = 1;
     const QString name = dir.filePath(QStringLiteral("long%1.wmf").arg(count));
     if (count > 32767) {
@@ -200,7 +200,7 @@ TEST_F(PictureExports, WmfIsPlaceableAlsoThroughTheEmfEntry) {
 }
 
 TEST_F(PictureExports, RasterMatchesTheDocumentedPicture) {
-  AddObject(AddGroup(engine), TKind::Pl, {{0, 0}, {100, 50}}).Pen.Width = 2;
+  AddObject(AddGroup(engine), TShapeKind::Polyline, {{0, 0}, {100, 50}}).Pen.Width = 2;
   engine.Zoom = 1;
   const QImage image = RenderPicture(engine, false, false);
   EXPECT_EQ(image.size(), QSize(106, 56));
@@ -213,8 +213,8 @@ TEST_F(PictureExports, RasterMatchesTheDocumentedPicture) {
 }
 
 TEST_F(PictureExports, ThinLinesAreOnePixelAndPolygonsHaveNoOutline) {
-  AddObject(AddGroup(engine), TKind::Pl, {{0, 0.5}, {100, 0.5}}).Pen.Width = 0.2;
-  TObject2D& poly = AddObject(AddGroup(engine), TKind::Pg, {{10, 10}, {90, 10}, {90, 60}, {10, 60}});
+  AddObject(AddGroup(engine), TShapeKind::Polyline, {{0, 0.5}, {100, 0.5}}).Pen.Width = 0.2;
+  TShape& poly = AddObject(AddGroup(engine), TShapeKind::Polygon, {{10, 10}, {90, 10}, {90, 60}, {10, 60}});
   poly.Brush.Color = 0xff0000ffu;
   poly.Pen.Color = 0xff00ff00u;
   poly.Pen.Width = 6;
@@ -241,9 +241,9 @@ TEST_F(PictureExports, EveryRasterFormatIsWrittenByExtension) {
 }
 
 TEST_F(PictureExports, ClipboardGetsMetafileSvgAndPngOfTheSelection) {
-  AddObject(AddGroup(engine), TKind::Pg, {{0, 0}, {10, 0}, {10, 10}}).Pen.Width = 1;
-  AddObject(AddGroup(engine), TKind::Pg, {{300, 200}, {310, 200}, {310, 210}});
-  AddObject(AddGroup(engine), TKind::Pg, {{1000, 1000}, {1010, 1000}, {1010, 1010}});
+  AddObject(AddGroup(engine), TShapeKind::Polygon, {{0, 0}, {10, 0}, {10, 10}}).Pen.Width = 1;
+  AddObject(AddGroup(engine), TShapeKind::Polygon, {{300, 200}, {310, 200}, {310, 210}});
+  AddObject(AddGroup(engine), TShapeKind::Polygon, {{1000, 1000}, {1010, 1000}, {1010, 1010}});
   engine.Zoom = 1;
   QGuiApplication::clipboard()->clear();
   ExportSelectedEMF(engine);  // nothing selected: nothing happens

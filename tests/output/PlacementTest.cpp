@@ -12,14 +12,14 @@
 
 namespace {
 
-std::vector<TVertex> AllVertices(const TVectorEngine& e) {
+std::vector<TVertex> AllVertices(const TDocument& e) {
   std::vector<TVertex> v;
   for (const auto& g : e.Objects)
     for (const auto& o : g->Objects) v.insert(v.end(), o->Vertices.begin(), o->Vertices.end());
   return v;
 }
 
-void ExpectRestored(const TVectorEngine& e, const std::vector<TVertex>& before, double zoom) {
+void ExpectRestored(const TDocument& e, const std::vector<TVertex>& before, double zoom) {
   const auto after = AllVertices(e);
   ASSERT_EQ(after.size(), before.size());
   for (std::size_t i = 0; i < after.size(); ++i) {
@@ -35,7 +35,7 @@ void ExpectRestored(const TVectorEngine& e, const std::vector<TVertex>& before, 
   }
 }
 
-const std::pair<const char*, std::function<void(TVectorEngine&, const QString&)>> kExports[] = {
+const std::pair<const char*, std::function<void(TDocument&, const QString&)>> kExports[] = {
     {"svg", SaveToSVG}, {"eps", SaveToEPS},   {"pdf", SaveToPDF},  {"emf", SaveToEMF},
     {"wmf", SaveToWMF}, {"png", SaveBitmaps}, {"gif", SaveBitmaps}};
 
@@ -44,7 +44,7 @@ TEST(Placement, EveryExportLeavesTheDocumentAsItWasAfterSuccessAndFailure) {
   QTemporaryDir dir;
   for (const auto& [ext, run] : kExports) {
     SCOPED_TRACE(ext);
-    TVectorEngine engine;
+    TDocument engine;
     BuildSmallDocument(engine);
     engine.Zoom = 0.37;
     engine.SetOffset(7, -3);
@@ -67,7 +67,7 @@ TEST(Placement, AFailedExportKeepsTheOlderFileAndLeavesNoOther) {
   QTemporaryDir dir;
   for (const auto& [ext, run] : kExports) {
     SCOPED_TRACE(ext);
-    TVectorEngine engine;
+    TDocument engine;
     BuildSmallDocument(engine);
     engine.Zoom = std::numeric_limits<double>::quiet_NaN();
     const QString name = dir.filePath(QStringLiteral("old.") + ext);
@@ -86,7 +86,7 @@ TEST(Placement, AFailedExportKeepsTheOlderFileAndLeavesNoOther) {
 }
 
 TEST(Placement, AnUnusableZoomIsRefusedBeforeAnythingMoves) {
-  TVectorEngine engine;
+  TDocument engine;
   BuildSmallDocument(engine);
   engine.SetOffset(7, -3);
   engine.Zoom = 0;
@@ -96,7 +96,7 @@ TEST(Placement, AnUnusableZoomIsRefusedBeforeAnythingMoves) {
 }
 
 TEST(Placement, EditModeStillPlacesTheWholeDrawing) {
-  TVectorEngine engine;
+  TDocument engine;
   BuildSmallDocument(engine);
   engine.SetEditable(1);
   const QByteArray svg = SVGText(engine);
@@ -112,22 +112,22 @@ TEST(Placement, HostileValuesNeverCrashAnExport) {
   EnsureGuiApplication();
   QTemporaryDir dir;
   const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-  const std::vector<std::function<void(TVectorEngine&)>> spoilers = {
-      [&](TVectorEngine& e) { e.Objects[0]->Objects[0]->Vertices[0].x = nan; },
-      [&](TVectorEngine& e) { e.Objects[0]->Objects[0]->Vertices[1].y = 1e300; },
-      [&](TVectorEngine& e) { e.Objects[0]->Objects[0]->Vertices[1].z = -1000; },
-      [&](TVectorEngine& e) { e.Objects[1]->Objects[0]->Pen.Width = inf; },
-      [&](TVectorEngine& e) { e.Objects[1]->Objects[1]->Font.Size = std::numeric_limits<std::int32_t>::max(); },
-      [&](TVectorEngine& e) { e.Objects[1]->Objects[1]->Vertices.clear(); },
-      [&](TVectorEngine& e) {
+  const std::vector<std::function<void(TDocument&)>> spoilers = {
+      [&](TDocument& e) { e.Objects[0]->Objects[0]->Vertices[0].x = nan; },
+      [&](TDocument& e) { e.Objects[0]->Objects[0]->Vertices[1].y = 1e300; },
+      [&](TDocument& e) { e.Objects[0]->Objects[0]->Vertices[1].z = -1000; },
+      [&](TDocument& e) { e.Objects[1]->Objects[0]->Pen.Width = inf; },
+      [&](TDocument& e) { e.Objects[1]->Objects[1]->Font.Size = std::numeric_limits<std::int32_t>::max(); },
+      [&](TDocument& e) { e.Objects[1]->Objects[1]->Vertices.clear(); },
+      [&](TDocument& e) {
         e.Objects[1]->Objects[0]->Vertices.assign(70000, TVertex{1, 2, 0, false, {}});
       },
-      [&](TVectorEngine& e) { e.Objects.push_back(std::make_unique<TLayers>()); },
+      [&](TDocument& e) { e.Objects.push_back(std::make_unique<TGroup>()); },
   };
   for (std::size_t i = 0; i < spoilers.size(); ++i)
     for (const auto& [ext, run] : kExports) {
       SCOPED_TRACE(std::to_string(i) + " " + ext);
-      TVectorEngine engine;
+      TDocument engine;
       BuildSmallDocument(engine);
       engine.IgnoreFontExport = false;
       spoilers[i](engine);

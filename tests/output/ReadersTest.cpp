@@ -17,7 +17,7 @@ class Readers : public ::testing::Test {
     // Without text, so that font choices do not enter the pixel comparison.
     BuildSmallDocument(engine);
     engine.Objects[1]->Objects.pop_back();
-    TObject2D& thick = AddObject(AddGroup(engine), TKind::Pl, {{120, 10}, {180, 90}, {140, 95}});
+    TShape& thick = AddObject(AddGroup(engine), TShapeKind::Polyline, {{120, 10}, {180, 90}, {140, 95}});
     thick.Pen.Width = 5;
     thick.Pen.Color = 0xff202020u;
     // Exported from a view zoomed out to half, where the pen margin (kept in world units) and the
@@ -60,7 +60,7 @@ class Readers : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  TVectorEngine engine;
+  TDocument engine;
   QImage reference;
 };
 

@@ -15,13 +15,13 @@ void EnsureGuiApplication() {
   new QGuiApplication(argc, argv);
 }
 
-TLayers& AddGroup(TVectorEngine& engine) {
-  engine.Objects.push_back(std::make_unique<TLayers>());
+TGroup& AddGroup(TDocument& engine) {
+  engine.Objects.push_back(std::make_unique<TGroup>());
   return *engine.Objects.back();
 }
 
-TObject2D& AddObject(TLayers& group, TKind kind, std::vector<std::pair<double, double>> points) {
-  auto o = std::make_unique<TObject2D>();
+TShape& AddObject(TGroup& group, TShapeKind kind, std::vector<std::pair<double, double>> points) {
+  auto o = std::make_unique<TShape>();
   o->Kind = kind;
   for (auto [x, y] : points) o->Vertices.push_back(TVertex{x, y, 0, false, {}});
   o->ObjCount = o->GetVertexCount();
@@ -29,16 +29,16 @@ TObject2D& AddObject(TLayers& group, TKind kind, std::vector<std::pair<double, d
   return *group.Objects.back();
 }
 
-void BuildSmallDocument(TVectorEngine& engine, const QString& text) {
-  TObject2D& line = AddObject(AddGroup(engine), TKind::Pl, {{0, 0}, {100, 50}});
+void BuildSmallDocument(TDocument& engine, const QString& text) {
+  TShape& line = AddObject(AddGroup(engine), TShapeKind::Polyline, {{0, 0}, {100, 50}});
   line.Pen.Color = 0xffff0000u;
   line.Pen.Width = 2;
-  TLayers& second = AddGroup(engine);
-  TObject2D& poly = AddObject(second, TKind::Pg, {{20, 60}, {80, 60}, {50, 100}});
+  TGroup& second = AddGroup(engine);
+  TShape& poly = AddObject(second, TShapeKind::Polygon, {{20, 60}, {80, 60}, {50, 100}});
   poly.Brush.Color = 0xff0000ffu;
   poly.Pen.Color = 0xff008000u;
   poly.Pen.Width = 0.4;
-  TObject2D& t = AddObject(second, TKind::Tx, {{10, 110}, {90, 130}});
+  TShape& t = AddObject(second, TShapeKind::Text, {{10, 110}, {90, 130}});
   t.Text = text;
   t.Font.Name = QStringLiteral("Times New Roman");
   t.Font.Size = 12;

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "VCore.h"
+#include "Document.h"
 
 // The application that fonts, painting and the clipboard need; created once.
 void EnsureGuiApplication();
 
-TObject2D& AddObject(TLayers& group, TKind kind, std::vector<std::pair<double, double>> points);
-TLayers& AddGroup(TVectorEngine& engine);
+TShape& AddObject(TGroup& group, TShapeKind kind, std::vector<std::pair<double, double>> points);
+TGroup& AddGroup(TDocument& engine);
 
 // A red polyline, a blue polygon with a green outline and (in the second group) a text.
-void BuildSmallDocument(TVectorEngine& engine, const QString& text = QStringLiteral("Abc"));
+void BuildSmallDocument(TDocument& engine, const QString& text = QStringLiteral("Abc"));
 
 // The file's lines, split at CR LF; fails the test when a line ends otherwise.
 std::vector<std::string> SplitCrLf(const QByteArray& bytes);

@@ -15,7 +15,7 @@ class TextExports : public ::testing::Test {
     BuildSmallDocument(engine);
     engine.IgnoreFontExport = false;
   }
-  TVectorEngine engine;
+  TDocument engine;
 };
 
 void ExpectLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
@@ -200,10 +200,10 @@ TEST_F(TextExports, PdfAndEpsSetEachTextInItsStandardFontOrAsOutlines) {
       {"Noto Serif", 2, "italic", "Times-Italic", true}, {"Noto Sans", 0, "\ua723\u1e25", nullptr, true},
   };
   engine.Objects[1]->Objects.pop_back();
-  TLayers& texts = AddGroup(engine);
+  TGroup& texts = AddGroup(engine);
   double y = 200;
   for (const TCase& c : cases) {
-    TObject2D& t = AddObject(texts, TKind::Tx, {{0, y}, {50, y + 20}});
+    TShape& t = AddObject(texts, TShapeKind::Text, {{0, y}, {50, y + 20}});
     t.Text = QString::fromUtf8(c.Text);
     t.Font.Name = QString::fromLatin1(c.Font);
     t.Font.Style = c.Style;
@@ -260,7 +260,7 @@ TEST_F(TextExports, SvgTextsNameTheirKindOfFontAndTheirStyle) {
       {"Arial", 3, "font-family:'Arial', sans-serif; font-size:12px; text-decoration:underline\""},
       {"Times New Roman", 4, "font-family:'Times New Roman', serif; font-size:12px; text-decoration:line-through\""},
   };
-  TObject2D& text = *engine.Objects[1]->Objects[1];
+  TShape& text = *engine.Objects[1]->Objects[1];
   for (const auto& c : cases) {
     text.Font.Name = QString::fromLatin1(c.Font);
     text.Font.Style = c.Style;

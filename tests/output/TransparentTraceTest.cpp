@@ -14,7 +14,7 @@
 #include "QPainterCanvas.h"
 #include "TestSupport.h"
 #include "TracedGroup.h"
-#include "ULTRA.h"
+#include "Tracer.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ class TransparentTrace : public ::testing::Test {
 
   // The plate in the first group, the trace in the second, at zoom 1: view pixels are world units.
   void Build(TTraceMethod method, bool transparent) {
-    TULTRA tracer;
+    TTracer tracer;
     tracer.SetMethod(method);
     const QImage picture = RingPicture();
     tracer.SetBitmap(picture);
@@ -55,7 +55,7 @@ class TransparentTrace : public ::testing::Test {
     tracer.start();
     tracer.wait();
     ASSERT_GT(tracer.GetObjectCount(), 1);
-    TObject2D& plate = AddObject(AddGroup(engine), TKind::Pg, {{0, 0}, {Side, 0}, {Side, Side}, {0, Side}});
+    TShape& plate = AddObject(AddGroup(engine), TShapeKind::Polygon, {{0, 0}, {Side, 0}, {Side, Side}, {0, Side}});
     plate.Brush.Color = Plate;
     TTracedGroupOptions options;
     options.Transparent = transparent;
@@ -124,7 +124,7 @@ class TransparentTrace : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  TVectorEngine engine;
+  TDocument engine;
 };
 
 const char* const Readers[] = {"screen", "print", "png", "svg", "pdf", "eps"};
@@ -164,9 +164,9 @@ TEST_F(TransparentTrace, HolesShowThePlateAndNothingIsFramedInEveryReader) {
 // A polygon without an outline covers its own pixels and no more: a PDF line of width 0 is the
 // device's thinnest line, which framed every polygon of a trace in its own colour.
 TEST_F(TransparentTrace, AZeroWidthOutlineDrawsNothingInAnyReader) {
-  TObject2D& paper = AddObject(AddGroup(engine), TKind::Pg, {{0, 0}, {Side, 0}, {Side, Side}, {0, Side}});
+  TShape& paper = AddObject(AddGroup(engine), TShapeKind::Polygon, {{0, 0}, {Side, 0}, {Side, Side}, {0, Side}});
   paper.Brush.Color = 0xffffffffu;
-  TObject2D& square = AddObject(AddGroup(engine), TKind::Pg, {{20, 20}, {40, 20}, {40, 40}, {20, 40}});
+  TShape& square = AddObject(AddGroup(engine), TShapeKind::Polygon, {{20, 20}, {40, 20}, {40, 40}, {20, 40}});
   square.Brush.Color = square.Pen.Color = 0xff000000u;
   square.Pen.Width = 0;
   engine.Zoom = 1;

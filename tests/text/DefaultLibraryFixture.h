@@ -5,19 +5,19 @@
 
 #include <QString>
 
+#include "Document.h"
 #include "TestSupport.h"
-#include "VCore.h"
 
 class TDefaultLibraryTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     EnsureGuiApplication();
-    engine = new TVectorEngine;
+    engine = new TDocument;
     engine->LoadLibraryFromFile(QStringLiteral(TESSARO_DEFAULT_LIBRARY));
   }
   static void TearDownTestSuite() {
     delete engine;
     engine = nullptr;
   }
-  static inline TVectorEngine* engine = nullptr;
+  static inline TDocument* engine = nullptr;
 };

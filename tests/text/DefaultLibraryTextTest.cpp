@@ -3,8 +3,8 @@
 
 #include <QGuiApplication>
 
-#include "HieroglyphicText.h"
 #include "DefaultLibraryFixture.h"
+#include "HieroglyphicText.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST_F(DefaultLibraryText, TypedAndPastedTextGiveTheSameSigns) {
   // Each sign its own group, the cartouche one more; the signs' outlines fill their boxes.
   TTextLayout royal;
   ASSERT_TRUE(writer.LayOut(QStringLiteral("<-ra-mn-xpr->"), {}, royal, error));
-  const TLayersList groups = writer.Groups(royal, 100, 50);
+  const TGroupList groups = writer.Groups(royal, 100, 50);
   ASSERT_EQ(groups.size(), 4u);
   for (std::size_t i = 0; i < 3; ++i) {
     double left = 1e300, right = -1e300, top = 1e300;

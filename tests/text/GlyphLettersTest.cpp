@@ -6,9 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "DefaultLibraryFixture.h"
 #include "GlyphLetters.h"
 #include "QPainterCanvas.h"
-#include "DefaultLibraryFixture.h"
 
 namespace {
 
@@ -64,27 +64,45 @@ const struct {
   const char* serif;
   const char* transliteration;
 } kCodings[] = {
-    {u"\uA723", "tnr_~A", "tti_A"},       {u"\u021D", "tnr_~A", "tti_A"},  // ꜣ and the older yogh
-    {u"\uA722", "tnr_~*A", "tti_*A"},     {u"\u021C", "tnr_~*A", "tti_*A"},
-    {u"\uA7BD", "tnr_~i", "tti_i"},       {u"\u1EC9", "tnr_~i", "tti_i"},  // ꞽ, ỉ and i͗
-    {u"i\u0357", "tnr_~i", "tti_i"},      {u"\uA7BC", "tnr_~*i", "tti_*i"},
-    {u"\u1EC8", "tnr_~*i", "tti_*i"},     {u"I\u0357", "tnr_~*i", "tti_*i"},
-    {u"\uA725", "tnr_~a", "tti_a"},       {u"\u02BF", "tnr_~a", "tti_a"},  // ꜥ and the half ring
-    {u"\uA724", "tnr_~*a", "tti_*a"},     {u"\u1E25", "tnr_~H", "tti_H"},
+    {u"\uA723", "tnr_~A", "tti_A"},
+    {u"\u021D", "tnr_~A", "tti_A"},  // ꜣ and the older yogh
+    {u"\uA722", "tnr_~*A", "tti_*A"},
+    {u"\u021C", "tnr_~*A", "tti_*A"},
+    {u"\uA7BD", "tnr_~i", "tti_i"},
+    {u"\u1EC9", "tnr_~i", "tti_i"},  // ꞽ, ỉ and i͗
+    {u"i\u0357", "tnr_~i", "tti_i"},
+    {u"\uA7BC", "tnr_~*i", "tti_*i"},
+    {u"\u1EC8", "tnr_~*i", "tti_*i"},
+    {u"I\u0357", "tnr_~*i", "tti_*i"},
+    {u"\uA725", "tnr_~a", "tti_a"},
+    {u"\u02BF", "tnr_~a", "tti_a"},  // ꜥ and the half ring
+    {u"\uA724", "tnr_~*a", "tti_*a"},
+    {u"\u1E25", "tnr_~H", "tti_H"},
     {u"h\u0323", "tnr_~H", "tti_H"},  // decomposed ḥ, composed before the lookup
-    {u"\u1E24", "tnr_~*H", "tti_*H"},     {u"\u1E2B", "tnr_~x", "tti_x"},
-    {u"\u1E2A", "tnr_~*x", "tti_*x"},     {u"\u1E96", "tnr_~X", "tti_X"},
-    {u"H\u0331", "tnr_~*X", "tti_*X"},    {u"\u015B", "tnr_~s\u00B4", "tti_s\u00B4"},
+    {u"\u1E24", "tnr_~*H", "tti_*H"},
+    {u"\u1E2B", "tnr_~x", "tti_x"},
+    {u"\u1E2A", "tnr_~*x", "tti_*x"},
+    {u"\u1E96", "tnr_~X", "tti_X"},
+    {u"H\u0331", "tnr_~*X", "tti_*X"},
+    {u"\u015B", "tnr_~s\u00B4", "tti_s\u00B4"},
     {u"\u015A", "tnr_~*s\u00B4", "tti_*s\u00B4"},
-    {u"\u0161", "tnr_\u0161", "tti_S"},  {u"\u0160", "tnr_\u0160", "tti_*S"},
-    {u"\u1E33", "tnr_~q", "tti_q"},       {u"\u1E32", "tnr_~*q", "tti_*q"},
-    {u"\u1E6F", "tnr_~T", "tti_T"},       {u"\u1E6E", "tnr_~*T", "tti_*T"},
-    {u"\u1E0F", "tnr_~D", "tti_D"},       {u"\u1E0E", "tnr_~*D", "tti_*D"},
+    {u"\u0161", "tnr_\u0161", "tti_S"},
+    {u"\u0160", "tnr_\u0160", "tti_*S"},
+    {u"\u1E33", "tnr_~q", "tti_q"},
+    {u"\u1E32", "tnr_~*q", "tti_*q"},
+    {u"\u1E6F", "tnr_~T", "tti_T"},
+    {u"\u1E6E", "tnr_~*T", "tti_*T"},
+    {u"\u1E0F", "tnr_~D", "tti_D"},
+    {u"\u1E0E", "tnr_~*D", "tti_*D"},
     // Typed keys: ASCII is a Manuel de Codage key in the transliteration font, itself in the serif.
-    {u"H", "tnr_H", "tti_H"},             {u"A", "tnr_A", "tti_A"},
-    {u"*H", "tnr_*", "tti_*H"},           {u"*h", "tnr_*", "tti_*h"},
-    {u"y", "tnr_y", "tti_y"},             {u"=", "tnr_=", "tti_="},
-    {u".", "tnr_.", "tti_."},             {u"-", "tnr_-", "tti_-"},
+    {u"H", "tnr_H", "tti_H"},
+    {u"A", "tnr_A", "tti_A"},
+    {u"*H", "tnr_*", "tti_*H"},
+    {u"*h", "tnr_*", "tti_*h"},
+    {u"y", "tnr_y", "tti_y"},
+    {u"=", "tnr_=", "tti_="},
+    {u".", "tnr_.", "tti_."},
+    {u"-", "tnr_-", "tti_-"},
 };
 
 TEST(GlyphLetters, EveryCodingOfALetterNamesTheSameSign) {
@@ -111,7 +129,8 @@ TEST(GlyphLetters, MissingCharactersAreNamedOnceEach) {
 TEST_F(GlyphLettersLibrary, EveryLetterHasASignThatDrawsItself) {
   ASSERT_GT(engine->Signs.Count(), 1000);
   // The alphabet as Egyptologists write it, its capitals, and the marks between words.
-  const QString small = QString::fromUtf16(u"\uA723\uA7BD\uA725ywbpfmnrh\u1E25\u1E2B\u1E96zs\u015B\u0161\u1E33kgt\u1E6Fd\u1E0F");
+  const QString small =
+      QString::fromUtf16(u"\uA723\uA7BD\uA725ywbpfmnrh\u1E25\u1E2B\u1E96zs\u015B\u0161\u1E33kgt\u1E6Fd\u1E0F");
   const QStringList capitals = QString::fromUtf16(
                                    u"\uA722 \uA7BC \uA724 Y W B P F M N R H \u1E24 \u1E2A H\u0331 Z S \u015A \u0160 "
                                    u"\u1E32 K G T \u1E6E D \u1E0E")
@@ -156,11 +175,11 @@ TEST_F(GlyphLettersLibrary, EveryLetterHasASignThatDrawsItself) {
 TEST(GlyphLettersAsText, EveryLetterIsDrawnInTextObjects) {
   EnsureGuiApplication();
   const auto draw = [](const QString& text, const QString& fontName) {
-    TVectorEngine engine;
+    TDocument engine;
     engine.SetZoom(1);
-    auto group = std::make_unique<TLayers>();
-    auto t = std::make_unique<TObject2D>();
-    t->Kind = TKind::Tx;
+    auto group = std::make_unique<TGroup>();
+    auto t = std::make_unique<TShape>();
+    t->Kind = TShapeKind::Text;
     t->Vertices = {TVertex{10, 10, 0, false, {}}, TVertex{150, 110, 0, false, {}}};
     t->ObjCount = 2;
     t->Text = text;

@@ -15,7 +15,7 @@ namespace {
 
 // The extent of a written document's outlines, in drawing units.
 QRectF DocumentExtent(const QString& file) {
-  TVectorEngine engine;
+  TDocument engine;
   EXPECT_TRUE(engine.LoadFromFile(file).IsWhole());
   double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
   for (const auto& g : engine.Objects)
@@ -70,7 +70,7 @@ class WriteCommand : public ::testing::Test {
 
 TEST_F(WriteCommand, WritesEachSignAsItsOwnGroupOfADocument) {
   ASSERT_EQ(Run({QStringLiteral("write"), QStringLiteral("i-mn:n-ra"), Path("text.tsd")}), 0) << output.toStdString();
-  TVectorEngine typed;
+  TDocument typed;
   ASSERT_TRUE(typed.LoadFromFile(Path("text.tsd")).IsWhole());
   ASSERT_EQ(typed.GetObjectCount(), 4);
   // Pasted Unicode gives the same drawing.
@@ -83,7 +83,7 @@ TEST_F(WriteCommand, WritesEachSignAsItsOwnGroupOfADocument) {
   EXPECT_EQ(a.readAll(), b.readAll());
   // A cartouche and a damaged stretch are groups of their own.
   ASSERT_EQ(Run({QStringLiteral("write"), QStringLiteral("#b-i-#e-<-ra-mn->"), Path("royal.tsd")}), 0);
-  TVectorEngine royal;
+  TDocument royal;
   ASSERT_TRUE(royal.LoadFromFile(Path("royal.tsd")).IsWhole());
   ASSERT_EQ(royal.GetObjectCount(), 5);
   EXPECT_EQ(royal.Objects[0]->Objects[0]->Brush.Color, 0xFFD3D3D3u);  // shading, under the signs
@@ -115,7 +115,7 @@ TEST_F(WriteCommand, SvgIsReadByRealReadersAndRightToLeftIsItsMirrorImage) {
 
 TEST_F(WriteCommand, HeightSetsTheQuadratAndScalesSignsAndGapsAlike) {
   // The same texts laid out at the library's own size, the rule's unscaled reference.
-  TVectorEngine library;
+  TDocument library;
   library.LoadLibraryFromFile(QStringLiteral(TESSARO_DEFAULT_LIBRARY));
   THieroglyphWriter writer(library);
   const double natural = writer.QuadratHeight();

@@ -93,7 +93,7 @@ QImage Shapes() {
   return img;
 }
 
-std::vector<TVertexObject> Traced(TULTRA& t) {
+std::vector<TVertexObject> Traced(TTracer& t) {
   t.SetWindow(0, 0, 1 << 20, 1 << 20);
   t.start();
   t.wait();
@@ -103,7 +103,7 @@ std::vector<TVertexObject> Traced(TULTRA& t) {
 TEST(PictureLoader, PlainBmpTracesLikeTheDecodedPicture) {
   QTemporaryDir dir;
   const QImage img = Shapes();
-  TULTRA reference;
+  TTracer reference;
   reference.SetBitmap(img);
   const auto expected = Traced(reference);
   ASSERT_GT(expected.size(), 2u);
@@ -116,7 +116,7 @@ TEST(PictureLoader, PlainBmpTracesLikeTheDecodedPicture) {
                {"bottom-up-32.bmp", 32, false},
                {"top-down-32.bmp", 32, true}};
   for (const auto& c : cases) {
-    TULTRA t;
+    TTracer t;
     t.LoadBitmap(WriteFile(dir, c.name, BmpBytes(img, c.bpp, c.topDown)));
     EXPECT_TRUE(Traced(t) == expected) << c.name;
   }
@@ -149,7 +149,7 @@ TEST(PictureLoader, RefusesWhatCannotBeDecoded) {
        }()},
   };
   for (const auto& c : cases) {
-    TULTRA t;
+    TTracer t;
     const QString path = WriteFile(dir, c.name, c.bytes);
     try {
       t.LoadBitmap(path);
@@ -162,7 +162,7 @@ TEST(PictureLoader, RefusesWhatCannotBeDecoded) {
       EXPECT_GT(std::strlen(e.what()), 10u) << c.name;
     }
   }
-  TULTRA t;
+  TTracer t;
   EXPECT_THROW(t.LoadBitmap(dir.filePath("missing.png")), TTraceError);
   EXPECT_THROW(t.LoadBitmap(WriteFile(dir, "noise2.png", QByteArray(1000, '\x5a'))), TTraceError);
 }
@@ -180,7 +180,7 @@ TEST(PictureLoader, RefusesABmpWhoseRowsEndEarly) {
   const QByteArray cut[] = {BmpBytes(Shapes(), 24, false).chopped(500), BmpBytes(Shapes(), 32, true).chopped(1),
                             indexed.chopped(700)};
   for (const QByteArray& bytes : cut) {
-    TULTRA t;
+    TTracer t;
     try {
       t.LoadBitmap(WriteFile(dir, "cut.bmp", bytes));
       ADD_FAILURE() << "a BMP of " << bytes.size() << " bytes was accepted";
@@ -194,7 +194,7 @@ TEST(PictureLoader, RefusesAPictureTooLargeForMemoryBeforeDecoding) {
   QTemporaryDir dir;
   // 200000 x 200000 pixels would need hundreds of gigabytes; the header alone must be enough to refuse it.
   const QString path = WriteFile(dir, "huge.png", PngHeader(200000, 200000));
-  TULTRA t;
+  TTracer t;
   try {
     t.LoadBitmap(path);
     FAIL() << "a picture of 4e10 pixels was accepted";
@@ -204,7 +204,7 @@ TEST(PictureLoader, RefusesAPictureTooLargeForMemoryBeforeDecoding) {
 }
 
 TEST(PictureLoader, ScaleCountsInTheEstimate) {
-  TULTRA t;
+  TTracer t;
   t.SetWindow(0, 0, 1000, 1000);
   const std::int64_t plain = t.EstimateMemory(QSize(1000, 1000));
   t.SetScale(10);
@@ -217,7 +217,7 @@ TEST(PictureLoader, ReadsTiff) {
   FillBlack(img, 10, 10, 20, 20);
   const QString path = dir.filePath("p.tif");
   ASSERT_TRUE(img.save(path, "TIFF")) << "the TIFF image plugin is missing";
-  TULTRA t;
+  TTracer t;
   t.LoadBitmap(path);
   t.SetWindow(0, 0, 40, 30);
   t.start();
@@ -258,7 +258,7 @@ TEST(PictureLoader, RefusesCutShortGifAndJpeg) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TULTRA t;
+    TTracer t;
     const QString path = WriteFile(dir, c.name, c.bytes);
     if (!c.says) {
       EXPECT_NO_THROW(t.LoadBitmap(path));

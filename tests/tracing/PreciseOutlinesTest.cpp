@@ -1,7 +1,6 @@
 // Precise outlines: flattening within the tolerance, outlines along pixel edges in painting
 // order, the dialog's settings, and a line drawing redrawn from its trace.
 #include <gtest/gtest.h>
-
 #include <potracelib.h>
 
 #include <QCoreApplication>
@@ -108,14 +107,14 @@ TEST(PreciseOutlines, SettingsFollowTheDialogsBoxes) {
   }
 }
 
-TULTRA& Precise(TULTRA& t, double reduction = 2, int minimum = 1) {
+TTracer& Precise(TTracer& t, double reduction = 2, int minimum = 1) {
   t.SetMethod(TTraceMethod::Precise);
   t.SetReduction(reduction);
   t.SetMinimumSize(minimum);
   return t;
 }
 
-QRectF BoundsOf(const TULTRA& t, int obj) {
+QRectF BoundsOf(const TTracer& t, int obj) {
   QPolygonF p;
   for (int v = 0; v < t.GetVertexCount(obj); ++v) p << t.GetVertex(obj, v);
   return p.boundingRect();
@@ -129,7 +128,7 @@ TEST(PreciseOutlines, NestedShapesComeParentFirstAlongPixelEdges) {
     for (int x = 7; x <= 18; ++x) img.setPixel(x, y, 0xffffffffu);
   FillBlack(img, 11, 11, 14, 14);
   FillBlack(img, 28, 5, 35, 12);
-  TULTRA t;
+  TTracer t;
   Trace(Precise(t, 0), img);
   ASSERT_TRUE(t.IsReady());
   EXPECT_EQ(t.GetImageWidth(), 40);  // the whole picture, not the classic method's width less 2
@@ -179,7 +178,8 @@ std::vector<std::pair<TAlphaColor, QPolygonF>> WholeTrace(const QImage& img, con
   std::vector<potrace_word> map(static_cast<std::size_t>(words * img.height()), 0);
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x)
-      if (img.pixel(x, y) == 0xff000000u) map[static_cast<std::size_t>(y * words + x / Bits)] |= potrace_word{1} << (Bits - 1 - x % Bits);
+      if (img.pixel(x, y) == 0xff000000u)
+        map[static_cast<std::size_t>(y * words + x / Bits)] |= potrace_word{1} << (Bits - 1 - x % Bits);
   const potrace_bitmap_t bitmap{img.width(), img.height(), words, map.data()};
   potrace_param_t* param = potrace_param_default();
   param->turdsize = s.SpeckleArea;
@@ -208,7 +208,8 @@ std::vector<std::pair<TAlphaColor, QPolygonF>> WholeTrace(const QImage& img, con
         }
         at = p2;
       }
-      out.push_back({path->sign == '+' ? TraceBlack : TraceWhite, QPolygonF(QList<QPointF>(points.begin(), points.end()))});
+      out.push_back(
+          {path->sign == '+' ? TraceBlack : TraceWhite, QPolygonF(QList<QPointF>(points.begin(), points.end()))});
       if (path->childlist) todo.push_back(path->childlist);
     }
   }
@@ -233,7 +234,7 @@ TEST(PreciseOutlines, InkTracedPieceByPieceDrawsAsOneWholeTrace) {
     for (int x = 70; x <= 140; ++x) img.setPixel(x, y, 0xffffffffu);
   FillBlack(img, 90, 85, 118, 104);
   for (const double reduction : {0.0, 2.0}) {
-    TULTRA t;
+    TTracer t;
     Trace(Precise(t, reduction), img);
     ASSERT_TRUE(t.IsReady());
     std::vector<std::pair<TAlphaColor, QPolygonF>> pieces;
@@ -266,7 +267,7 @@ TEST(PreciseOutlines, SmallestPolygonDropsSpecklesBySize) {
   FillBlack(img, 18, 3, 20, 5);  // 3 x 3
   const struct { int minimum, objects; } cases[] = {{1, 3}, {2, 2}, {3, 1}, {4, 0}};
   for (const auto& c : cases) {
-    TULTRA t;
+    TTracer t;
     Trace(Precise(t, 2, c.minimum), img);
     EXPECT_EQ(t.GetObjectCount(), c.objects) << c.minimum;
   }
@@ -282,7 +283,7 @@ TEST(PreciseOutlines, WindowAndScaleAreHonoured) {
     double slack;  // the smooth scaling blurs edges, which binarising again may move a pixel
   } cases[] = {{1.0, {10, 10, 10, 10}, 40, 0}, {2.0, {20, 20, 20, 20}, 80, 1}};
   for (const auto& c : cases) {
-    TULTRA t;
+    TTracer t;
     Precise(t, 0);
     t.SetScale(c.scale);
     t.SetBitmap(img);
@@ -309,9 +310,9 @@ TEST(PreciseOutlines, StagesArriveInOrderOnTheGuiThread) {
   FillBlack(img, 40, 40, 200, 120);
   std::vector<int> stages;
   QEventLoop loop;
-  TULTRA t;
+  TTracer t;
   QObject::connect(
-      &t, &TULTRA::Stage, &loop,
+      &t, &TTracer::Stage, &loop,
       [&](int s) {
         stages.push_back(s);
         if (s == 0) loop.quit();

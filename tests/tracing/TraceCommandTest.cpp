@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <cmath>
 
+#include "Document.h"
 #include "TracingFixtures.h"
-#include "VCore.h"
 
 namespace {
 struct TCliRun {
@@ -38,7 +38,7 @@ TEST(TraceCommand, WritesTheBackgroundAndThePolygonsAsOneGroup) {
   const TCliRun run = RunCli({pic, out, "--denoise", "0"});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
 
-  TULTRA t;
+  TTracer t;
   t.SetDenoise(0);
   t.SetMinimumSize(1);
   Trace(t, Picture());
@@ -46,13 +46,13 @@ TEST(TraceCommand, WritesTheBackgroundAndThePolygonsAsOneGroup) {
   for (int i = 0; i < t.GetObjectCount(); ++i) points += t.GetVertexCount(i);
   EXPECT_EQ(run.out.trimmed(), QStringLiteral("%1 polygons and %2 points").arg(t.GetObjectCount()).arg(points));
 
-  TVectorEngine engine;
+  TDocument engine;
   engine.LoadFromFile(out);
   ASSERT_EQ(engine.GetObjectCount(), 1);
-  const TLayers& group = *engine.Objects[0];
+  const TGroup& group = *engine.Objects[0];
   ASSERT_EQ(group.GetChunksCount(), t.GetObjectCount() + 1);
-  const TObject2D& background = *group.Objects[0];
-  EXPECT_EQ(background.Kind, TKind::Pg);
+  const TShape& background = *group.Objects[0];
+  EXPECT_EQ(background.Kind, TShapeKind::Polygon);
   EXPECT_EQ(background.Brush.Color, t.GetObjectColor(0));
   const double w = 58, h = 38;
   const double corners[5][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}, {0, 0}};
@@ -62,8 +62,8 @@ TEST(TraceCommand, WritesTheBackgroundAndThePolygonsAsOneGroup) {
     EXPECT_EQ(background.Vertices[v].y, corners[v][1]);
   }
   for (int i = 0; i < t.GetObjectCount(); ++i) {
-    const TObject2D& o = *group.Objects[static_cast<std::size_t>(i) + 1];
-    EXPECT_EQ(o.Kind, TKind::Pg);
+    const TShape& o = *group.Objects[static_cast<std::size_t>(i) + 1];
+    EXPECT_EQ(o.Kind, TShapeKind::Polygon);
     EXPECT_EQ(o.Brush.Color, t.GetObjectColor(i));
     ASSERT_EQ(o.GetVertexCount(), t.GetVertexCount(i));
     for (int v = 0; v < o.GetVertexCount(); ++v) {
@@ -99,7 +99,7 @@ TEST(TraceCommand, EachMethodWritesDocumentsAndExports) {
     const char* threshold;
   } methods[] = {{"classic", TTraceMethod::Classic, "8"}, {"precise", TTraceMethod::Precise, "auto"}};
   for (const auto& m : methods) {
-    TULTRA t;
+    TTracer t;
     t.SetMethod(m.value);
     t.SetAutomaticThreshold(QString(m.threshold) == "auto");
     t.SetDenoise(1);
@@ -119,17 +119,17 @@ TEST(TraceCommand, EachMethodWritesDocumentsAndExports) {
                       .arg(t.GetCut());
     EXPECT_EQ(run.out.trimmed(), expected) << m.method;
 
-    TVectorEngine engine;
+    TDocument engine;
     engine.LoadFromFile(tsd);
     ASSERT_EQ(engine.GetObjectCount(), 1) << m.method;
-    const TLayers& group = *engine.Objects[0];
+    const TGroup& group = *engine.Objects[0];
     ASSERT_EQ(group.GetChunksCount(), t.GetObjectCount() + 1) << m.method;
     EXPECT_EQ(group.Objects[0]->Brush.Color, t.GetBackgroundColor());
     EXPECT_EQ(group.Objects[0]->Vertices[2].x, t.GetImageWidth());
     EXPECT_EQ(group.Objects[0]->Vertices[2].y, t.GetImageHeight());
     bool fractions = false;
     for (int i = 0; i < t.GetObjectCount(); ++i) {
-      const TObject2D& o = *group.Objects[static_cast<std::size_t>(i) + 1];
+      const TShape& o = *group.Objects[static_cast<std::size_t>(i) + 1];
       EXPECT_EQ(o.Brush.Color, t.GetObjectColor(i));
       ASSERT_EQ(o.GetVertexCount(), t.GetVertexCount(i));
       for (int v = 0; v < o.GetVertexCount(); ++v) {
@@ -186,7 +186,7 @@ TEST(TraceCommand, TransparentTraceLeavesThePageOutAndHolesEmpty) {
     const QString tsd = dir.filePath(QStringLiteral("%1.tsd").arg(method));
     const TCliRun run = RunCli({pic, tsd, "--transparent", "--method", method});
     ASSERT_EQ(run.code, 0) << run.err.toStdString();
-    TVectorEngine engine;
+    TDocument engine;
     engine.LoadFromFile(tsd);
     ASSERT_EQ(engine.GetObjectCount(), 1);
     ASSERT_EQ(engine.Objects[0]->GetChunksCount(), 1) << method << ": the ring with its hole, nothing else";

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <tuple>
 
+#include "Document.h"
 #include "TracedGroup.h"
 #include "TracingFixtures.h"
-#include "VCore.h"
 
 namespace {
 
-void TraceWith(TULTRA& t, const QImage& picture, TTraceMethod method, QRect window = {}, double scale = 1) {
+void TraceWith(TTracer& t, const QImage& picture, TTraceMethod method, QRect window = {}, double scale = 1) {
   t.SetMethod(method);
   t.SetDenoise(0);
   t.SetMinimumSize(1);
@@ -48,7 +48,7 @@ QImage NestedPicture() {
 }
 
 // The group's polygons filled one after another with a rule, on a plate of mid grey.
-QImage Painted(const TLayers& group, QSize size, Qt::FillRule rule) {
+QImage Painted(const TGroup& group, QSize size, Qt::FillRule rule) {
   QImage out(size, QImage::Format_RGB32);
   out.fill(QColor(128, 128, 128));
   QPainter painter(&out);
@@ -71,7 +71,7 @@ QImage Painted(const TLayers& group, QSize size, Qt::FillRule rule) {
 TEST(TracedGroup, TransparentHolesShowThePlateUnderEitherFillRule) {
   const QImage picture = NestedPicture();
   for (TTraceMethod method : {TTraceMethod::Classic, TTraceMethod::Precise}) {
-    TULTRA t;
+    TTracer t;
     TraceWith(t, picture, method);
     TTracedGroupOptions options;
     options.Transparent = true;
@@ -127,7 +127,7 @@ TEST(TracedGroup, WindowLandsOverItsOwnPartOfThePicture) {
       {TTraceMethod::Precise, QRect(55, 25, 200, 200), 1, 1, {7, 3}},
   };
   for (const TCase& c : cases) {
-    TULTRA t;
+    TTracer t;
     TraceWith(t, picture, c.Method, c.Window, c.Scale);
     TTracedGroupOptions options;
     options.Transparent = true;
@@ -162,7 +162,7 @@ TEST(TracedGroup, WindowLandsOverItsOwnPartOfThePicture) {
 TEST(TracedGroup, PageRectangleCoversTheWindow) {
   QImage picture = WhitePicture(100, 70);
   FillBlack(picture, 60, 30, 79, 49);
-  TULTRA t;
+  TTracer t;
   TraceWith(t, picture, TTraceMethod::Precise, QRect(50, 20, 40, 40));
   EXPECT_EQ(PlacedPage(t, {true, {1, 2}, 0.5}), QRectF(26, 12, 20, 20));
   EXPECT_EQ(PlacedPage(t, {}), QRectF(0, 0, 40, 40));
@@ -187,7 +187,7 @@ TEST(TracedGroup, PreciseOutlinesStayOnThePicture) {
     Disk(picture, d.cx, d.cy, d.r, 0xff000000u);
     Disk(picture, d.cx, d.cy, d.r * 0.6, 0xffffffffu);
     for (double reduction : {0.0, 2.0, 4.0, 20.0}) {
-      TULTRA t;
+      TTracer t;
       t.SetReduction(reduction);
       TraceWith(t, picture, TTraceMethod::Precise);
       ASSERT_GT(t.GetObjectCount(), 0);
@@ -207,10 +207,10 @@ TEST(TracedGroup, ProgressRisesThroughTheLongStages) {
   QImage picture = WhitePicture(300, 200);
   for (int k = 0; k < 200; ++k) Disk(picture, 7 + (k % 20) * 14.5, 7 + (k / 20) * 19, 4, 0xff000000u);
   for (TTraceMethod method : {TTraceMethod::Classic, TTraceMethod::Precise}) {
-    TULTRA t;
+    TTracer t;
     std::vector<int> told;
     QObject::connect(
-        &t, &TULTRA::Progress, &t, [&](int percent) { told.push_back(percent); }, Qt::DirectConnection);
+        &t, &TTracer::Progress, &t, [&](int percent) { told.push_back(percent); }, Qt::DirectConnection);
     t.SetMethod(method);
     t.SetDenoise(1);
     Trace(t, picture);

@@ -18,7 +18,7 @@ TEST(TracerExample, SquareOnWhiteGivesFrameThenSquare) {
     TExtent square;
   } cases[] = {{2.0, {2, 3, 6, 6}}, {0.0, {2, 2, 6, 6}}};
   for (const auto& c : cases) {
-    TULTRA t;
+    TTracer t;
     t.SetDenoise(0);
     t.SetReduction(c.reduction);
     Trace(t, img);
@@ -41,7 +41,7 @@ TEST(TracerExample, SquareOnWhiteGivesFrameThenSquare) {
 TEST(TracerExample, FirstOutlineStartsAtTheGridsCorner) {
   QImage img = WhitePicture(10, 10);
   FillBlack(img, 3, 3, 6, 6);
-  TULTRA t;
+  TTracer t;
   t.SetBitmap(img);
   t.SetWindow(0, 0, 10, 10);
   t.BlackAndWhite();

@@ -39,7 +39,7 @@ std::vector<bool> Ink(const QImage& img) {
 
 // Draws the traced document as the editor does: the background rectangle, then every outline
 // filled under the even-odd rule, in order.
-QImage DrawBack(const TULTRA& t, QSize size) {
+QImage DrawBack(const TTracer& t, QSize size) {
   QImage img(size, QImage::Format_RGB32);
   img.fill(Qt::white);
   QPainter p(&img);
@@ -57,7 +57,7 @@ QImage DrawBack(const TULTRA& t, QSize size) {
 }
 
 // Pixels that differ from the drawing binarised at half intensity, as a share of its ink.
-double WrongShare(const QImage& drawing, const TULTRA& t) {
+double WrongShare(const QImage& drawing, const TTracer& t) {
   const std::vector<bool> want = Ink(drawing), got = Ink(DrawBack(t, drawing.size()));
   std::size_t wrong = 0, ink = 0;
   for (std::size_t i = 0; i < want.size(); ++i) {
@@ -69,7 +69,7 @@ double WrongShare(const QImage& drawing, const TULTRA& t) {
 
 TEST(TracerFidelity, PreciseOutlinesRedrawAThinLineDrawing) {
   const QImage drawing = LineDrawing();
-  TULTRA precise;
+  TTracer precise;
   precise.SetMethod(TTraceMethod::Precise);
   precise.SetAutomaticThreshold(true);
   precise.SetMinimumSize(1);
@@ -79,7 +79,7 @@ TEST(TracerFidelity, PreciseOutlinesRedrawAThinLineDrawing) {
   EXPECT_GT(precise.GetCut(), 90);
   EXPECT_LT(precise.GetCut(), 170);
 
-  TULTRA classic;  // the dialog's defaults
+  TTracer classic;  // the dialog's defaults
   classic.SetMinimumSize(1);
   Trace(classic, drawing);
 

@@ -6,41 +6,48 @@
 namespace {
 struct TSetterCase {
   const char* name;
-  void (*set)(TULTRA&, double);
-  double (*get)(const TULTRA&);
+  void (*set)(TTracer&, double);
+  double (*get)(const TTracer&);
   double value;
   double expected;
 };
 
-void Threshold(TULTRA& t, double v) { t.SetThreshold(static_cast<int>(v)); }
-void Reduction(TULTRA& t, double v) { t.SetReduction(v); }
-void Minimum(TULTRA& t, double v) { t.SetMinimumSize(static_cast<int>(v)); }
-void Noise(TULTRA& t, double v) { t.SetDenoise(static_cast<int>(v)); }
-double GetThreshold(const TULTRA& t) { return t.GetThreshold(); }
-double GetReduction(const TULTRA& t) { return t.GetReduction(); }
-double GetMinimum(const TULTRA& t) { return t.GetMinimumSize(); }
-double GetNoise(const TULTRA& t) { return t.GetDenoise(); }
+void Threshold(TTracer& t, double v) { t.SetThreshold(static_cast<int>(v)); }
+void Reduction(TTracer& t, double v) { t.SetReduction(v); }
+void Minimum(TTracer& t, double v) { t.SetMinimumSize(static_cast<int>(v)); }
+void Noise(TTracer& t, double v) { t.SetDenoise(static_cast<int>(v)); }
+double GetThreshold(const TTracer& t) { return t.GetThreshold(); }
+double GetReduction(const TTracer& t) { return t.GetReduction(); }
+double GetMinimum(const TTracer& t) { return t.GetMinimumSize(); }
+double GetNoise(const TTracer& t) { return t.GetDenoise(); }
 
 TEST(TracerParameters, SettersKeepTheirRanges) {
   const TSetterCase cases[] = {
-      {"threshold 1", Threshold, GetThreshold, 1, 1},      {"threshold 23", Threshold, GetThreshold, 23, 23},
-      {"threshold 24", Threshold, GetThreshold, 24, 8},    {"threshold 0", Threshold, GetThreshold, 0, 8},
-      {"threshold -3", Threshold, GetThreshold, -3, 8},    {"reduction 0", Reduction, GetReduction, 0, 0},
-      {"reduction 7.5", Reduction, GetReduction, 7.5, 7.5}, {"reduction -1", Reduction, GetReduction, -1, 2},
-      {"minimum 5", Minimum, GetMinimum, 5, 5},            {"minimum 0", Minimum, GetMinimum, 0, 2},
-      {"minimum -4", Minimum, GetMinimum, -4, 2},          {"denoise 0", Noise, GetNoise, 0, 0},
-      {"denoise 4", Noise, GetNoise, 4, 4},                {"denoise 5", Noise, GetNoise, 5, 1},
+      {"threshold 1", Threshold, GetThreshold, 1, 1},
+      {"threshold 23", Threshold, GetThreshold, 23, 23},
+      {"threshold 24", Threshold, GetThreshold, 24, 8},
+      {"threshold 0", Threshold, GetThreshold, 0, 8},
+      {"threshold -3", Threshold, GetThreshold, -3, 8},
+      {"reduction 0", Reduction, GetReduction, 0, 0},
+      {"reduction 7.5", Reduction, GetReduction, 7.5, 7.5},
+      {"reduction -1", Reduction, GetReduction, -1, 2},
+      {"minimum 5", Minimum, GetMinimum, 5, 5},
+      {"minimum 0", Minimum, GetMinimum, 0, 2},
+      {"minimum -4", Minimum, GetMinimum, -4, 2},
+      {"denoise 0", Noise, GetNoise, 0, 0},
+      {"denoise 4", Noise, GetNoise, 4, 4},
+      {"denoise 5", Noise, GetNoise, 5, 1},
       {"denoise -1", Noise, GetNoise, -1, 1},
   };
   for (const TSetterCase& c : cases) {
-    TULTRA t;
+    TTracer t;
     c.set(t, c.value);
     EXPECT_EQ(c.get(t), c.expected) << c.name;
   }
 }
 
 TEST(TracerParameters, MinimumZeroKeepsThePreviousValue) {
-  TULTRA t;
+  TTracer t;
   t.SetMinimumSize(6);
   t.SetMinimumSize(0);
   EXPECT_EQ(t.GetMinimumSize(), 6);
@@ -49,7 +56,7 @@ TEST(TracerParameters, MinimumZeroKeepsThePreviousValue) {
 TEST(TracerParameters, WindowEqualToThePictureDoesNotCrop) {
   QImage img = WhitePicture(30, 20);
   FillBlack(img, 0, 0, 4, 4);
-  TULTRA t;
+  TTracer t;
   t.SetBitmap(img);
   t.SetWindow(0, 0, 30, 20);
   t.BlackAndWhite();
@@ -62,7 +69,7 @@ TEST(TracerParameters, WindowEqualToThePictureDoesNotCrop) {
 TEST(TracerParameters, WindowCropsFromItsCorner) {
   QImage img = WhitePicture(30, 20);
   FillBlack(img, 5, 4, 5, 4);
-  TULTRA t;
+  TTracer t;
   t.SetBitmap(img);
   t.SetWindow(5, 4, 25, 14);  // right and bottom edges, not a size
   t.BlackAndWhite();
@@ -74,7 +81,7 @@ TEST(TracerParameters, WindowCropsFromItsCorner) {
 }
 
 TEST(TracerParameters, WindowBeyondThePictureTakesWhatLiesInside) {
-  TULTRA t;
+  TTracer t;
   t.SetBitmap(WhitePicture(30, 20));
   t.SetWindow(20, -5, 50, 10);
   t.BlackAndWhite();
@@ -88,9 +95,9 @@ TEST(TracerParameters, ScaleOutsideItsRangeKeepsTheSize) {
     double scale;
     int width, height;
   } cases[] = {{1.0, 40, 30}, {0.1, 40, 30}, {0.05, 40, 30}, {10.5, 40, 30}, {-2, 40, 30},
-               {0.5, 20, 15}, {1.5, 60, 45}, {10, 400, 300},  {0.25, 10, 8}};  // 7.5 rounds to 8
+               {0.5, 20, 15}, {1.5, 60, 45}, {10, 400, 300}, {0.25, 10, 8}};  // 7.5 rounds to 8
   for (const auto& c : cases) {
-    TULTRA t;
+    TTracer t;
     t.SetBitmap(WhitePicture(40, 30));
     t.SetWindow(0, 0, 40, 30);
     t.SetScale(c.scale);
@@ -104,7 +111,7 @@ TEST(TracerParameters, ScaleOutsideItsRangeKeepsTheSize) {
 TEST(TracerParameters, ImageWidthIsThePictureLessTwo) {
   QImage img = WhitePicture(200, 50);
   FillBlack(img, 50, 10, 120, 30);
-  TULTRA t;
+  TTracer t;
   Trace(t, img);
   EXPECT_EQ(t.GetImageWidth(), 198);
   EXPECT_EQ(t.GetImageHeight(), 48);
@@ -114,12 +121,12 @@ TEST(TracerParameters, TinyAndEmptyPicturesTraceWithoutFault) {
   const struct {
     int w, h;
     int window[4];
-  } cases[] = {{1, 1, {0, 0, 1, 1}},   {1, 7, {0, 0, 1, 7}},  {7, 1, {0, 0, 7, 1}}, {2, 2, {0, 0, 2, 2}},
-               {3, 3, {0, 0, 3, 3}},   {9, 9, {20, 20, 30, 30}}, {9, 9, {5, 5, 5, 9}}, {9, 9, {6, 2, 3, 8}}};
+  } cases[] = {{1, 1, {0, 0, 1, 1}}, {1, 7, {0, 0, 1, 7}},     {7, 1, {0, 0, 7, 1}}, {2, 2, {0, 0, 2, 2}},
+               {3, 3, {0, 0, 3, 3}}, {9, 9, {20, 20, 30, 30}}, {9, 9, {5, 5, 5, 9}}, {9, 9, {6, 2, 3, 8}}};
   for (const auto& c : cases) {
     QImage img(c.w, c.h, QImage::Format_RGB32);
     img.fill(Qt::black);
-    TULTRA t;
+    TTracer t;
     t.SetDenoise(4);
     t.SetBitmap(img);
     t.SetWindow(c.window[0], c.window[1], c.window[2], c.window[3]);
@@ -134,7 +141,7 @@ TEST(TracerParameters, ThresholdCutsAtTenTimesItsValue) {
   QImage img(2, 1, QImage::Format_RGB32);
   img.setPixel(0, 0, qRgb(80, 80, 80));  // intensity 80: not above the default cut
   img.setPixel(1, 0, qRgb(81, 80, 82));  // intensity 81
-  TULTRA t;
+  TTracer t;
   t.SetBitmap(img);
   t.BlackAndWhite();
   EXPECT_EQ(t.Picture().At(0, 0), 0);

@@ -25,7 +25,7 @@ QImage Glyph() {
 
 TEST(TracerRoundTrip, FilledPolygonsReproduceTheSource) {
   const QImage source = Glyph();
-  TULTRA t;
+  TTracer t;
   t.SetDenoise(0);
   t.SetReduction(1);
   Trace(t, source);

@@ -20,12 +20,15 @@ TEST(TracerThread, StagesArriveQueuedOnTheGuiThread) {
   std::vector<int> stages;
   bool allOnGuiThread = true;
   QEventLoop loop;
-  auto* t = new TULTRA;
-  QObject::connect(t, &TULTRA::Stage, &loop, [&](int s) {
-    stages.push_back(s);
-    allOnGuiThread = allOnGuiThread && QThread::currentThread() == app.thread();
-    if (s == 0) loop.quit();
-  }, Qt::QueuedConnection);
+  auto* t = new TTracer;
+  QObject::connect(
+      t, &TTracer::Stage, &loop,
+      [&](int s) {
+        stages.push_back(s);
+        allOnGuiThread = allOnGuiThread && QThread::currentThread() == app.thread();
+        if (s == 0) loop.quit();
+      },
+      Qt::QueuedConnection);
   t->SetBitmap(img);
   t->SetWindow(0, 0, 300, 200);
   EXPECT_FALSE(t->IsReady());
@@ -42,7 +45,7 @@ TEST(TracerThread, StagesArriveQueuedOnTheGuiThread) {
 TEST(TracerThread, DestroyingWaitsForTheWorker) {
   QImage img = WhitePicture(600, 400);
   FillBlack(img, 100, 100, 400, 300);
-  auto t = std::make_unique<TULTRA>();
+  auto t = std::make_unique<TTracer>();
   t->SetBitmap(img);
   t->SetWindow(0, 0, 600, 400);
   t->start();

@@ -6,7 +6,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
-#include "ULTRA.h"
+#include "Tracer.h"
 
 // A white picture with the given black rectangles (inclusive pixel ranges).
 inline QImage WhitePicture(int w, int h) {
@@ -21,7 +21,7 @@ inline void FillBlack(QImage& img, int x0, int y0, int x1, int y1) {
 }
 
 // Runs the whole conversion on the calling thread's behalf and waits for it.
-inline void Trace(TULTRA& t, const QImage& img) {
+inline void Trace(TTracer& t, const QImage& img) {
   t.SetBitmap(img);
   t.SetWindow(0, 0, img.width(), img.height());
   t.start();
@@ -32,7 +32,7 @@ struct TExtent {
   int minX, minY, maxX, maxY;
 };
 
-inline TExtent ExtentOf(const TULTRA& t, int obj) {
+inline TExtent ExtentOf(const TTracer& t, int obj) {
   TExtent e{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
   for (int v = 0; v < t.GetVertexCount(obj); ++v) {
     e.minX = std::min(e.minX, t.GetVertex_X(obj, v));

@@ -12,13 +12,13 @@
 #include <cmath>
 
 #include "DialogTestApp.h"
-#include "TracingUnit.h"
-#include "ULTRA.h"
+#include "Tracer.h"
+#include "TracingDialog.h"
 
 namespace {
-class TQuietTracingForm : public TTracingForm {
+class TQuietTracingForm : public TTracingDialog {
  public:
-  using TTracingForm::TTracingForm;
+  using TTracingDialog::TTracingDialog;
   QStringList Messages;
   void ShowMessage(const QString& text) override { Messages << text; }
 };
@@ -92,7 +92,7 @@ TEST_F(TracingMethodDialogTest, PreciseWithAutoConvertsAndInsertsOneUndoStep) {
   Form->cb_Method->setCurrentIndex(1);
   Form->cb_Threshold->setCurrentIndex(Form->cb_Threshold->findText(QStringLiteral("Auto")));
   Convert();
-  const TULTRA& t = *Form->Tracer;
+  const TTracer& t = *Form->Tracer;
   ASSERT_TRUE(t.IsAutomaticThreshold());
   // The automatic cut lies between the two intensities, and the status shows it in the box's unit.
   EXPECT_GE(t.GetCut(), 60);
@@ -120,13 +120,13 @@ TEST_F(TracingMethodDialogTest, PreciseWithAutoConvertsAndInsertsOneUndoStep) {
   Form->Button3Click();
   ASSERT_EQ(Engine->GetObjectCount(), 1);
   EXPECT_EQ(Engine->UndoList.size(), 1u);
-  const TLayers& group = *Engine->Objects[0];
+  const TGroup& group = *Engine->Objects[0];
   ASSERT_EQ(group.GetChunksCount(), 3);
-  const TObject2D& background = *group.Objects[0];
+  const TShape& background = *group.Objects[0];
   EXPECT_EQ(background.Brush.Color, 0xffffffffu);  // the paper, not the first outline's ink
   EXPECT_EQ(std::pair(background.Vertices[2].x, background.Vertices[2].y), std::pair(50.0, 40.0));
   for (std::size_t i = 0; i < traced.size(); ++i) {
-    const TObject2D& o = *group.Objects[i + 1];
+    const TShape& o = *group.Objects[i + 1];
     EXPECT_EQ(o.Brush.Color, colors[i]);
     ASSERT_EQ(o.Vertices.size(), traced[i].size());
     for (std::size_t v = 0; v < traced[i].size(); ++v)

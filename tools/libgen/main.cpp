@@ -9,27 +9,27 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Document.h"
 #include "GardinerNames.h"
 #include "GlyphLetters.h"
 #include "GlyphOutline.h"
-#include "VCore.h"
 #include "Win1252.h"
 
 namespace {
-constexpr double kSignHeight = 450;   // world height of a full-height sign, A1
-constexpr double kLetterSize = 400;   // world pixel size of the text fonts
-constexpr double kTolerance = 0.5;    // curve flattening, in world units
-constexpr double kFontUnits = 1000;   // size at which the hieroglyph outlines are taken
+constexpr double kSignHeight = 450;  // world height of a full-height sign, A1
+constexpr double kLetterSize = 400;  // world pixel size of the text fonts
+constexpr double kTolerance = 0.5;   // curve flattening, in world units
+constexpr double kFontUnits = 1000;  // size at which the hieroglyph outlines are taken
 
 // Stores the polygons as one group of filled polygons, the current sign of the engine, and adds
 // it to the library under its name and category.
-void AddSign(TVectorEngine& engine, const QString& name, const QString& category,
-             const std::vector<TOutline>& polygons, QPointF shift) {
+void AddSign(TDocument& engine, const QString& name, const QString& category, const std::vector<TOutline>& polygons,
+             QPointF shift) {
   engine.DeleteAllObjects();
-  auto group = std::make_unique<TLayers>();
+  auto group = std::make_unique<TGroup>();
   for (const TOutline& poly : polygons) {
-    auto o = std::make_unique<TObject2D>();
-    o->Kind = TKind::Pg;
+    auto o = std::make_unique<TShape>();
+    o->Kind = TShapeKind::Polygon;
     for (const QPointF& p : poly) o->Vertices.push_back(TVertex{p.x() + shift.x(), p.y() + shift.y(), 0, false, {}});
     o->ObjCount = o->GetVertexCount();
     group->Objects.push_back(std::move(o));
@@ -48,7 +48,7 @@ QRectF Bounds(const std::vector<TOutline>& polygons) {
   return r;
 }
 
-int AddHieroglyphs(TVectorEngine& engine, const QString& fontFile, const QString& unicodeData) {
+int AddHieroglyphs(TDocument& engine, const QString& fontFile, const QString& unicodeData) {
   const QRawFont font(fontFile, kFontUnits, QFont::PreferNoHinting);
   if (!font.isValid()) throw std::runtime_error("cannot load " + fontFile.toStdString());
   auto glyphPath = [&](char32_t cp) {
@@ -126,7 +126,7 @@ struct TLetterFonts {
   QRawFont Raw, FallbackRaw;
 };
 
-int AddLetter(TVectorEngine& engine, const QString& name, const QString& category, const QString& text,
+int AddLetter(TDocument& engine, const QString& name, const QString& category, const QString& text,
               const TLetterFonts& fonts) {
   const std::vector<TOutline> polygons = GlyphPolygons(TextPath(text, fonts.For(text)), kTolerance);
   if (polygons.empty()) return 0;
@@ -134,7 +134,7 @@ int AddLetter(TVectorEngine& engine, const QString& name, const QString& categor
   return 1;
 }
 
-int AddTimesLetters(TVectorEngine& engine, const TLetterFonts& fonts) {
+int AddTimesLetters(TDocument& engine, const TLetterFonts& fonts) {
   const QString category = QStringLiteral("Times New Roman");
   int added = 0;
   for (int b = 0x21; b <= 0xFF; ++b) {
@@ -152,7 +152,7 @@ int AddTimesLetters(TVectorEngine& engine, const TLetterFonts& fonts) {
   return added;
 }
 
-int AddTransliteration(TVectorEngine& engine, const TLetterFonts& fonts) {
+int AddTransliteration(TDocument& engine, const TLetterFonts& fonts) {
   const QString category = QStringLiteral("Transliteration");
   // Every key draws itself, except the keys of the Egyptological letters.
   QHash<QString, QString> letters;
@@ -163,7 +163,8 @@ int AddTransliteration(TVectorEngine& engine, const TLetterFonts& fonts) {
     added += AddLetter(engine, QStringLiteral("tti_") + key, category, letters.value(key, key), fonts);
   }
   for (const TGlyphLetter& letter : GlyphLetters())
-    if (letter.Key.size() > 1) added += AddLetter(engine, QStringLiteral("tti_") + letter.Key, category, letter.Text, fonts);
+    if (letter.Key.size() > 1)
+      added += AddLetter(engine, QStringLiteral("tti_") + letter.Key, category, letter.Text, fonts);
   return added;
 }
 }  // namespace
@@ -181,7 +182,7 @@ int main(int argc, char* argv[]) {
   try {
     QElapsedTimer timer;
     timer.start();
-    TVectorEngine engine;
+    TDocument engine;
     const int hieroglyphs = AddHieroglyphs(engine, args[2], args[5]);
     const int times = AddTimesLetters(engine, TLetterFonts(args[3], args[6], false));
     const int translit = AddTransliteration(engine, TLetterFonts(args[4], args[7], true));

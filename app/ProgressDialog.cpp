@@ -1,5 +1,5 @@
 // The progress window: a label over a bar, always on top, centred on the screen.
-#include "ProgressUnit.h"
+#include "ProgressDialog.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-TProgressform::TProgressform(QWidget* parent)
+TProgressDialog::TProgressDialog(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setWindowTitle(QStringLiteral("Progress..."));
   setFixedSize(334, 81);
@@ -19,7 +19,7 @@ TProgressform::TProgressform(QWidget* parent)
   top->addWidget(ProgressBar1);
 }
 
-void TProgressform::ShowProgress(int position, int maximum) {
+void TProgressDialog::ShowProgress(int position, int maximum) {
   ProgressBar1->setMaximum(maximum);
   ProgressBar1->setValue(position);
   if (!isVisible()) {
@@ -29,6 +29,6 @@ void TProgressform::ShowProgress(int position, int maximum) {
   }
 }
 
-void TProgressform::ShowProgressText(const QString& text) { Label1->setText(text); }
+void TProgressDialog::ShowProgressText(const QString& text) { Label1->setText(text); }
 
-void TProgressform::HideProgress() { close(); }
+void TProgressDialog::HideProgress() { close(); }

@@ -1,5 +1,5 @@
 // The "Scale to..." dialog and the typed size of the "Scale to..." menu.
-#include "ScaleUnit.h"
+#include "ScaleDialog.h"
 
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -13,7 +13,7 @@
 #include <QWidgetAction>
 #include <cmath>
 
-TScaleForm::TScaleForm(QWidget* parent) : QDialog(parent) {
+TScaleDialog::TScaleDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Scale to..."));
   setFixedSize(219, 94);
   NumberBox1 = new QDoubleSpinBox;
@@ -32,11 +32,11 @@ TScaleForm::TScaleForm(QWidget* parent) : QDialog(parent) {
   auto* top = new QVBoxLayout(this);
   top->addLayout(row);
   top->addLayout(buttons);
-  connect(Button1, &QPushButton::clicked, this, &TScaleForm::Button1Click);
+  connect(Button1, &QPushButton::clicked, this, &TScaleDialog::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TScaleForm::Button1Click() {
+void TScaleDialog::Button1Click() {
   if (OnRescale) OnRescale(static_cast<float>(NumberBox1->value()));
   accept();
 }

@@ -9,11 +9,11 @@ class QLabel;
 class QPrinter;
 class QPushButton;
 class QSpinBox;
-class TVectorEngine;
+class TDocument;
 
 class TPrintPreview : public QDialog {
  public:
-  TPrintPreview(TVectorEngine& engine, QWidget* parent = nullptr);
+  TPrintPreview(TDocument& engine, QWidget* parent = nullptr);
 
   QComboBox* ComboBox1;
   QSpinBox *NumberBox3, *NumberBox4, *NumberBox1, *NumberBox2;  // width, height, left, top (mm)
@@ -39,5 +39,5 @@ class TPrintPreview : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  TVectorEngine& fEngine;
+  TDocument& fEngine;
 };

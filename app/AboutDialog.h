@@ -5,8 +5,8 @@
 
 class QLabel;
 
-class TInfoForm : public QDialog {
+class TAboutDialog : public QDialog {
  public:
-  explicit TInfoForm(QWidget* parent = nullptr);
+  explicit TAboutDialog(QWidget* parent = nullptr);
   QLabel* VersionLabel;
 };

@@ -1,4 +1,4 @@
-// TULTRA: the bitmap tracer, turning a picture into filled one-colour polygons on a worker thread.
+// TTracer: the bitmap tracer, turning a picture into filled one-colour polygons on a worker thread.
 #pragma once
 
 #include <QImage>
@@ -31,14 +31,14 @@ constexpr std::int32_t MinThreshold = 1, MaxThreshold = 23;
 // How the outlines are found: the check grid, or precise outlines along pixel edges by libpotrace.
 enum class TTraceMethod { Classic, Precise };
 
-class TULTRA : public QThread {
+class TTracer : public QThread {
   Q_OBJECT
 
  public:
   // Created suspended: set the parameters, LoadBitmap, then start().
-  explicit TULTRA(QObject* parent = nullptr);
+  explicit TTracer(QObject* parent = nullptr);
   // Waits for the worker to end.
-  ~TULTRA() override;
+  ~TTracer() override;
 
   // Parameters, set before the thread starts.
   void SetThreshold(std::int32_t Value);
@@ -81,9 +81,7 @@ class TULTRA : public QThread {
   // One point exactly: whole pixels from the classic method, fractions from precise outlines.
   QPointF GetVertex(std::int32_t Obj, std::int32_t VertexID) const;
   // Precise outlines run along pixel edges and span the whole processed picture.
-  std::int32_t GetImageWidth() const {
-    return fMethod == TTraceMethod::Precise ? fPreciseSize.width() : GridWidth - 2;
-  }
+  std::int32_t GetImageWidth() const { return fMethod == TTraceMethod::Precise ? fPreciseSize.width() : GridWidth - 2; }
   std::int32_t GetImageHeight() const {
     return fMethod == TTraceMethod::Precise ? fPreciseSize.height() : GridHeight - 2;
   }

@@ -1,5 +1,5 @@
 // The print preview dialog: paper format, margins, a miniature of the page, and printing.
-#include "PreviewUnit.h"
+#include "PrintPreview.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,9 +20,9 @@
 #include <array>
 #include <stdexcept>
 
+#include "Document.h"
 #include "Printing.h"
 #include "QPainterCanvas.h"
-#include "VCore.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ QSpinBox* NumberBox(int minimum, int maximum, int value) {
 
 }  // namespace
 
-TPrintPreview::TPrintPreview(TVectorEngine& engine, QWidget* parent) : QDialog(parent), fEngine(engine) {
+TPrintPreview::TPrintPreview(TDocument& engine, QWidget* parent) : QDialog(parent), fEngine(engine) {
   setWindowTitle(QStringLiteral("Preview"));
   setFixedSize(499, 390);
   ComboBox1 = new QComboBox;
@@ -185,8 +185,8 @@ void TPrintPreview::Button2Click() {
 
 double TPrintPreview::MillimetresPerViewPixel() const {
   if (!FitToPage->isChecked()) return kMillimetresPerViewPixel;
-  const double fit = FitToPageScale(fEngine, NumberBox1->value(), NumberBox2->value(), NumberBox3->value(),
-                                    NumberBox4->value());
+  const double fit =
+      FitToPageScale(fEngine, NumberBox1->value(), NumberBox2->value(), NumberBox3->value(), NumberBox4->value());
   return fit > 0 ? fit : kMillimetresPerViewPixel;
 }
 

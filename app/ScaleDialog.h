@@ -10,9 +10,9 @@ class QMenu;
 class QPushButton;
 class QAction;
 
-class TScaleForm : public QDialog {
+class TScaleDialog : public QDialog {
  public:
-  explicit TScaleForm(QWidget* parent = nullptr);
+  explicit TScaleDialog(QWidget* parent = nullptr);
 
   QDoubleSpinBox* NumberBox1;
   QPushButton* Button1;

@@ -1,5 +1,5 @@
 // The tracer's conversion: parameters, the pipeline on the worker thread, and its result.
-#include "ULTRA.h"
+#include "Tracer.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -16,39 +16,39 @@ namespace {
 QMutex gConversion;
 }  // namespace
 
-TULTRA::TULTRA(QObject* parent) : QThread(parent) {}
+TTracer::TTracer(QObject* parent) : QThread(parent) {}
 
-TULTRA::~TULTRA() {
+TTracer::~TTracer() {
   wait();
   FreeVectorData();
 }
 
-void TULTRA::SetThreshold(std::int32_t Value) {
+void TTracer::SetThreshold(std::int32_t Value) {
   fThreshold = (Value >= MinThreshold && Value <= MaxThreshold) ? Value : 8;
 }
 
-void TULTRA::SetReduction(double Value) {
+void TTracer::SetReduction(double Value) {
   if (Value >= 0) fReduction = Value;
 }
 
-void TULTRA::SetMinimumSize(std::int32_t Value) {
+void TTracer::SetMinimumSize(std::int32_t Value) {
   if (Value > 0) fMinimumSize = Value;
 }
 
-void TULTRA::SetDenoise(std::int32_t level) {
+void TTracer::SetDenoise(std::int32_t level) {
   if (level >= 0 && level < 5) fDenoise = level;
 }
 
-void TULTRA::SetScale(double Scale) { fScale = Scale; }
+void TTracer::SetScale(double Scale) { fScale = Scale; }
 
-void TULTRA::SetWindow(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+void TTracer::SetWindow(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
   wx = x;
   wy = y;
   ww = w;
   wh = h;
 }
 
-QSize TULTRA::ProcessedSize(QSize size) const {
+QSize TTracer::ProcessedSize(QSize size) const {
   std::int64_t w = size.width(), h = size.height();
   if (wx > 0 || wy > 0 || ww < w || wh < h) {
     const std::int64_t l = std::clamp<std::int64_t>(wx, 0, w), t = std::clamp<std::int64_t>(wy, 0, h);
@@ -62,19 +62,18 @@ QSize TULTRA::ProcessedSize(QSize size) const {
   return QSize(static_cast<int>(w), static_cast<int>(h));
 }
 
-std::int64_t TULTRA::EstimateMemory(QSize pictureSize, bool intensities) const {
+std::int64_t TTracer::EstimateMemory(QSize pictureSize, bool intensities) const {
   const std::int64_t source = static_cast<std::int64_t>(pictureSize.width()) * pictureSize.height();
   const QSize p = ProcessedSize(pictureSize);
   const std::int64_t processed = static_cast<std::int64_t>(p.width()) * p.height();
   // Decoding: four bytes a pixel plus the black-and-white copy, or one byte for intensities.
   // Scaling: a grey copy of each size. Tracing: the picture (one byte a pixel) and the grid
   // (two), with room for the outlines.
-  const std::int64_t decode = source * (intensities ? 1 : 5), scale = source * 2 + processed * 2,
-                     trace = processed * 5;
+  const std::int64_t decode = source * (intensities ? 1 : 5), scale = source * 2 + processed * 2, trace = processed * 5;
   return std::max({decode, scale, trace});
 }
 
-void TULTRA::LoadBitmap(const QString& FileName) {
+void TTracer::LoadBitmap(const QString& FileName) {
   Ready = false;
   fError.clear();
   Bmp = QImage();
@@ -86,7 +85,7 @@ void TULTRA::LoadBitmap(const QString& FileName) {
   fSourceSize = fIntensities ? QSize(fPicture.Width, fPicture.Height) : Bmp.size();
 }
 
-void TULTRA::SetBitmap(const QImage& image) {
+void TTracer::SetBitmap(const QImage& image) {
   Ready = false;
   fError.clear();
   Bmp = image;
@@ -95,18 +94,19 @@ void TULTRA::SetBitmap(const QImage& image) {
   fSourceSize = image.size();
 }
 
-QRect TULTRA::GetSourceWindow() const {
+QRect TTracer::GetSourceWindow() const {
   const int w = fSourceSize.width(), h = fSourceSize.height();
   if (!(wx > 0 || wy > 0 || ww < w || wh < h)) return QRect(0, 0, w, h);
   const int l = std::clamp(wx, 0, w), t = std::clamp(wy, 0, h);
   return QRect(l, t, std::clamp(ww, l, w) - l, std::clamp(wh, t, h) - t);
 }
 
-QRect TULTRA::WindowRect() const { return QRect(QPoint(wx, wy), QPoint(ww - 1, wh - 1)); }
+QRect TTracer::WindowRect() const { return QRect(QPoint(wx, wy), QPoint(ww - 1, wh - 1)); }
 
-void TULTRA::BlackAndWhite() {
+void TTracer::BlackAndWhite() {
   if (fAutomaticThreshold && (!Bmp.isNull() || fIntensities))
-    fCut = AutomaticCut(!Bmp.isNull() ? IntensityHistogram(Bmp, WindowRect()) : IntensityHistogram(fPicture, WindowRect()));
+    fCut = AutomaticCut(!Bmp.isNull() ? IntensityHistogram(Bmp, WindowRect())
+                                      : IntensityHistogram(fPicture, WindowRect()));
   else if (!fAutomaticThreshold)
     fCut = 10 * fThreshold;
   const std::int32_t cut = fCut;
@@ -120,49 +120,48 @@ void TULTRA::BlackAndWhite() {
   fIntensities = false;
 }
 
-void TULTRA::Rescale() {
-  if (wx > 0 || wy > 0 || ww < fPicture.Width || wh < fPicture.Height)
-    fPicture = CropBitmap(fPicture, wx, wy, ww, wh);
+void TTracer::Rescale() {
+  if (wx > 0 || wy > 0 || ww < fPicture.Width || wh < fPicture.Height) fPicture = CropBitmap(fPicture, wx, wy, ww, wh);
   if (fScale != 1.0 && fScale > 0.1 && fScale <= 10) {
     const std::int32_t w = RoundToInt(fPicture.Width * fScale), h = RoundToInt(fPicture.Height * fScale);
     fPicture = ScaleBitmap(fPicture, w, h, fCut);
   }
 }
 
-void TULTRA::CreateCheckData() {
+void TTracer::CreateCheckData() {
   Data.Create(fPicture);
   GridWidth = Data.GridWidth();
   GridHeight = Data.GridHeight();
 }
 
-void TULTRA::ReleaseBitmap() {
+void TTracer::ReleaseBitmap() {
   fPicture.Clear();
   Bmp = QImage();
 }
 
-void TULTRA::DetectEdgePoints() { Data.DetectEdges(); }
+void TTracer::DetectEdgePoints() { Data.DetectEdges(); }
 
-void TULTRA::CreateObjectList() {
+void TTracer::CreateObjectList() {
   Data.TraceOutlines([this](TPointList&& outline, std::uint8_t color) {
     VectorData.push_back(std::move(outline));
     ColorList.push_back(TraceColor(color));
   });
 }
 
-bool TULTRA::IsValid(std::int32_t x0, std::int32_t y0, TAlphaColor Color) const {
+bool TTracer::IsValid(std::int32_t x0, std::int32_t y0, TAlphaColor Color) const {
   return x0 < 2 || TraceColor(Data.CellColor(x0 - 1, y0)) != Color;
 }
 
-std::int32_t TULTRA::GetPolygonSize(const TPointList& Points) {
+std::int32_t TTracer::GetPolygonSize(const TPointList& Points) {
   if (Points.empty()) return 0;
-  const auto [minX, maxX] = std::minmax_element(Points.begin(), Points.end(),
-                                                [](const TPoint& a, const TPoint& b) { return a.x < b.x; });
-  const auto [minY, maxY] = std::minmax_element(Points.begin(), Points.end(),
-                                                [](const TPoint& a, const TPoint& b) { return a.y < b.y; });
+  const auto [minX, maxX] =
+      std::minmax_element(Points.begin(), Points.end(), [](const TPoint& a, const TPoint& b) { return a.x < b.x; });
+  const auto [minY, maxY] =
+      std::minmax_element(Points.begin(), Points.end(), [](const TPoint& a, const TPoint& b) { return a.y < b.y; });
   return std::max(maxX->x - minX->x, maxY->y - minY->y);
 }
 
-void TULTRA::AddOutline(const TPointList& outline, TAlphaColor color, double reduction) {
+void TTracer::AddOutline(const TPointList& outline, TAlphaColor color, double reduction) {
   if (outline.size() <= 4) return;
   const bool ok = IsValid(outline.front().x, outline.front().y, color);
   if (!ok) return;
@@ -172,65 +171,65 @@ void TULTRA::AddOutline(const TPointList& outline, TAlphaColor color, double red
   TracedObjects.push_back({color, std::move(work)});
 }
 
-void TULTRA::BuildDocument(double reduction) {
+void TTracer::BuildDocument(double reduction) {
   for (std::size_t i = 0; i < VectorData.size(); ++i) AddOutline(VectorData[i], ColorList[i], reduction);
   FinishResult();
 }
 
-void TULTRA::FinishResult() {
+void TTracer::FinishResult() {
   GridWidth /= 3;
   GridHeight /= 3;
   Ready.store(true, std::memory_order_release);
 }
 
-void TULTRA::FreeCheckData() {
+void TTracer::FreeCheckData() {
   Data.Free();
   Release(VectorData);
 }
 
-void TULTRA::FreeVectorData() {
+void TTracer::FreeVectorData() {
   Release(TracedObjects);
   Release(ColorList);
   Release(PreciseObjects);
 }
 
-std::int32_t TULTRA::GetObjectCount() const {
+std::int32_t TTracer::GetObjectCount() const {
   return static_cast<std::int32_t>(fMethod == TTraceMethod::Precise ? PreciseObjects.size() : TracedObjects.size());
 }
 
-std::int32_t TULTRA::GetVertexCount(std::int32_t Obj) const {
+std::int32_t TTracer::GetVertexCount(std::int32_t Obj) const {
   if (Obj < 0 || Obj >= GetObjectCount()) return 0;
   const std::size_t o = static_cast<std::size_t>(Obj);
   return static_cast<std::int32_t>(fMethod == TTraceMethod::Precise ? PreciseObjects[o].Points.size()
                                                                     : TracedObjects[o].Points.size());
 }
 
-TAlphaColor TULTRA::GetObjectColor(std::int32_t Obj) const {
+TAlphaColor TTracer::GetObjectColor(std::int32_t Obj) const {
   if (Obj < 0 || Obj >= GetObjectCount()) return TraceBlack;
   const std::size_t o = static_cast<std::size_t>(Obj);
   return fMethod == TTraceMethod::Precise ? PreciseObjects[o].Color : TracedObjects[o].Color;
 }
 
-TAlphaColor TULTRA::GetBackgroundColor() const {
+TAlphaColor TTracer::GetBackgroundColor() const {
   return fMethod == TTraceMethod::Precise ? TraceWhite : GetObjectColor(0);
 }
 
-QPointF TULTRA::GetVertex(std::int32_t Obj, std::int32_t VertexID) const {
+QPointF TTracer::GetVertex(std::int32_t Obj, std::int32_t VertexID) const {
   if (VertexID < 0 || VertexID >= GetVertexCount(Obj)) return {};
   const std::size_t o = static_cast<std::size_t>(Obj), v = static_cast<std::size_t>(VertexID);
   if (fMethod == TTraceMethod::Precise) return PreciseObjects[o].Points[v];
   return QPointF(TracedObjects[o].Points[v].x, TracedObjects[o].Points[v].y);
 }
 
-std::int32_t TULTRA::GetVertex_X(std::int32_t Obj, std::int32_t VertexID) const {
+std::int32_t TTracer::GetVertex_X(std::int32_t Obj, std::int32_t VertexID) const {
   return RoundToInt(GetVertex(Obj, VertexID).x());
 }
 
-std::int32_t TULTRA::GetVertex_Y(std::int32_t Obj, std::int32_t VertexID) const {
+std::int32_t TTracer::GetVertex_Y(std::int32_t Obj, std::int32_t VertexID) const {
   return RoundToInt(GetVertex(Obj, VertexID).y());
 }
 
-void TULTRA::ReportProgress(int percent) {
+void TTracer::ReportProgress(int percent) {
   if (percent <= fReported) return;
   fReported = percent;
   emit Progress(percent);
@@ -238,7 +237,7 @@ void TULTRA::ReportProgress(int percent) {
 
 // The percentages follow the time the stages took on an 8000 × 6000 scan of rings and specks:
 // following the outlines is the long part of either method, listing the ink as runs the next.
-void TULTRA::RunPrecise() {
+void TTracer::RunPrecise() {
   BlackAndWhite();
   ReportProgress(20);
   Rescale();
@@ -257,7 +256,7 @@ void TULTRA::RunPrecise() {
   ReportProgress(100);
 }
 
-void TULTRA::run() {
+void TTracer::run() {
   fReported = 0;
   emit Progress(0);
   QMutexLocker one(&gConversion);
@@ -277,18 +276,27 @@ void TULTRA::run() {
   emit Stage(0);
 }
 
-void TULTRA::RunClassic() {
+void TTracer::RunClassic() {
   BlackAndWhite();
   ReportProgress(10);
   Rescale();
   ReportProgress(12);
   const auto filtered = [this](double rows) { ReportProgress(12 + static_cast<int>(6 * rows)); };
   switch (fDenoise) {
-    case 1: MedianSquare(fPicture, 1, filtered); break;
-    case 2: MedianMiddle(fPicture, filtered); break;
-    case 3: MedianSquare(fPicture, 2, filtered); break;
-    case 4: MedianSquare(fPicture, 3, filtered); break;
-    default: break;
+    case 1:
+      MedianSquare(fPicture, 1, filtered);
+      break;
+    case 2:
+      MedianMiddle(fPicture, filtered);
+      break;
+    case 3:
+      MedianSquare(fPicture, 2, filtered);
+      break;
+    case 4:
+      MedianSquare(fPicture, 3, filtered);
+      break;
+    default:
+      break;
   }
   if (fDenoise >= 1 && fDenoise <= 4) {
     MinimumFilter2();
@@ -307,11 +315,9 @@ void TULTRA::RunClassic() {
   // Each outline is judged as soon as it is traced, so the outlines never pile up; the
   // order of the result is that of the scan either way.
   const double reduction = fReduction;
-  Data.TraceOutlines(
-      [this, reduction](TPointList&& outline, std::uint8_t color) {
-        AddOutline(outline, TraceColor(color), reduction);
-      },
-      [this](double scanned) { ReportProgress(30 + static_cast<int>(69 * scanned)); });
+  Data.TraceOutlines([this, reduction](TPointList&& outline,
+                                       std::uint8_t color) { AddOutline(outline, TraceColor(color), reduction); },
+                     [this](double scanned) { ReportProgress(30 + static_cast<int>(69 * scanned)); });
   emit Stage(4);
   ReportProgress(99);
   FinishResult();

@@ -9,9 +9,9 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 
-class TTextform : public QDialog {
+class TTextDialog : public QDialog {
  public:
-  explicit TTextform(QWidget* parent = nullptr);
+  explicit TTextDialog(QWidget* parent = nullptr);
 
   QPlainTextEdit* Memo1;
   QComboBox* cb_Font;

@@ -1,10 +1,9 @@
 // The main window: creation, layout, the engine host, hints, keys and closing.
-#include "MainUnit.h"
+#include "MainWindow.h"
 
-#include <algorithm>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -17,32 +16,33 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "AboutDialog.h"
 #include "AppState.h"
 #include "Autosave.h"
 #include "DataFolder.h"
-#include "InfoUnit.h"
-#include "LineUnit.h"
-#include "OptionUnit.h"
-#include "ProgressUnit.h"
-#include "ScaleUnit.h"
-#include "TextUnit1.h"
+#include "LineWizard.h"
+#include "OptionsDialog.h"
+#include "ProgressDialog.h"
+#include "ScaleDialog.h"
+#include "TextDialog.h"
 #include "Viewport.h"
 
 namespace {
-TMainform* gMainform = nullptr;
+TMainWindow* gMainform = nullptr;
 }
 
-TMainform* Mainform() { return gMainform; }
+TMainWindow* Mainform() { return gMainform; }
 
-QString TMainform::RestingStatusText() {
+QString TMainWindow::RestingStatusText() {
   return QStringLiteral("Tessaro - hieroglyphic inscriptions as vector graphics");
 }
 
-TMainform::TMainform(const QString& libraryFolder) {
+TMainWindow::TMainWindow(const QString& libraryFolder) {
   gMainform = this;
   ResetAppState();
-  fEngine = std::make_unique<TVectorEngine>(this);
+  fEngine = std::make_unique<TDocument>(this);
   setWindowTitle(QStringLiteral("Tessaro"));
 
   TrackBar1 = new QSlider(Qt::Horizontal);
@@ -105,12 +105,12 @@ TMainform::TMainform(const QString& libraryFolder) {
   CreateMenuBar();
   for (QWidget* w : FontControls) w->hide();
 
-  InfoForm = new TInfoForm(this);
-  OptionForm = new TOptionForm(this);
-  Progressform = new TProgressform(this);
+  InfoForm = new TAboutDialog(this);
+  OptionForm = new TOptionsDialog(this);
+  Progressform = new TProgressDialog(this);
   LineWizard = new TLineWizard(this);
-  Textform = new TTextform(this);
-  ScaleForm = new TScaleForm(this);
+  Textform = new TTextDialog(this);
+  ScaleForm = new TScaleDialog(this);
   ConnectDialogs();
 
   LoadDefaultLibrary(libraryFolder);
@@ -124,14 +124,14 @@ TMainform::TMainform(const QString& libraryFolder) {
   Splitter1->setSizes({800 - 222 - 9, 222});
 }
 
-TMainform::~TMainform() {
+TMainWindow::~TMainWindow() {
   fAutosave.reset();  // it reads the engine until its last write is done
   fEngine->SetHost(nullptr);
   fEngine.reset();
   if (gMainform == this) gMainform = nullptr;
 }
 
-void TMainform::ConnectDialogs() {
+void TMainWindow::ConnectDialogs() {
   OptionForm->OnFontControls = [this](bool visible) {
     for (QWidget* w : FontControls) w->setVisible(visible);
   };
@@ -143,7 +143,7 @@ void TMainform::ConnectDialogs() {
   ScaleForm->OnRescale = [this](float v) { RescaleByValue(v); };
 }
 
-void TMainform::LoadDefaultLibrary(const QString& folder) {
+void TMainWindow::LoadDefaultLibrary(const QString& folder) {
   const QString path = FindDataFile(folder, QStringLiteral("Devozirozir.tsl"));
   if (path.isEmpty()) return;
   fEngine->LoadLibraryFromFile(path);
@@ -152,7 +152,7 @@ void TMainform::LoadDefaultLibrary(const QString& folder) {
   if (cb_Cats->count() > 0) cb_Cats->setCurrentIndex(0);
 }
 
-void TMainform::FillFontList() {
+void TMainWindow::FillFontList() {
   QStringList families = QFontDatabase::families();
   families.sort(Qt::CaseInsensitive);
   QStringList unique;
@@ -167,14 +167,14 @@ void TMainform::FillFontList() {
   PrinterBox->blockSignals(false);
 }
 
-void TMainform::RepaintViewport() { Viewport->update(); }
-TCanvas* TMainform::ViewportCanvas() { return fCanvas; }
-void TMainform::ShowProgress(int position, int maximum) { Progressform->ShowProgress(position, maximum); }
-void TMainform::HideProgress() { Progressform->HideProgress(); }
-void TMainform::ShowProgressText(const QString& text) { Progressform->ShowProgressText(text); }
-void TMainform::ProcessEvents() { QCoreApplication::processEvents(); }
+void TMainWindow::RepaintViewport() { Viewport->update(); }
+TCanvas* TMainWindow::ViewportCanvas() { return fCanvas; }
+void TMainWindow::ShowProgress(int position, int maximum) { Progressform->ShowProgress(position, maximum); }
+void TMainWindow::HideProgress() { Progressform->HideProgress(); }
+void TMainWindow::ShowProgressText(const QString& text) { Progressform->ShowProgressText(text); }
+void TMainWindow::ProcessEvents() { QCoreApplication::processEvents(); }
 
-void TMainform::Panel1Resize() {
+void TMainWindow::Panel1Resize() {
   const int width = Panel1->width();
   const int snapped = width > 222 ? 105 * RoundToInt(width / 105.0) : 222;
   if (snapped == width) return;
@@ -182,36 +182,36 @@ void TMainform::Panel1Resize() {
   Splitter1->setSizes({std::max(total - snapped, 1), snapped});
 }
 
-void TMainform::ToggleToolBox() {
+void TMainWindow::ToggleToolBox() {
   const bool show = Panel1->isHidden();
   Panel1->setVisible(show);
   if (show) Splitter1->setSizes({Splitter1->width() - 222 - Splitter1->handleWidth(), 222});
   OptionForm->CheckBox1->setChecked(!Panel1->isHidden());
 }
 
-void TMainform::keyPressEvent(QKeyEvent* event) {
+void TMainWindow::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
   OptionForm->CheckBox1->setChecked(!Panel1->isHidden());
 }
 
-void TMainform::resizeEvent(QResizeEvent* event) {
+void TMainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   // The tool box keeps its width; the viewport takes what the window gains or loses.
   if (!Panel1->isHidden()) Splitter1->setSizes({Splitter1->width() - 222 - Splitter1->handleWidth(), 222});
 }
 
-void TMainform::WatchHint(QWidget* widget, QAction* action) {
+void TMainWindow::WatchHint(QWidget* widget, QAction* action) {
   if (!widget) return;
   widget->setProperty("hintAction", QVariant::fromValue(static_cast<QObject*>(action)));
   widget->installEventFilter(this);
 }
 
-void TMainform::WatchZoomHint(QWidget* widget) {
+void TMainWindow::WatchZoomHint(QWidget* widget) {
   widget->setProperty("zoomHint", true);
   widget->installEventFilter(this);
 }
 
-bool TMainform::eventFilter(QObject* watched, QEvent* event) {
+bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Enter) {
     if (watched->property("zoomHint").toBool()) {
       Label3->setText(QStringLiteral("Zoom = %1 %").arg(QString::number(fEngine->GetZoom() * 100, 'g', 15)));
@@ -225,7 +225,7 @@ bool TMainform::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainform::closeEvent(QCloseEvent* event) {
+void TMainWindow::closeEvent(QCloseEvent* event) {
   // Ignored until the question is answered: a save that fails must not close the window.
   event->ignore();
   if (fClosing || QuerySave() != TAnswer::Stop) {
@@ -238,12 +238,12 @@ void TMainform::closeEvent(QCloseEvent* event) {
   }
 }
 
-void TMainform::SetCaption(const QString& fileName) {
+void TMainWindow::SetCaption(const QString& fileName) {
   setWindowTitle(fileName.isEmpty() ? QStringLiteral("Tessaro")
                                     : QStringLiteral("Tessaro - ") + QFileInfo(fileName).fileName());
 }
 
-void TMainform::AfterGeometryChange() {
+void TMainWindow::AfterGeometryChange() {
   RepaintViewport();
   fEngine->CreateRegions();
   Viewport->DrawingChanged();

@@ -1,5 +1,5 @@
 // The Info box.
-#include "InfoUnit.h"
+#include "AboutDialog.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -17,7 +17,7 @@ QString PlatformSuffix() {
 }
 }  // namespace
 
-TInfoForm::TInfoForm(QWidget* parent) : QDialog(parent) {
+TAboutDialog::TAboutDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Info"));
   resize(373, 410);
   auto* icon = new QLabel;

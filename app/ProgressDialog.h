@@ -6,9 +6,9 @@
 class QLabel;
 class QProgressBar;
 
-class TProgressform : public QWidget {
+class TProgressDialog : public QWidget {
  public:
-  explicit TProgressform(QWidget* parent = nullptr);
+  explicit TProgressDialog(QWidget* parent = nullptr);
   QProgressBar* ProgressBar1;
   QLabel* Label1;
 

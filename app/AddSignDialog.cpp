@@ -1,5 +1,5 @@
 // The sign dialog: stores the current drawing as a new sign of the loaded library.
-#include "SignUnit.h"
+#include "AddSignDialog.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -8,9 +8,9 @@
 #include <QPushButton>
 
 #include "ControlCharacters.h"
-#include "VCore.h"
+#include "Document.h"
 
-TSignForm::TSignForm(TVectorEngine& engine, QComboBox* categories, QWidget* parent)
+TAddSignDialog::TAddSignDialog(TDocument& engine, QComboBox* categories, QWidget* parent)
     : QDialog(parent), fEngine(engine), fCategories(categories) {
   setWindowTitle(QStringLiteral("Save sign ..."));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -35,12 +35,12 @@ TSignForm::TSignForm(TVectorEngine& engine, QComboBox* categories, QWidget* pare
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TSignForm::showEvent(QShowEvent* event) {
+void TAddSignDialog::showEvent(QShowEvent* event) {
   FormActivate();
   QDialog::showEvent(event);
 }
 
-void TSignForm::FormActivate() {
+void TAddSignDialog::FormActivate() {
   const QSignalBlocker block(ComboBox1);
   ComboBox1->clear();
   if (fCategories)
@@ -51,11 +51,11 @@ void TSignForm::FormActivate() {
   }
 }
 
-void TSignForm::ComboBox1Change() {
+void TAddSignDialog::ComboBox1Change() {
   if (ComboBox1->currentIndex() >= 0) e_Remarks->setText(ComboBox1->currentText());
 }
 
-void TSignForm::Button1Click() {
+void TAddSignDialog::Button1Click() {
   const QString name = e_Author->text();
   if (name.isEmpty() || e_Remarks->text().isEmpty()) {
     ShowMessage(QStringLiteral("Your item needs a name and a category.\nPlease set \"Name\" and \"Category\""));
@@ -92,7 +92,7 @@ void TSignForm::Button1Click() {
   accept();
 }
 
-void TSignForm::ShowMessage(const QString& text) {
+void TAddSignDialog::ShowMessage(const QString& text) {
   if (Notify)
     Notify(text);
   else

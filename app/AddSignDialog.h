@@ -8,12 +8,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class TVectorEngine;
+class TDocument;
 
-class TSignForm : public QDialog {
+class TAddSignDialog : public QDialog {
  public:
   // Categories is the library panel's category box: read on activation, refilled after a save.
-  TSignForm(TVectorEngine& engine, QComboBox* categories, QWidget* parent = nullptr);
+  TAddSignDialog(TDocument& engine, QComboBox* categories, QWidget* parent = nullptr);
 
   QLabel *Label1, *Label2;
   QLineEdit* e_Author;
@@ -38,6 +38,6 @@ class TSignForm : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
-  TVectorEngine& fEngine;
+  TDocument& fEngine;
   QComboBox* fCategories;
 };

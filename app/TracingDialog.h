@@ -18,13 +18,13 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QTimer;
-class TULTRA;
-class TVectorEngine;
+class TTracer;
+class TDocument;
 
-class TTracingForm : public QDialog {
+class TTracingDialog : public QDialog {
  public:
-  TTracingForm(TVectorEngine& engine, QWidget* parent = nullptr);
-  ~TTracingForm() override;
+  TTracingDialog(TDocument& engine, QWidget* parent = nullptr);
+  ~TTracingDialog() override;
 
   QComboBox *cb_Threshold, *cb_Reduction, *cb_Minimum, *cb_Denoise, *cb_Scaling;
   QComboBox* cb_Method;                       // "Classic" (the default) or "Precise outlines"
@@ -37,7 +37,7 @@ class TTracingForm : public QDialog {
   QScrollArea *ScrollBox1, *ScrollBox2;
   QTimer* Timer1;
 
-  std::unique_ptr<TULTRA> Tracer;
+  std::unique_ptr<TTracer> Tracer;
   QImage SourcePicture;
   QImage PreviewPicture;
   std::int32_t SelStartX = 0, SelStartY = 0, SelEndX = 0, SelEndY = 0;
@@ -101,7 +101,7 @@ class TTracingForm : public QDialog {
   // Ends a conversion that failed or finished: the buttons come back, the timer stops.
   void EndConversion();
 
-  TVectorEngine& fEngine;
+  TDocument& fEngine;
   bool fJustShown = false;  // the activation that follows showing finds the picture loaded
   QString fFailedFile;      // a picture that failed to load is reported once per showing
   // The background photo being traced, with where its pixels lie in the world; null when a

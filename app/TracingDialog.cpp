@@ -1,5 +1,5 @@
 // The tracing dialog: a picture, its selection and parameters, the conversion and its preview.
-#include "TracingUnit.h"
+#include "TracingDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,11 +23,11 @@
 #include <cmath>
 #include <memory>
 
+#include "Document.h"
 #include "EngineHost.h"
 #include "PictureLoader.h"
 #include "TracedGroup.h"
-#include "ULTRA.h"
-#include "VCore.h"
+#include "Tracer.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ QScrollArea* ScrollBoxFor(QWidget* box) {
 
 }  // namespace
 
-TTracingForm::TTracingForm(TVectorEngine& engine, QWidget* parent) : QDialog(parent), fEngine(engine) {
+TTracingDialog::TTracingDialog(TDocument& engine, QWidget* parent) : QDialog(parent), fEngine(engine) {
   setWindowTitle(QStringLiteral("Bitmap tracing"));
   resize(663, 480);
   auto* left = new QWidget;
@@ -160,7 +160,7 @@ TTracingForm::TTracingForm(TVectorEngine& engine, QWidget* parent) : QDialog(par
   });
 }
 
-void TTracingForm::RememberSettings(const QString& settingsFile) {
+void TTracingDialog::RememberSettings(const QString& settingsFile) {
   fSettingsFile = settingsFile;
   fRemember = true;
   LoadSettings();
@@ -180,7 +180,7 @@ void PickText(QComboBox* box, const QVariant& value) {
 }
 }  // namespace
 
-void TTracingForm::LoadSettings() {
+void TTracingDialog::LoadSettings() {
   if (!fRemember) return;
   const auto settings = OpenSettings(fSettingsFile);
   fLoadingSettings = true;
@@ -206,7 +206,7 @@ void TTracingForm::LoadSettings() {
   fLoadingSettings = false;
 }
 
-void TTracingForm::SaveSettings() const {
+void TTracingDialog::SaveSettings() const {
   if (!fRemember || fLoadingSettings) return;
   const auto settings = OpenSettings(fSettingsFile);
   settings->beginGroup(QStringLiteral("Tracing"));
@@ -225,7 +225,7 @@ void TTracingForm::SaveSettings() const {
   settings->endGroup();
 }
 
-int TTracingForm::ThresholdValue() const {
+int TTracingDialog::ThresholdValue() const {
   const QString text = cb_Threshold->currentText().trimmed();
   if (text.compare(AutoText, Qt::CaseInsensitive) == 0) return AutomaticThreshold;
   bool ok = false;
@@ -233,7 +233,7 @@ int TTracingForm::ThresholdValue() const {
   return ok && value >= MinThreshold && value <= MaxThreshold ? value : 0;
 }
 
-void TTracingForm::SetPaneZoom(double zoom) {
+void TTracingDialog::SetPaneZoom(double zoom) {
   // The picture point in the middle of the pane stays there.
   QScrollBar* h = ScrollBox1->horizontalScrollBar();
   QScrollBar* v = ScrollBox1->verticalScrollBar();
@@ -245,7 +245,7 @@ void TTracingForm::SetPaneZoom(double zoom) {
   v->setValue(RoundToInt(middle.y() * fPaneZoom - view.height() / 2.0));
 }
 
-void TTracingForm::SizePanes() {
+void TTracingDialog::SizePanes() {
   const QSize size = (QSizeF(SourcePicture.size()) * fPaneZoom).toSize();
   PaintBox1->resize(size);
   PaintBox2->resize(PreviewPicture.isNull() ? QSize() : size);
@@ -253,16 +253,16 @@ void TTracingForm::SizePanes() {
   PaintBox2->update();
 }
 
-QPoint TTracingForm::PicturePoint(QPointF panePoint) const {
+QPoint TTracingDialog::PicturePoint(QPointF panePoint) const {
   return QPoint(RoundToInt(panePoint.x() / fPaneZoom), RoundToInt(panePoint.y() / fPaneZoom));
 }
 
-void TTracingForm::done(int result) {
+void TTracingDialog::done(int result) {
   EndBackground();
   QDialog::done(result);
 }
 
-void TTracingForm::EndBackground() {
+void TTracingDialog::EndBackground() {
   // The next showing traces a file again, with the file's own choice of background.
   if (fBackground.isNull()) return;
   fBackground = QImage();
@@ -271,7 +271,7 @@ void TTracingForm::EndBackground() {
   LoadSettings();
 }
 
-void TTracingForm::PrepareBackground(const QImage& picture, QPointF origin, double worldPerPixel) {
+void TTracingDialog::PrepareBackground(const QImage& picture, QPointF origin, double worldPerPixel) {
   fBackground = picture;
   fOrigin = origin;
   fWorldPerPixel = worldPerPixel > 0 && std::isfinite(worldPerPixel) ? worldPerPixel : 1.0;
@@ -279,21 +279,21 @@ void TTracingForm::PrepareBackground(const QImage& picture, QPointF origin, doub
   FormActivate();
 }
 
-void TTracingForm::TraceBackground(const QImage& picture, QPointF origin, double worldPerPixel) {
+void TTracingDialog::TraceBackground(const QImage& picture, QPointF origin, double worldPerPixel) {
   PrepareBackground(picture, origin, worldPerPixel);
   exec();
 }
 
-TTracingForm::~TTracingForm() = default;
+TTracingDialog::~TTracingDialog() = default;
 
-void TTracingForm::showEvent(QShowEvent* event) {
+void TTracingDialog::showEvent(QShowEvent* event) {
   // Loaded here as well, since a window system may show the dialog without activating it.
   FormActivate();
   fJustShown = true;
   QDialog::showEvent(event);
 }
 
-void TTracingForm::changeEvent(QEvent* event) {
+void TTracingDialog::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
     if (!fJustShown) FormActivate();
     fJustShown = false;
@@ -301,7 +301,7 @@ void TTracingForm::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
 }
 
-void TTracingForm::hideEvent(QHideEvent* event) {
+void TTracingDialog::hideEvent(QHideEvent* event) {
   SourcePicture = QImage();
   PreviewPicture = QImage();
   EndBackground();
@@ -310,7 +310,7 @@ void TTracingForm::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
 }
 
-void TTracingForm::FormActivate() {
+void TTracingDialog::FormActivate() {
   PreviewPicture = QImage();
   QImageReader reader(FileName);
   QString failure;
@@ -342,15 +342,15 @@ void TTracingForm::FormActivate() {
   SizePanes();
 }
 
-bool TTracingForm::IsConverting() const { return Timer1->isActive(); }
+bool TTracingDialog::IsConverting() const { return Timer1->isActive(); }
 
-double TTracingForm::ScalingValue() const {
+double TTracingDialog::ScalingValue() const {
   bool ok = false;
   const double value = QLocale().toDouble(cb_Scaling->currentText(), &ok);
   return ok ? value : 1.0;
 }
 
-void TTracingForm::Button2Click() {
+void TTracingDialog::Button2Click() {
   const int threshold = ThresholdValue();
   if (threshold == 0) {
     ShowMessage(QStringLiteral("The black and white threshold must be a whole number from %1 to %2, or Auto.")
@@ -363,10 +363,10 @@ void TTracingForm::Button2Click() {
   // The worker fills the result list while it runs; nothing may read it until it is done.
   Button3->setEnabled(false);
   Tracer.reset();
-  Tracer = std::make_unique<TULTRA>();
+  Tracer = std::make_unique<TTracer>();
   // Reports still queued when the result has been collected must not move the bar again.
   connect(
-      Tracer.get(), &TULTRA::Progress, ProgressBar1,
+      Tracer.get(), &TTracer::Progress, ProgressBar1,
       [this](int percent) {
         if (IsConverting()) ProgressBar1->setValue(percent);
       },
@@ -405,14 +405,14 @@ void TTracingForm::Button2Click() {
   Tracer->start();
 }
 
-void TTracingForm::EndConversion() {
+void TTracingDialog::EndConversion() {
   Timer1->stop();
   Button2->setEnabled(true);
   Button3->setEnabled(true);
   ProgressBar1->setValue(0);
 }
 
-void TTracingForm::Timer1Timer() {
+void TTracingDialog::Timer1Timer() {
   if (!Tracer || !Tracer->IsReady()) return;
   EndConversion();
   if (!Tracer->GetError().isEmpty()) ShowMessage(Tracer->GetError());
@@ -420,7 +420,7 @@ void TTracingForm::Timer1Timer() {
   SizePanes();
 }
 
-void TTracingForm::BuildPreview() {
+void TTracingDialog::BuildPreview() {
   // The preview has the picture's size and shows the trace where it was traced from, so the two
   // panes match point for point; what lies outside the window is greyed.
   PreviewPicture = QImage(std::max(SourcePicture.width(), 1), std::max(SourcePicture.height(), 1),
@@ -451,7 +451,7 @@ void TTracingForm::BuildPreview() {
   Button2->setEnabled(true);
 }
 
-void TTracingForm::Button3Click() {
+void TTracingDialog::Button3Click() {
   if (!Tracer || IsConverting() || Tracer->GetObjectCount() <= 0) return;
   const bool overPhoto = !fBackground.isNull();
   TTracedGroupOptions options;
@@ -461,7 +461,7 @@ void TTracingForm::Button3Click() {
     options.Placement.Origin = fOrigin;
     options.Placement.WorldPerPixel = fWorldPerPixel;
   }
-  std::unique_ptr<TLayers> group = TracedGroup(*Tracer, options);
+  std::unique_ptr<TGroup> group = TracedGroup(*Tracer, options);
   if (group->Objects.empty()) {
     // A transparent trace of paper alone would be an empty group.
     ShowMessage(QStringLiteral("The trace holds no ink to insert."));
@@ -485,7 +485,7 @@ void TTracingForm::Button3Click() {
   accept();
 }
 
-bool TTracingForm::eventFilter(QObject* watched, QEvent* event) {
+bool TTracingDialog::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel && (watched == ScrollBox1->viewport() || watched == ScrollBox2->viewport())) {
     auto* wheel = static_cast<QWheelEvent*>(event);
     if (!(wheel->modifiers() & Qt::ControlModifier)) return QDialog::eventFilter(watched, event);
@@ -537,4 +537,4 @@ bool TTracingForm::eventFilter(QObject* watched, QEvent* event) {
   return true;
 }
 
-void TTracingForm::ShowMessage(const QString& text) { QMessageBox::information(this, windowTitle(), text); }
+void TTracingDialog::ShowMessage(const QString& text) { QMessageBox::information(this, windowTitle(), text); }

@@ -1,5 +1,5 @@
 // The text insertion dialog.
-#include "TextUnit1.h"
+#include "TextDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,8 +14,8 @@
 
 #include "AppState.h"
 #include "GlyphLetters.h"
-#include "MainUnit.h"
-#include "OptionUnit.h"
+#include "MainWindow.h"
+#include "OptionsDialog.h"
 #include "Settings.h"
 #include "Viewport.h"
 
@@ -31,7 +31,7 @@ TGlyphFont FontOf(const QComboBox* box) {
 }
 
 // Scales about the origin, then shifts: the signs are stored with their line's top at y = 0.
-void Place(TLayers& g, double scale, double dx, double dy) {
+void Place(TGroup& g, double scale, double dx, double dy) {
   for (const auto& o : g.Objects)
     for (TVertex& v : o->Vertices) {
       v.x = v.x * scale + dx;
@@ -41,7 +41,7 @@ void Place(TLayers& g, double scale, double dx, double dy) {
 }
 }  // namespace
 
-TTextform::TTextform(QWidget* parent) : QDialog(parent) {
+TTextDialog::TTextDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Insert text..."));
   setFixedSize(489, 256);
   Memo1 = new QPlainTextEdit;
@@ -70,9 +70,9 @@ TTextform::TTextform(QWidget* parent) : QDialog(parent) {
   top->addWidget(Memo1, 1);
   top->addWidget(MissingLabel);
   top->addLayout(bar);
-  connect(Button1, &QPushButton::clicked, this, &TTextform::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TTextform::Button2Click);
-  connect(Memo1, &QPlainTextEdit::textChanged, this, &TTextform::ShowMissing);
+  connect(Button1, &QPushButton::clicked, this, &TTextDialog::Button1Click);
+  connect(Button2, &QPushButton::clicked, this, &TTextDialog::Button2Click);
+  connect(Memo1, &QPlainTextEdit::textChanged, this, &TTextDialog::ShowMissing);
   connect(cb_Font, &QComboBox::currentIndexChanged, this, [this] {
     // Until a size is chosen the box shows the letters' own size, which differs between fonts.
     if (!fSizeChosen && StoredCapitalHeight() > 0) SetSize(StoredCapitalHeight());
@@ -86,14 +86,14 @@ TTextform::TTextform(QWidget* parent) : QDialog(parent) {
   ShowMissing();
 }
 
-void TTextform::showEvent(QShowEvent* event) {
+void TTextDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!fSizeChosen && StoredCapitalHeight() > 0) SetSize(StoredCapitalHeight());
   ShowMissing();
   Memo1->setFocus();
 }
 
-void TTextform::RestoreSettings() {
+void TTextDialog::RestoreSettings() {
   QSettings* settings = RememberedSettings();
   if (!settings || !settings->contains(kSizeKey)) return;
   bool ok = false;
@@ -104,19 +104,19 @@ void TTextform::RestoreSettings() {
   fSizeChosen = true;
 }
 
-void TTextform::SetSize(double size) {
+void TTextDialog::SetSize(double size) {
   fSettingSize = true;
   SizeBox->setValue(size);
   fSettingSize = false;
 }
 
-double TTextform::StoredCapitalHeight() const {
-  TMainform* main = Mainform();
+double TTextDialog::StoredCapitalHeight() const {
+  TMainWindow* main = Mainform();
   if (!main) return 0;
-  TVectorEngine& e = main->Engine();
+  TDocument& e = main->Engine();
   // The capital H: itself in the serif, "*h" in the transliteration font, where H is ḥ.
-  const QString name = FontOf(cb_Font) == TGlyphFont::Transliteration ? QStringLiteral("tti_*h")
-                                                                       : QStringLiteral("tnr_H");
+  const QString name =
+      FontOf(cb_Font) == TGlyphFont::Transliteration ? QStringLiteral("tti_*h") : QStringLiteral("tnr_H");
   if (e.GetLibraryItemIndex(name) < 0) return 0;
   e.LoadLibraryThumbByName(name);
   double top = INFINITY, bottom = -INFINITY;
@@ -129,24 +129,24 @@ double TTextform::StoredCapitalHeight() const {
   return bottom > top ? bottom - top : 0;
 }
 
-QStringList TTextform::MissingCharacters() const {
-  TMainform* main = Mainform();
+QStringList TTextDialog::MissingCharacters() const {
+  TMainWindow* main = Mainform();
   if (!main) return {};
-  TVectorEngine& e = main->Engine();
+  TDocument& e = main->Engine();
   return MissingGlyphs(Memo1->toPlainText(), FontOf(cb_Font),
                        [&e](const QString& name) { return e.GetLibraryItemIndex(name) >= 0; });
 }
 
-void TTextform::ShowMissing() {
+void TTextDialog::ShowMissing() {
   QStringList described;
   for (const QString& c : MissingCharacters()) described << DescribeCharacter(c);
   MissingLabel->setText(described.isEmpty() ? QString()
                                             : QStringLiteral("No sign for ") + described.join(QStringLiteral(", ")));
 }
 
-void TTextform::Button1Click() {
-  TMainform& main = *Mainform();
-  TVectorEngine& e = main.Engine();
+void TTextDialog::Button1Click() {
+  TMainWindow& main = *Mainform();
+  TDocument& e = main.Engine();
   const TGlyphFont font = FontOf(cb_Font);
   const QStringList missing = MissingCharacters();
   const double capital = StoredCapitalHeight();
@@ -163,7 +163,7 @@ void TTextform::Button1Click() {
   double y = 0;
   for (const QString& line : lines) {
     double x = 0;
-    std::unique_ptr<TLayers> lineGroup;
+    std::unique_ptr<TGroup> lineGroup;
     for (qsizetype i = 0; i < line.size();) {
       const TGlyphMatch m = MatchGlyph(QStringView(line).mid(i), font);
       i += m.Length;
@@ -181,7 +181,7 @@ void TTextform::Button1Click() {
       }
       x = right;
       // The sign's objects join the line's group, so that the line moves as a whole.
-      if (!lineGroup) lineGroup = std::make_unique<TLayers>();
+      if (!lineGroup) lineGroup = std::make_unique<TGroup>();
       for (std::size_t g = before; g < e.Objects.size(); ++g)
         for (auto& o : e.Objects[g]->Objects) lineGroup->Objects.push_back(std::move(o));
       e.Objects.resize(before);
@@ -217,7 +217,7 @@ void TTextform::Button1Click() {
   }
 }
 
-void TTextform::Button2Click() {
+void TTextDialog::Button2Click() {
   Mainform()->MoveActionExecute();
   reject();
 }

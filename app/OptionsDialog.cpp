@@ -1,5 +1,5 @@
 // The Options dialog: fonts, insertion point, tool box, object detection, snapping, alignment.
-#include "OptionUnit.h"
+#include "OptionsDialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -12,8 +12,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "Document.h"
 #include "Settings.h"
-#include "VCore.h"
 
 namespace {
 const QString kInsertPointKey = QStringLiteral("Options/InsertInUpperLeftCorner");
@@ -29,7 +29,7 @@ QWidget* WithNote(QCheckBox* box, const QString& note) {
 }
 }  // namespace
 
-TOptionForm::TOptionForm(QWidget* parent) : QDialog(parent) {
+TOptionsDialog::TOptionsDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Options"));
   setFixedSize(426, 296);
   cb_IgnoreFonts = new QCheckBox(QStringLiteral("Use internal font system"));
@@ -113,21 +113,21 @@ TOptionForm::TOptionForm(QWidget* parent) : QDialog(parent) {
     }
     if (v == 0) cb_Snap->setChecked(false);
   });
-  connect(Button1, &QPushButton::clicked, this, &TOptionForm::Button1Click);
+  connect(Button1, &QPushButton::clicked, this, &TOptionsDialog::Button1Click);
   connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int TOptionForm::SnapGrid() const { return cb_Snap->isChecked() ? SnapSize->value() : 0; }
+int TOptionsDialog::SnapGrid() const { return cb_Snap->isChecked() ? SnapSize->value() : 0; }
 
-void TOptionForm::RestoreSettings() {
+void TOptionsDialog::RestoreSettings() {
   QSettings* settings = RememberedSettings();
   if (!settings) return;
   cb_InsertPoint->setChecked(settings->value(kInsertPointKey, true).toBool());
-  if (TVectorEngine* engine = VectorEngine()) engine->SetInsertPoint(cb_InsertPoint->isChecked());
+  if (TDocument* engine = VectorEngine()) engine->SetInsertPoint(cb_InsertPoint->isChecked());
 }
 
-void TOptionForm::Button1Click() {
-  TVectorEngine* engine = VectorEngine();
+void TOptionsDialog::Button1Click() {
+  TDocument* engine = VectorEngine();
   engine->IgnoreNormalFonts(cb_IgnoreFonts->isChecked());
   if (OnGrid) OnGrid(cb_Snap->isChecked() ? SnapSize->value() : 0);
   engine->SetInsertPoint(cb_InsertPoint->isChecked());

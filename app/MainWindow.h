@@ -6,9 +6,9 @@
 #include <functional>
 #include <memory>
 
+#include "Document.h"
 #include "EngineHost.h"
 #include "RecentFiles.h"
-#include "VCore.h"
 
 class QAction;
 class QActionGroup;
@@ -21,28 +21,28 @@ class QSplitter;
 class QTabWidget;
 class QToolButton;
 class TViewport;
-class TInfoForm;
-class TOptionForm;
-class TProgressform;
+class TAboutDialog;
+class TOptionsDialog;
+class TProgressDialog;
 class TLineWizard;
-class TTextform;
-class TScaleForm;
+class TTextDialog;
+class TScaleDialog;
 class TAutosave;
 struct TRecoveryCopy;
 
-class TMainform : public QMainWindow, public TEngineHost {
+class TMainWindow : public QMainWindow, public TEngineHost {
  public:
   // The default library is looked for in libraryFolder (the executable's folder).
-  explicit TMainform(const QString& libraryFolder);
-  ~TMainform() override;
+  explicit TMainWindow(const QString& libraryFolder);
+  ~TMainWindow() override;
 
-  TVectorEngine& Engine() { return *fEngine; }
+  TDocument& Engine() { return *fEngine; }
 
   // Commands of the action list.
   QAction *NewAction, *OpenAction, *SaveAction, *PrintAction, *OptionAction, *InfoAction, *CloseAction;
   QAction *UndoAction, *RedoAction, *SelectAction, *UnselectAction, *InverseAction, *MirrorAction, *MirrorVAction,
-      *DeleteAction, *CopyToClipboardAction, *CutToClipboardAction, *PasteFromClipboardAction, *SetFirstAction,
-      *SetLastAction, *OneUpAction, *OneDownAction;
+      *DeleteAction, *CopyToClipboardAction, *CutToClipboardAction, *PasteFromClipboardAction, *RaiseToTopAction,
+      *LowerToBottomAction, *OneUpAction, *OneDownAction;
   QAction *MoveAction, *RotateAction, *ScaleAction, *PanAction, *PolylineAction, *PolygonAction, *TextAction,
       *HatchAction;
   QAction *EditModeAction, *CreateGroupAction, *LineWizardAction, *BackgroundAction, *BackgroundClearAction,
@@ -50,18 +50,18 @@ class TMainform : public QMainWindow, public TEngineHost {
   QAction *LoadLibraryAction, *SaveLibraryAction, *NewLibraryAction, *AddAction, *DelAction;
   QAction *ZoomInAction, *ZoomOutAction;   // Ctrl+plus and Ctrl+minus, one step about the view's centre
   QAction *ZoomFitAction, *Zoom100Action;  // Ctrl+0 and Ctrl+1, beside the zoom bar
-  QAction* ExportAction;       // writes the drawing to a picture file, leaving the document as it is
-  QAction* ToolBoxAction;      // Ctrl+A: shows or hides the tool box
-  QAction* ClearOffsetAction;  // moves the view back to the drawing's origin
+  QAction* ExportAction;                   // writes the drawing to a picture file, leaving the document as it is
+  QAction* ToolBoxAction;                  // Ctrl+A: shows or hides the tool box
+  QAction* ClearOffsetAction;              // moves the view back to the drawing's origin
   // The background photo: shown or hidden (a check action), and traced into the drawing.
   QAction *ShowBackgroundAction, *TraceBackgroundAction;
   QActionGroup* ToolGroup;
   QList<QAction*> AllActions;
 
   // Controls that carry settings.
-  QSlider* TrackBar1;  // zoom in percent
+  QSlider* TrackBar1;   // zoom in percent
   QSlider* ZoomSlider;  // what the user moves: the zoom by ratio, kept in step with TrackBar1
-  QSlider* TrackBar2;  // pen width in tenths
+  QSlider* TrackBar2;   // pen width in tenths
   QLabel* Label9;
   QComboBox* ColorComboBox1;
   QComboBox* ColorComboBox2;
@@ -80,12 +80,12 @@ class TMainform : public QMainWindow, public TEngineHost {
   QMenu* RecentMenu;  // the drop-down of the Open button, filled as it opens
   QList<QAction*> EditPopupFirstItems;
 
-  TInfoForm* InfoForm;
-  TOptionForm* OptionForm;
-  TProgressform* Progressform;
+  TAboutDialog* InfoForm;
+  TOptionsDialog* OptionForm;
+  TProgressDialog* Progressform;
   TLineWizard* LineWizard;
-  TTextform* Textform;
-  TScaleForm* ScaleForm;
+  TTextDialog* Textform;
+  TScaleDialog* ScaleForm;
 
   // Opens a picture for tracing; empty until the tracing dialog exists.
   std::function<void(const QString&)> OpenPicture;
@@ -237,7 +237,7 @@ class TMainform : public QMainWindow, public TEngineHost {
   void WatchHint(QWidget* widget, QAction* action);
   void WatchZoomHint(QWidget* widget);
 
-  std::unique_ptr<TVectorEngine> fEngine;
+  std::unique_ptr<TDocument> fEngine;
   std::unique_ptr<TAutosave> fAutosave;
   TRecentFiles fRecentFiles;
   QString fDocumentPath;
@@ -259,4 +259,4 @@ class TMainform : public QMainWindow, public TEngineHost {
 };
 
 // The main window of the run, for the dialogs that act on it.
-TMainform* Mainform();
+TMainWindow* Mainform();

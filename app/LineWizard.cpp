@@ -1,5 +1,5 @@
 // The line wizard: the dialog and the insertion of the ruling as one group.
-#include "LineUnit.h"
+#include "LineWizard.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -10,13 +10,13 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "Document.h"
 #include "LinePreview.h"
-#include "VCore.h"
 
 namespace {
-constexpr double kCell = 550;   // one group cell, and the distance between lines
-constexpr double kThick = 25;   // thickness of a thick line
-constexpr double kFirst = 10;   // offset of the first line from the origin
+constexpr double kCell = 550;  // one group cell, and the distance between lines
+constexpr double kThick = 25;  // thickness of a thick line
+constexpr double kFirst = 10;  // offset of the first line from the origin
 }  // namespace
 
 std::vector<TWorldPoint> RulingLine(bool rows, bool thick, int k, int maxGroups) {
@@ -85,7 +85,7 @@ TLineWizard::TLineWizard(QWidget* parent) : QDialog(parent) {
 void TLineWizard::ShowPreview() { PaintBox1->update(); }
 
 void TLineWizard::Button1Click() {
-  TVectorEngine& e = *VectorEngine();
+  TDocument& e = *VectorEngine();
   const int n = NumberBox1->value();
   const int m = NumberBox2->value();
   const bool rows = RadioButton1->isChecked();

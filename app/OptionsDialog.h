@@ -10,9 +10,9 @@ class QRadioButton;
 class QSpinBox;
 class QPushButton;
 
-class TOptionForm : public QDialog {
+class TOptionsDialog : public QDialog {
  public:
-  explicit TOptionForm(QWidget* parent = nullptr);
+  explicit TOptionsDialog(QWidget* parent = nullptr);
 
   QCheckBox* cb_IgnoreFonts;
   QCheckBox* cb_InsertPoint;

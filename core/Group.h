@@ -1,0 +1,109 @@
+// A group: shapes that the document treats as one unit.
+#pragma once
+
+#include <QRectF>
+#include <memory>
+#include <vector>
+
+#include "FileHeaders.h"
+#include "Shape.h"
+
+// An ordered list of objects that the document treats as one unit.
+class TGroup {
+ public:
+  TGroup() = default;
+  TGroup(const TGroup&) = delete;
+  TGroup& operator=(const TGroup&) = delete;
+  ~TGroup() = default;
+
+  std::vector<std::unique_ptr<TShape>> Objects;
+  TGroupHeader Header;
+  bool Editable = false;
+  bool Marked = false;
+  bool Modified = false;
+  TRectF Region;
+
+  void Add(const TShape& Obj);
+  void CreateNewChunk(const TShape& Chunk);
+  TShape* GetChunk(std::int32_t Index) const { return Objects.at(static_cast<std::size_t>(Index)).get(); }
+  std::int32_t GetSignChunkListLength() const { return GetChunksCount(); }
+  std::int32_t GetChunksCount() const { return static_cast<std::int32_t>(Objects.size()); }
+  std::int32_t GetVertexCount() const;
+  void DeleteSelectedSignChunks();
+
+  void Mark() { Marked = true; }
+  void UnMark() { Marked = false; }
+  void MarkAllChunks();
+  void UnMarkAllChunks();
+  void InverseMarkedChunks();
+  void ReleaseChunks();
+  void MarkInArea(const TRectF& Rec);
+  void SetEditable(bool Value);
+
+  void LowerOneStep();
+  void RaiseOneStep();
+  void RaiseToTop();
+  void LowerToBottom();
+
+  void SetPenColor(TAlphaColor Color);
+  void SetEditablePenColor(TAlphaColor Color);
+  void SetBrushColor(TAlphaColor Color);
+  void SetEditableBrushColor(TAlphaColor Color);
+  void SetFontName(const QString& Name);
+  void SetFontSize(std::int32_t Size);
+  void SetBold();
+  void SetItalic();
+  void SetUnderline();
+  void SetPenWidth(double Value);
+
+  double GetMaxPenWidth() const;
+  TRectF GetBounds() const;
+  TRectF GetClearBounds() const;
+
+  void SaveToStream(TMemoryStream& AStream);
+  void LoadFromStream(TMemoryStream& AStream, std::int32_t OffsetX = 0, std::int32_t OffsetY = 0);
+  std::size_t StreamSize() const;  // bytes that SaveToStream writes
+
+  // Drawing.
+  void Render();
+  void Render(TCanvas& aCanvas);
+  void RenderLibSign(TCanvas& aCanvas);
+
+  // Regions, hit tests and grabbing, in view pixels.
+  void CreateRegions();
+  void IsOnObject(std::int32_t x, std::int32_t y);
+  void IsOnObject(std::int32_t x, std::int32_t y, std::int32_t& Body, std::int32_t& Vertex) const;
+  bool Grab(double x, double y);
+
+  // Transforms and the dimension queries they use (world units).
+  void MoveAll(double x, double y);
+  void Move(double x, double y);
+  void RotateAll(double Angle, const TVertex& Org, TRotationMode Rotation, TRotationAxis Axis);
+  void Rotate(double Angle, const TVertex& Org, TRotationMode Rotation, TRotationAxis Axis);
+  void ScaleAll(double FactorX, double FactorY, std::int32_t OrigX, std::int32_t OrigY);
+  void Scale(double FactorX, double FactorY, std::int32_t OrigX, std::int32_t OrigY);
+  void MirrorGlobally(float Offset);
+  void MirrorChunksGlobally(float Offset);
+  void MirrorGloballyV(float Offset);
+  void MirrorChunksGloballyV(float Offset);
+  void MirrorAll();
+  void Mirror();
+  void MirrorVAll();
+  void MirrorV();
+  TPointF GetMaxSignDimension() const;
+  TPointF GetMinSignDimension() const;
+  TPointF GetMaxSelChunkDimension() const;
+  TPointF GetMinSelChunkDimension() const;
+  TVertex GetCenter() const;
+
+  // Vertex editing.
+  void DeleteSelectedVertex();
+  void Subdivide(std::int32_t ID);
+  void SplitLine(std::int32_t ID);
+  void SimplifyLines(std::int32_t ObjID);
+};
+
+// The true box of a group's vertices in world units; null for a group without any.
+QRectF WorldExtent(const TGroup& group);
+
+using TGroupList = std::vector<std::unique_ptr<TGroup>>;
