@@ -32,7 +32,7 @@ std::vector<TWorldPoint> RulingLine(bool rows, bool thick, int k, int maxGroups)
   return v;
 }
 
-TLineWizard::TLineWizard(QWidget* parent) : QDialog(parent) {
+TLineWizard::TLineWizard(TDocument& document, QWidget* parent) : QDialog(parent), fDocument(document) {
   setWindowTitle(QStringLiteral("Line wizard"));
   setFixedSize(640, 480);
   RadioButton1 = new QRadioButton(QStringLiteral("Rows"));
@@ -85,7 +85,7 @@ TLineWizard::TLineWizard(QWidget* parent) : QDialog(parent) {
 void TLineWizard::ShowPreview() { PaintBox1->update(); }
 
 void TLineWizard::Button1Click() {
-  TDocument& e = *VectorEngine();
+  TDocument& e = fDocument;
   const int n = NumberBox1->value();
   const int m = NumberBox2->value();
   const bool rows = RadioButton1->isChecked();

@@ -6,6 +6,8 @@
 
 #include "Types.h"
 
+class TDocument;
+
 class QCheckBox;
 class QPushButton;
 class QRadioButton;
@@ -21,7 +23,8 @@ std::vector<TWorldPoint> RulingLine(bool rows, bool thick, int k, int maxGroups)
 
 class TLineWizard : public QDialog {
  public:
-  explicit TLineWizard(QWidget* parent = nullptr);
+  // The wizard draws its lines into document.
+  TLineWizard(TDocument& document, QWidget* parent = nullptr);
 
   QRadioButton* RadioButton1;
   QRadioButton* RadioButton2;
@@ -34,4 +37,7 @@ class TLineWizard : public QDialog {
 
   void Button1Click();
   void ShowPreview();
+
+ private:
+  TDocument& fDocument;
 };

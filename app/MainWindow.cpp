@@ -106,9 +106,9 @@ TMainWindow::TMainWindow(const QString& libraryFolder) {
   for (QWidget* w : FontControls) w->hide();
 
   InfoForm = new TAboutDialog(this);
-  OptionForm = new TOptionsDialog(this);
+  OptionForm = new TOptionsDialog(*fEngine, this);
   Progressform = new TProgressDialog(this);
-  LineWizard = new TLineWizard(this);
+  LineWizard = new TLineWizard(*fEngine, this);
   Textform = new TTextDialog(this);
   ScaleForm = new TScaleDialog(this);
   ConnectDialogs();

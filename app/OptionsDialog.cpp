@@ -29,7 +29,7 @@ QWidget* WithNote(QCheckBox* box, const QString& note) {
 }
 }  // namespace
 
-TOptionsDialog::TOptionsDialog(QWidget* parent) : QDialog(parent) {
+TOptionsDialog::TOptionsDialog(TDocument& document, QWidget* parent) : QDialog(parent), fDocument(document) {
   setWindowTitle(QStringLiteral("Options"));
   setFixedSize(426, 296);
   cb_IgnoreFonts = new QCheckBox(QStringLiteral("Use internal font system"));
@@ -123,11 +123,11 @@ void TOptionsDialog::RestoreSettings() {
   QSettings* settings = RememberedSettings();
   if (!settings) return;
   cb_InsertPoint->setChecked(settings->value(kInsertPointKey, true).toBool());
-  if (TDocument* engine = VectorEngine()) engine->SetInsertPoint(cb_InsertPoint->isChecked());
+  fDocument.SetInsertPoint(cb_InsertPoint->isChecked());
 }
 
 void TOptionsDialog::Button1Click() {
-  TDocument* engine = VectorEngine();
+  TDocument* engine = &fDocument;
   engine->IgnoreNormalFonts(cb_IgnoreFonts->isChecked());
   if (OnGrid) OnGrid(cb_Snap->isChecked() ? SnapSize->value() : 0);
   engine->SetInsertPoint(cb_InsertPoint->isChecked());

@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <functional>
 
+class TDocument;
+
 class QCheckBox;
 class QSlider;
 class QRadioButton;
@@ -12,7 +14,8 @@ class QPushButton;
 
 class TOptionsDialog : public QDialog {
  public:
-  explicit TOptionsDialog(QWidget* parent = nullptr);
+  // The settings that belong to the document go to document.
+  TOptionsDialog(TDocument& document, QWidget* parent = nullptr);
 
   QCheckBox* cb_IgnoreFonts;
   QCheckBox* cb_InsertPoint;
@@ -40,4 +43,7 @@ class TOptionsDialog : public QDialog {
   void Button1Click();
   // Brings the remembered choices back (the insertion point), and sets the engine to them.
   void RestoreSettings();
+
+ private:
+  TDocument& fDocument;
 };

@@ -26,7 +26,7 @@ void DrawDocument(TDocument& Engine, TCanvas& aCanvas, double ScaleX, double Sca
                   bool PenWidths) {
   for (const auto& group : Engine.Objects)
     for (const auto& obj : group->Objects)
-      DrawPlacedObject(*obj, aCanvas, ScaleX, ScaleY, ShiftX, ShiftY, PenWidths ? obj->Pen.Width : 0.5);
+      DrawPlacedObject(*obj, Engine.View(), aCanvas, ScaleX, ScaleY, ShiftX, ShiftY, PenWidths ? obj->Pen.Width : 0.5);
 }
 
 // Moves the drawing's top-left to the view origin plus the borders, and back when it ends.
@@ -60,15 +60,14 @@ class TPrintPlacement {
 
 }  // namespace
 
-void DrawPlacedObject(const TShape& Obj, TCanvas& aCanvas, double ScaleX, double ScaleY, double ShiftX, double ShiftY,
-                      double StrokeThickness) {
-  MapForExport(Obj);
+void DrawPlacedObject(const TShape& Obj, const TViewTransform& view, TCanvas& aCanvas, double ScaleX, double ScaleY,
+                      double ShiftX, double ShiftY, double StrokeThickness) {
+  std::vector<TPointF> points = MapForExport(Obj, view);
   // The font is not scaled, so a text box shrunk with the drawing would cut its text into
   // fragments: the box keeps at least the size it has in the view, from its placed corner.
-  const TPointF box = ViewPoints.size() >= 2
-                          ? TPointF{ViewPoints[1].x - ViewPoints[0].x, ViewPoints[1].y - ViewPoints[0].y}
-                          : TPointF{0, 0};
-  for (TPointF& p : ViewPoints) {
+  const TPointF box =
+      points.size() >= 2 ? TPointF{points[1].x - points[0].x, points[1].y - points[0].y} : TPointF{0, 0};
+  for (TPointF& p : points) {
     p.x = static_cast<float>(p.x * ScaleX + ShiftX);
     p.y = static_cast<float>(p.y * ScaleY + ShiftY);
   }
@@ -80,16 +79,16 @@ void DrawPlacedObject(const TShape& Obj, TCanvas& aCanvas, double ScaleX, double
   aCanvas.SetFontFamily(Obj.Font.Name);
   switch (Obj.Kind) {
     case TShapeKind::Polyline:
-      aCanvas.StrokePolyline(ViewPoints);
+      aCanvas.StrokePolyline(points);
       break;
     case TShapeKind::Polygon:
-      aCanvas.FillPolygon(ViewPoints);
+      aCanvas.FillPolygon(points);
       break;
     case TShapeKind::Text:
-      if (ViewPoints.size() >= 2) {
-        const float right = std::max(ViewPoints[1].x, ViewPoints[0].x + box.x);
-        const float bottom = std::max(ViewPoints[1].y, ViewPoints[0].y + box.y);
-        aCanvas.FillText(TRectF{ViewPoints[0].x, ViewPoints[0].y, right, bottom}, Obj.Text, true, TTextAlign::Leading,
+      if (points.size() >= 2) {
+        const float right = std::max(points[1].x, points[0].x + box.x);
+        const float bottom = std::max(points[1].y, points[0].y + box.y);
+        aCanvas.FillText(TRectF{points[0].x, points[0].y, right, bottom}, Obj.Text, true, TTextAlign::Leading,
                          TTextAlign::Leading);
       }
       break;

@@ -6,12 +6,13 @@
 class QPrinter;
 class TCanvas;
 class TShape;
+struct TViewTransform;
 class TDocument;
 
-// One object at its view coordinates (current zoom and offsets), each point mapped to
-// (X * ScaleX + ShiftX, Y * ScaleY + ShiftY), drawn with the given stroke thickness.
-void DrawPlacedObject(const TShape& Obj, TCanvas& aCanvas, double ScaleX, double ScaleY, double ShiftX, double ShiftY,
-                      double StrokeThickness);
+// One object at its view coordinates, each point mapped to (X * ScaleX + ShiftX,
+// Y * ScaleY + ShiftY), drawn with the given stroke thickness.
+void DrawPlacedObject(const TShape& Obj, const TViewTransform& view, TCanvas& aCanvas, double ScaleX, double ScaleY,
+                      double ShiftX, double ShiftY, double StrokeThickness);
 
 // One view pixel on paper at the fixed print scale of 100 view pixels per inch.
 constexpr double kMillimetresPerViewPixel = 0.254;

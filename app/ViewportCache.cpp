@@ -126,7 +126,7 @@ void TDragCache::Build(TDocument& engine, QSize size, qreal ratio) {
     QPainter p(&fBelow);
     TQPainterCanvas canvas(p);
     RenderBackground(engine, canvas);
-    for (std::size_t i = 0; i < firstMarked; ++i) RenderGroup(*engine.Objects[i], canvas);
+    for (std::size_t i = 0; i < firstMarked; ++i) RenderGroup(*engine.Objects[i], canvas, engine.View());
   }
   // Above it, in order, the marked groups: those that move as one piece go to an image; unmarked
   // groups between them go above all of them during the drag.
@@ -146,7 +146,7 @@ void TDragCache::Build(TDocument& engine, QSize size, qreal ratio) {
     TQPainterCanvas canvas(p);
     for (std::size_t i : fRigidGroups) {
       TGroup& g = *engine.Objects[i];
-      RenderGroup(g, canvas);
+      RenderGroup(g, canvas, engine.View());
       for (std::size_t k = 0; k < g.Objects.size(); ++k) {
         const auto& v = g.Objects[k]->Vertices;
         if (!v.empty()) fAnchors.push_back({i, k, v.front().x, v.front().y, v.back().x, v.back().y});
@@ -157,7 +157,7 @@ void TDragCache::Build(TDocument& engine, QSize size, qreal ratio) {
     fAbove = NewLayer(size, ratio, false);
     QPainter p(&fAbove);
     TQPainterCanvas canvas(p);
-    for (std::size_t i : above) RenderGroup(*engine.Objects[i], canvas);
+    for (std::size_t i : above) RenderGroup(*engine.Objects[i], canvas, engine.View());
   }
   fBuilt = true;
   ++fBuilds;
@@ -201,7 +201,7 @@ bool TDragCache::Paint(TDocument& engine, QPainter& painter, TCanvas& live, QSiz
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (!fRigid.isNull()) painter.drawImage(QPointF(shift.x() / ratio, shift.y() / ratio), fRigid);
   painter.restore();
-  for (std::size_t i : fLive) RenderGroup(*engine.Objects[i], live);
+  for (std::size_t i : fLive) RenderGroup(*engine.Objects[i], live, engine.View());
   if (!fAbove.isNull()) painter.drawImage(QPointF(0, 0), fAbove);
   RenderOverlays(engine, live);
   return true;

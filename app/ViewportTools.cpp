@@ -35,14 +35,16 @@ bool IsDrawingHint(const QString& text) { return text.startsWith(QLatin1String("
 // they belong to, so that a drag or "Delete points" acts on exactly those. Groups that are not
 // open are left alone: the band is for the points being edited.
 void MarkVerticesInBand(TDocument& e, const TRectF& band) {
+  const TViewTransform view = e.View();
+  std::vector<TPointF> points;
   for (auto& group : e.Objects) {
     if (!group->Editable) continue;
     for (auto& o : group->Objects) {
-      o->WorldSpaceToViewSpace();
-      const std::size_t n = std::min(ViewPoints.size(), o->Vertices.size());
+      view.Map(o->Vertices, points);
+      const std::size_t n = std::min(points.size(), o->Vertices.size());
       bool any = false;
       for (std::size_t i = 0; i < n; ++i) {
-        const TPointF p = ViewPoints[i];
+        const TPointF p = points[i];
         if (p.x >= band.Left && p.x <= band.Right && p.y >= band.Top && p.y <= band.Bottom) {
           o->Vertices[i].Marked = true;
           any = true;

@@ -103,6 +103,13 @@ class TDocument {
   std::int32_t ViewOffsetY = 0;
 
   TEngineHost& Host() const { return *fHost; }
+  // How the document's view maps its world: zoom, offsets and perspective.
+  TViewTransform View() const {
+    return {Zoom, static_cast<double>(OffsetX), static_cast<double>(OffsetY), PerspectiveOffset};
+  }
+  THitView HitView() const { return {View(), RealtimeRegions}; }
+  // The library's thumbnails: the library's zoom and the document's perspective.
+  TViewTransform LibrarySheet() const { return TViewTransform::LibrarySheet(libZoom, PerspectiveOffset); }
   void SetHost(TEngineHost* host);
 
   // Counts and view parameters.
@@ -287,7 +294,8 @@ class TDocument {
                        std::vector<std::uint64_t>& toStates);
   void ApplyHeader();
 
-  TEngineHost* fHost;
+  TEngineHost* fHost = nullptr;
+  TEngineHost fNoHost;  // the host of a document that nobody shows
   // The storage of the last dropped or restored snapshot, reused by the next one: a document
   // copy is tens of megabytes, and fresh memory costs more to touch than to copy into.
   std::unique_ptr<TMemoryStream> fSpareSnapshot;

@@ -8,27 +8,14 @@
 #include "ViewBox.h"
 #include "Win1252.h"
 
-namespace {
-TDocument* gEngine = nullptr;
-TEngineHost gNoHost;
-
-}  // namespace
-
-TDocument* VectorEngine() { return gEngine; }
-
-TDocument::TDocument(TEngineHost* host) : InsertObject(std::make_unique<TShape>()), fHost(host ? host : &gNoHost) {
-  assert(gEngine == nullptr && "one engine at a time");
+TDocument::TDocument(TEngineHost* host) : InsertObject(std::make_unique<TShape>()) {
   InsertObject->Brush.Color = OpaqueBlack;
-  gEngine = this;
+  SetHost(host);
 }
 
-TDocument::~TDocument() {
-  ViewPoints.clear();
-  ViewPoints.shrink_to_fit();
-  if (gEngine == this) gEngine = nullptr;
-}
+TDocument::~TDocument() = default;
 
-void TDocument::SetHost(TEngineHost* host) { fHost = host ? host : &gNoHost; }
+void TDocument::SetHost(TEngineHost* host) { fHost = host ? host : &fNoHost; }
 
 std::int32_t TDocument::GetChunksCount() const {
   std::int64_t n = 0;
@@ -231,7 +218,7 @@ double TDocument::GetObjectLineWidth(std::int32_t ID) const {
 
 // The true view-space box of all objects of one group (zero size for an empty group).
 TRectF TDocument::UnionOfGroupBounds(std::int32_t ID) const {
-  return GroupViewBox(*Objects.at(static_cast<std::size_t>(ID))).Rect();
+  return GroupViewBox(*Objects.at(static_cast<std::size_t>(ID)), View()).Rect();
 }
 
 double TDocument::GetObjectHeight(std::int32_t ID) const { return UnionOfGroupBounds(ID).Height(); }

@@ -57,23 +57,24 @@ class TGroup {
   void SetPenWidth(double Value);
 
   double GetMaxPenWidth() const;
-  TRectF GetBounds() const;
-  TRectF GetClearBounds() const;
+  TRectF GetBounds(const TViewTransform& view) const;
+  TRectF GetClearBounds(const TViewTransform& view) const;
 
   void SaveToStream(TMemoryStream& AStream);
   void LoadFromStream(TMemoryStream& AStream, std::int32_t OffsetX = 0, std::int32_t OffsetY = 0);
   std::size_t StreamSize() const;  // bytes that SaveToStream writes
 
   // Drawing.
-  void Render();
-  void Render(TCanvas& aCanvas);
-  void RenderLibSign(TCanvas& aCanvas);
+  void Render(TCanvas& aCanvas, const TViewTransform& view);
+  void RenderLibSign(TCanvas& aCanvas, const TViewTransform& sheet) const;
 
   // Regions, hit tests and grabbing, in view pixels.
-  void CreateRegions();
-  void IsOnObject(std::int32_t x, std::int32_t y);
-  void IsOnObject(std::int32_t x, std::int32_t y, std::int32_t& Body, std::int32_t& Vertex) const;
-  bool Grab(double x, double y);
+  void CreateRegions(const TViewTransform& view);
+  // In an open group, the topmost shape at view pixel (x, y) (Body) and its vertex whose handle
+  // is there (Vertex); -1 for none.
+  void FindObjectAt(std::int32_t x, std::int32_t y, const THitView& hit, std::int32_t& Body,
+                    std::int32_t& Vertex) const;
+  bool Grab(double x, double y, const THitView& hit);
 
   // Transforms and the dimension queries they use (world units).
   void MoveAll(double x, double y);
@@ -100,7 +101,7 @@ class TGroup {
   void DeleteSelectedVertex();
   void Subdivide(std::int32_t ID);
   void SplitLine(std::int32_t ID);
-  void SimplifyLines(std::int32_t ObjID);
+  void SimplifyLines(std::int32_t ObjID, const TViewTransform& view);
 };
 
 // The true box of a group's vertices in world units; null for a group without any.

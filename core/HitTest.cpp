@@ -7,9 +7,6 @@
 #include "Document.h"
 #include "ViewBox.h"
 
-std::vector<TPointF> HullY;
-std::vector<TPointF> HullX;
-
 namespace {
 
 // Half the width of the band that makes a thin polyline clickable, in view pixels.
@@ -17,13 +14,36 @@ constexpr float BandHalfWidth = 5;
 // Half the side of the box around a vertex that catches the pointer.
 constexpr std::int64_t VertexReach = 6;
 
-// Tests the point against the object's outline or band, then empties the hulls.
-bool HullsContain(const TShape& o, TPointF p) {
-  o.CreateRealtimeHull();
-  const bool hit = TShape::PtInRgn(HullY, p) || TShape::PtInRgn(HullX, p);
-  HullY.clear();
-  HullX.clear();
-  return hit;
+// The outline a click is tested against: a polygon's or text's own points, or for a polyline
+// the band around it, as two hulls shifted up and down (alongY) and left and right (alongX).
+void MakeHulls(const TShape& o, const TViewTransform& view, std::vector<TPointF>& alongY,
+               std::vector<TPointF>& alongX) {
+  std::vector<TPointF> points;
+  view.Map(o.Vertices, points);
+  const std::size_t n = points.size();
+  alongY.clear();
+  alongX.clear();
+  if (o.Kind != TShapeKind::Polyline) {
+    alongY = std::move(points);
+    return;
+  }
+  alongY.reserve(2 * n);
+  alongX.reserve(2 * n);
+  for (std::size_t i = 0; i < n; ++i) {
+    alongY.push_back({points[i].x, points[i].y - BandHalfWidth});
+    alongX.push_back({points[i].x - BandHalfWidth, points[i].y});
+  }
+  for (std::size_t i = n; i-- > 0;) {
+    alongY.push_back({points[i].x, points[i].y + BandHalfWidth});
+    alongX.push_back({points[i].x + BandHalfWidth, points[i].y});
+  }
+}
+
+// Tests the point against the object's outline or band.
+bool HullsContain(const TShape& o, const TViewTransform& view, TPointF p) {
+  std::vector<TPointF> alongY, alongX;
+  MakeHulls(o, view, alongY, alongX);
+  return TShape::PtInRgn(alongY, p) || TShape::PtInRgn(alongX, p);
 }
 
 bool InVertexBox(std::int64_t vx, std::int64_t vy, std::int32_t x, std::int32_t y) {
@@ -64,15 +84,16 @@ double SegmentDistance2(TPointF p, TPointF a, TPointF b) {
 // The squared distance in view pixels from p to what the object draws: 0 inside a filled polygon
 // or a text's box, else the distance to the nearest edge; infinite for an object with no place in
 // the view. It tells a sign from the cartouche ring around it, whose region holds the sign too.
-double InkDistance2(const TShape& o, TPointF p) {
+double InkDistance2(const TShape& o, const TViewTransform& view, TPointF p) {
   constexpr double none = std::numeric_limits<double>::infinity();
-  o.WorldSpaceToViewSpace();
+  std::vector<TPointF> mapped;
+  view.Map(o.Vertices, mapped);
   // The mapped points themselves, unless some have no place in the view.
   std::vector<TPointF> scratch;
   const auto finite = [](const TPointF& q) { return IsFiniteView(q); };
-  if (!std::all_of(ViewPoints.begin(), ViewPoints.end(), finite))
-    std::copy_if(ViewPoints.begin(), ViewPoints.end(), std::back_inserter(scratch), finite);
-  const std::vector<TPointF>& points = scratch.empty() ? ViewPoints : scratch;
+  if (!std::all_of(mapped.begin(), mapped.end(), finite))
+    std::copy_if(mapped.begin(), mapped.end(), std::back_inserter(scratch), finite);
+  const std::vector<TPointF>& points = scratch.empty() ? mapped : scratch;
   if (points.empty() || o.Kind == TShapeKind::None) return none;
   if (o.Kind == TShapeKind::Text) {
     const TRectF box = TShape::BoundsRectOfPoints(points);
@@ -100,11 +121,11 @@ double RegionDistance2(const TRectF& r, TPointF p) {
 // The group's nearest ink, or a value not below `beat` when none is nearer than that: objects
 // whose box lies farther are not measured, so a traced scan of a million points under a sign
 // costs a pass over its boxes.
-double GroupInkDistance2(const TGroup& group, TPointF p, double beat) {
+double GroupInkDistance2(const TGroup& group, const TViewTransform& view, TPointF p, double beat) {
   double best = std::numeric_limits<double>::infinity();
   for (const auto& o : group.Objects) {
     if (!(RegionDistance2(o->Region, p) < std::min(best, beat))) continue;
-    best = std::min(best, InkDistance2(*o, p));
+    best = std::min(best, InkDistance2(*o, view, p));
     if (best == 0) break;
   }
   return best;
@@ -115,44 +136,17 @@ double GroupInkDistance2(const TGroup& group, TPointF p, double beat) {
 namespace {
 // Refreshes the object's region from its points that have a place in the view; false when
 // there is none (no vertices, or none finite), and the region is then empty and widens nothing.
-// The mapping is WorldSpaceToViewSpace's, term for term, but the points go straight into the box:
-// regions are remade for the whole document after every change, and the buffer is not needed.
-bool RefreshRegion(TShape& o) {
-  const TDocument* e = VectorEngine();
-  const double P = e->PerspectiveOffset, Z = e->Zoom, ox = e->OffsetX, oy = e->OffsetY;
+// The points go straight into the box: regions are remade for the whole document after every
+// change, and no buffer is needed.
+bool RefreshRegion(TShape& o, const TViewTransform& view) {
   TViewBox box;
-  for (const TVertex& v : o.Vertices) {
-    const TPointF p{static_cast<float>(((v.x + ox) * Z * P) / (P + v.z)),
-                    static_cast<float>(((v.y + oy) * Z * P) / (P + v.z))};
-    box.Add(p);
-  }
+  for (const TVertex& v : o.Vertices) box.Add(view.Map(v));
   o.Region = box.Rect();
   return box.any;
 }
 }  // namespace
 
-void TShape::CreateRegion() { RefreshRegion(*this); }
-
-void TShape::CreateRealtimeHull() const {
-  WorldSpaceToViewSpace();
-  const std::size_t n = ViewPoints.size();
-  HullY.clear();
-  HullX.clear();
-  if (Kind != TShapeKind::Polyline) {
-    HullY.assign(ViewPoints.begin(), ViewPoints.end());
-    return;
-  }
-  HullY.reserve(2 * n);
-  HullX.reserve(2 * n);
-  for (std::size_t i = 0; i < n; ++i) {
-    HullY.push_back({ViewPoints[i].x, ViewPoints[i].y - BandHalfWidth});
-    HullX.push_back({ViewPoints[i].x - BandHalfWidth, ViewPoints[i].y});
-  }
-  for (std::size_t i = n; i-- > 0;) {
-    HullY.push_back({ViewPoints[i].x, ViewPoints[i].y + BandHalfWidth});
-    HullX.push_back({ViewPoints[i].x + BandHalfWidth, ViewPoints[i].y});
-  }
-}
+void TShape::CreateRegion(const TViewTransform& view) { RefreshRegion(*this, view); }
 
 bool TShape::PtInRgn(const std::vector<TPointF>& TestPolygon, TPointF P) {
   const std::size_t n = TestPolygon.size();
@@ -175,35 +169,37 @@ bool TShape::PtInRgn(const std::vector<TPointF>& TestPolygon, TPointF P) {
   return leftOdd && rightOdd;
 }
 
-bool TShape::IsOnObject(std::int32_t x, std::int32_t y) const {
-  if (!VectorEngine()->RealtimeRegions) return PickRegionContains(Region, static_cast<float>(x), static_cast<float>(y));
-  return HullsContain(*this, TPointF{static_cast<float>(x), static_cast<float>(y)});
+bool TShape::Contains(std::int32_t x, std::int32_t y, const THitView& hit) const {
+  if (!hit.RealtimeRegions) return PickRegionContains(Region, static_cast<float>(x), static_cast<float>(y));
+  return HullsContain(*this, hit.View, TPointF{static_cast<float>(x), static_cast<float>(y)});
 }
 
-std::int32_t TShape::IsOnVertex(std::int32_t x, std::int32_t y) const {
-  WorldSpaceToViewSpace();
-  for (std::size_t i = 0; i < ViewPoints.size(); ++i)
-    if (InVertexBox(RoundView(ViewPoints[i].x), RoundView(ViewPoints[i].y), x, y)) return static_cast<std::int32_t>(i);
+std::int32_t TShape::VertexAt(std::int32_t x, std::int32_t y, const TViewTransform& view) const {
+  std::vector<TPointF> points;
+  view.Map(Vertices, points);
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (InVertexBox(RoundView(points[i].x), RoundView(points[i].y), x, y)) return static_cast<std::int32_t>(i);
   return -1;
 }
 
-bool TShape::grab(double x, double y) {
+bool TShape::Grab(double x, double y, const THitView& hit) {
   // An object whose marked vertices are being edited keeps that when the press misses it:
   // grabbed whole, the next drag would move it along with the vertices the user meant.
   const bool editingVertices = Status == 2 && Marked;
   Status = 1;
   const TPointF p{static_cast<float>(x), static_cast<float>(y)};
   bool result = false;
-  const bool body = VectorEngine()->RealtimeRegions ? HullsContain(*this, p) : PickRegionContains(Region, p.x, p.y);
+  const bool body = hit.RealtimeRegions ? HullsContain(*this, hit.View, p) : PickRegionContains(Region, p.x, p.y);
   if (body) {
     Marked = true;
     result = true;
   }
-  WorldSpaceToViewSpace();
+  std::vector<TPointF> points;
+  hit.View.Map(Vertices, points);
   const float left = p.x - 6, right = p.x + 6, top = p.y - 6, bottom = p.y + 6;
-  const std::size_t n = std::min(ViewPoints.size(), Vertices.size());
+  const std::size_t n = std::min(points.size(), Vertices.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const float tx = std::trunc(ViewPoints[i].x), ty = std::trunc(ViewPoints[i].y);
+    const float tx = std::trunc(points[i].x), ty = std::trunc(points[i].y);
     if (left <= tx && tx < right && top <= ty && ty < bottom) {
       Marked = true;
       Vertices[i].Marked = !Vertices[i].Marked;
@@ -215,12 +211,12 @@ bool TShape::grab(double x, double y) {
   return result;
 }
 
-void TGroup::CreateRegions() {
+void TGroup::CreateRegions(const TViewTransform& view) {
   bool any = false;
   TRectF r{};
   for (auto& o : Objects) {
     // An object without a point in the view widens nothing.
-    if (!RefreshRegion(*o)) continue;
+    if (!RefreshRegion(*o, view)) continue;
     if (!any) {
       r = o->Region;
       any = true;
@@ -231,20 +227,16 @@ void TGroup::CreateRegions() {
   Region = r;
 }
 
-void TGroup::IsOnObject(std::int32_t x, std::int32_t y) {
-  TDocument* e = VectorEngine();
-  IsOnObject(x, y, e->ObjectID, e->VertexID);
-}
-
-void TGroup::IsOnObject(std::int32_t x, std::int32_t y, std::int32_t& Body, std::int32_t& Vertex) const {
+void TGroup::FindObjectAt(std::int32_t x, std::int32_t y, const THitView& hit, std::int32_t& Body,
+                          std::int32_t& Vertex) const {
   Body = -1;
   Vertex = -1;
   if (!Editable) return;
   // A vertex's handle counts as the object's, also where it sticks out of the body: grabbing
   // toggles such a vertex, and the search must find what the grab will take.
   for (std::size_t i = Objects.size(); i-- > 0;) {
-    const bool body = Objects[i]->IsOnObject(x, y);
-    const std::int32_t vertex = Objects[i]->IsOnVertex(x, y);
+    const bool body = Objects[i]->Contains(x, y, hit);
+    const std::int32_t vertex = Objects[i]->VertexAt(x, y, hit.View);
     if (body || vertex != -1) {
       Body = static_cast<std::int32_t>(i);
       Vertex = vertex;
@@ -253,7 +245,7 @@ void TGroup::IsOnObject(std::int32_t x, std::int32_t y, std::int32_t& Body, std:
   }
 }
 
-bool TGroup::Grab(double x, double y) {
+bool TGroup::Grab(double x, double y, const THitView& hit) {
   bool result = false;
   if (!Editable && PickRegionContains(Region, static_cast<float>(x), static_cast<float>(y)) && !Objects.empty()) {
     Objects.back()->Marked = true;
@@ -262,15 +254,16 @@ bool TGroup::Grab(double x, double y) {
   }
   if (Editable)
     for (std::size_t i = Objects.size(); i-- > 0;)
-      if (Objects[i]->grab(x, y)) return true;
+      if (Objects[i]->Grab(x, y, hit)) return true;
   return result;
 }
 
 void TDocument::CreateRegions() {
   TRectF r{};
   bool first = true;
+  const TViewTransform view = View();
   for (auto& g : Objects) {
-    g->CreateRegions();
+    g->CreateRegions(view);
     if (first) {
       r = g->Region;
       first = false;
@@ -289,6 +282,7 @@ std::int32_t TDocument::PickGroup(std::int32_t x, std::int32_t y, std::int32_t& 
   // edges lie outside them: a vertex at the drawing's far corner must still be hit.
   if (!PickRegionContains(Region, fx, fy) && Get2DActiveLayer() < 0) return -1;
   const TPointF p{fx, fy};
+  const THitView hit = HitView();
   // Among the groups under the point the one whose ink is nearest wins, the topmost on a tie: a
   // click inside a cartouche takes the sign under the pointer, not the ring whose region holds it.
   // Distances are measured only once a second group competes.
@@ -296,8 +290,8 @@ std::int32_t TDocument::PickGroup(std::int32_t x, std::int32_t y, std::int32_t& 
   double bestDistance = -1;  // not measured yet
   const auto distanceOf = [&](std::int32_t g, std::int32_t object, double beat) {
     const TGroup& group = *Objects[static_cast<std::size_t>(g)];
-    return object >= 0 ? InkDistance2(*group.Objects[static_cast<std::size_t>(object)], p)
-                       : GroupInkDistance2(group, p, beat);
+    return object >= 0 ? InkDistance2(*group.Objects[static_cast<std::size_t>(object)], hit.View, p)
+                       : GroupInkDistance2(group, hit.View, p, beat);
   };
   for (std::size_t g = Objects.size(); g-- > 0;) {
     const TGroup& group = *Objects[g];
@@ -305,7 +299,7 @@ std::int32_t TDocument::PickGroup(std::int32_t x, std::int32_t y, std::int32_t& 
     if (!group.Editable) {
       if (!PickRegionContains(group.Region, fx, fy)) continue;
     } else {
-      group.IsOnObject(x, y, object, vertex);
+      group.FindObjectAt(x, y, hit, object, vertex);
       if (object == -1) continue;
     }
     const auto index = static_cast<std::int32_t>(g);
@@ -335,10 +329,11 @@ void TDocument::Grab(double x, double y) {
   // The group the search picks at the pointer is the one grabbed, so the hover, the cursor and
   // the click agree.
   std::int32_t object = -1, vertex = -1;
+  const THitView hit = HitView();
   const std::int32_t picked = PickGroup(RoundToInt(x), RoundToInt(y), object, vertex);
   if (picked != -1) {
     TGroup& group = *Objects[static_cast<std::size_t>(picked)];
-    if (group.Grab(x, y)) {
+    if (group.Grab(x, y, hit)) {
       if (!group.Editable) SetAllUneditable();
       group.Marked = true;
       return;
@@ -346,7 +341,7 @@ void TDocument::Grab(double x, double y) {
   }
   for (std::size_t g = Objects.size(); g-- > 0;) {
     TGroup& group = *Objects[g];
-    if (!group.Grab(x, y)) continue;
+    if (!group.Grab(x, y, hit)) continue;
     if (!group.Editable) SetAllUneditable();
     group.Marked = true;
     return;

@@ -171,12 +171,12 @@ TRectF UnionBounds(const std::vector<std::unique_ptr<TShape>>& objects, Bounds b
 }
 }  // namespace
 
-TRectF TGroup::GetBounds() const {
-  return UnionBounds(Objects, [](const TShape& o) { return o.GetBounds(); });
+TRectF TGroup::GetBounds(const TViewTransform& view) const {
+  return UnionBounds(Objects, [&view](const TShape& o) { return o.GetBounds(view); });
 }
 
-TRectF TGroup::GetClearBounds() const {
-  return UnionBounds(Objects, [](const TShape& o) { return o.GetClearBounds(); });
+TRectF TGroup::GetClearBounds(const TViewTransform& view) const {
+  return UnionBounds(Objects, [&view](const TShape& o) { return o.GetClearBounds(view); });
 }
 
 QRectF WorldExtent(const TGroup& group) {

@@ -1,11 +1,8 @@
-// Drawing objects: copying, marks, view mapping, bounds, dimensions and centres.
+// Drawing shapes: copying, marks, bounds, dimensions and centres.
 #include <algorithm>
 
 #include "Document.h"
 #include "ViewBox.h"
-
-std::vector<TPointF> ViewPoints;
-std::vector<TPoint> RoundViewPoints;
 
 TShape::TShape(const TShape& Chunk)
     : Vertices(Chunk.Vertices),
@@ -25,48 +22,6 @@ void TShape::UnMark() {
 }
 
 double TShape::Average(double ax, double ay) { return ay > ax ? ax + (ay - ax) / 2 : ay + (ax - ay) / 2; }
-
-void TShape::WorldSpaceToViewSpace() const {
-  const TDocument* e = VectorEngine();
-  const double P = e->PerspectiveOffset, Z = e->Zoom, ox = e->OffsetX, oy = e->OffsetY;
-  ViewPoints.resize(Vertices.size());
-  TPointF* out = ViewPoints.data();
-  for (const TVertex& v : Vertices)
-    *out++ = TPointF{static_cast<float>(((v.x + ox) * Z * P) / (P + v.z)),
-                     static_cast<float>(((v.y + oy) * Z * P) / (P + v.z))};
-}
-
-void TShape::WorldSpaceToPureViewSpace() const {
-  const TDocument* e = VectorEngine();
-  const double P = e->PerspectiveOffset, ox = e->OffsetX, oy = e->OffsetY;
-  ViewPoints.resize(Vertices.size());
-  TPointF* out = ViewPoints.data();
-  for (const TVertex& v : Vertices)
-    *out++ =
-        TPointF{static_cast<float>(((v.x + ox) * P) / (P + v.z)), static_cast<float>(((v.y + oy) * P) / (P + v.z))};
-}
-
-void TShape::WorldSpaceToViewSpaceLib() const {
-  const TDocument* e = VectorEngine();
-  const double P = e->PerspectiveOffset, L = e->libZoom;
-  ViewPoints.resize(Vertices.size());
-  TPointF* out = ViewPoints.data();
-  for (const TVertex& v : Vertices)
-    *out++ =
-        TPointF{static_cast<float>((v.x * L * P) / (P + v.z) + 15), static_cast<float>((v.y * L * P) / (P + v.z) + 15)};
-}
-
-void TShape::WorldSpaceToRoundViewSpace(const std::vector<TVertex>& ExtArray) const {
-  const TDocument* e = VectorEngine();
-  const double P = e->PerspectiveOffset, Z = e->Zoom, ox = e->OffsetX, oy = e->OffsetY;
-  RoundViewPoints.resize(ExtArray.size());
-  for (std::size_t i = 0; i < ExtArray.size(); ++i) {
-    // The depth comes from the object's own vertex; callers pass no more points than it has.
-    const double z = i < Vertices.size() ? Vertices[i].z : 0.0;
-    RoundViewPoints[i] = TPoint{RoundToInt(((ExtArray[i].x + ox) * Z * P) / (P + z)),
-                                RoundToInt(((ExtArray[i].y + oy) * Z * P) / (P + z))};
-  }
-}
 
 TRectF TShape::BoundsRectOfPoints(const std::vector<TPointF>& Points) {
   const auto first = std::find_if(Points.begin(), Points.end(), IsFiniteView);
@@ -88,15 +43,13 @@ TRectF TShape::BoundsRectOfPoints(const std::vector<TPointF>& Points) {
   return r;
 }
 
-TRectF TShape::GetBounds() const {
-  WorldSpaceToViewSpace();
-  return BoundsRectOfPoints(ViewPoints);
+TRectF TShape::GetBounds(const TViewTransform& view) const {
+  std::vector<TPointF> points;
+  view.Map(Vertices, points);
+  return BoundsRectOfPoints(points);
 }
 
-TRectF TShape::GetClearBounds() const {
-  WorldSpaceToPureViewSpace();
-  return BoundsRectOfPoints(ViewPoints);
-}
+TRectF TShape::GetClearBounds(const TViewTransform& view) const { return GetBounds(view.Unzoomed()); }
 
 TPointF TShape::GetMaxDimension() const {
   double mx = 0, my = 0;
@@ -139,11 +92,12 @@ TVertex TShape::GetCenter() const {
   return c;
 }
 
-TPointF TShape::CenterOfPointsF() const {
-  WorldSpaceToViewSpace();
+TPointF TShape::CenterOfPointsF(const TViewTransform& view) const {
+  std::vector<TPointF> points;
+  view.Map(Vertices, points);
   float sx = 0, sy = 0;
   std::size_t count = 0;
-  for (const TPointF& p : ViewPoints) {
+  for (const TPointF& p : points) {
     if (!IsFiniteView(p)) continue;
     sx += p.x;
     sy += p.y;

@@ -26,27 +26,27 @@ void ApplyPenAndBrush(TCanvas& c, const TShape& o) {
   c.SetFontSize(o.Font.Size);
 }
 
-// The points just mapped that have a place in the view; the shared buffer itself when all do,
-// so that ordinary drawing copies nothing.
-const std::vector<TPointF>& FiniteViewPoints(std::vector<TPointF>& scratch) {
+// The mapped points that have a place in the view; the points themselves when all do, so that
+// ordinary drawing copies nothing.
+const std::vector<TPointF>& FiniteViewPoints(const std::vector<TPointF>& mapped, std::vector<TPointF>& scratch) {
   const auto finite = [](const TPointF& p) { return IsFiniteView(p); };  // inlined, unlike a function pointer
-  if (std::all_of(ViewPoints.begin(), ViewPoints.end(), finite)) return ViewPoints;
+  if (std::all_of(mapped.begin(), mapped.end(), finite)) return mapped;
   scratch.clear();
-  std::copy_if(ViewPoints.begin(), ViewPoints.end(), std::back_inserter(scratch), finite);
+  std::copy_if(mapped.begin(), mapped.end(), std::back_inserter(scratch), finite);
   return scratch;
 }
 
-// Draws the object from the points just mapped into ViewPoints. The style code plus styleShift
+// Draws the object from its mapped points. The style code plus styleShift
 // picks the canvas's font style; a code outside the table (checked before the shift, so that
 // the thumbnail table's -1 is not taken for "regular") keeps the style the canvas has.
-void DrawMapped(TCanvas& c, const TShape& o, int styleShift, TTextAlign textAlign) {
+void DrawMapped(TCanvas& c, const TShape& o, const std::vector<TPointF>& mapped, int styleShift, TTextAlign textAlign) {
   ApplyPenAndBrush(c, o);
   const std::int64_t code = o.Font.Style;
   const std::int64_t last = static_cast<int>(TCanvasFontStyle::StrikeOut) - styleShift;
   if (code >= 0 && code <= last) c.SetFontStyle(static_cast<TCanvasFontStyle>(code + styleShift));
   c.SetFontFamily(o.Font.Name);
   std::vector<TPointF> scratch;
-  const std::vector<TPointF>& points = FiniteViewPoints(scratch);
+  const std::vector<TPointF>& points = FiniteViewPoints(mapped, scratch);
   switch (o.Kind) {
     case TShapeKind::Polyline:
       c.StrokePolyline(points);
@@ -64,49 +64,48 @@ void DrawMapped(TCanvas& c, const TShape& o, int styleShift, TTextAlign textAlig
 
 }  // namespace
 
-void TShape::Render() {
-  if (TCanvas* c = VectorEngine()->Host().ViewportCanvas()) Render(*c);
-}
-
-void TShape::Render(TCanvas& aCanvas) {
-  WorldSpaceToViewSpace();
-  DrawMapped(aCanvas, *this, 0, TTextAlign::Leading);
+void TShape::Render(TCanvas& aCanvas, const TViewTransform& view, std::vector<TPointF>& points) const {
+  view.Map(Vertices, points);
+  DrawMapped(aCanvas, *this, points, 0, TTextAlign::Leading);
   if (Marked && DrawMarker) {
     aCanvas.SetStrokeColor(FrameGrey);
     aCanvas.StrokeRect(Region);
-    PaintMarker(aCanvas);
+    PaintMarker(aCanvas, points);
   }
 }
 
-void TShape::PaintMarker(TCanvas& aCanvas) const {
-  const std::size_t n = std::min(ViewPoints.size(), Vertices.size());
+void TShape::Render(TCanvas& aCanvas, const TViewTransform& view) const {
+  std::vector<TPointF> points;
+  Render(aCanvas, view, points);
+}
+
+void TShape::PaintMarker(TCanvas& aCanvas, const std::vector<TPointF>& points) const {
+  const std::size_t n = std::min(points.size(), Vertices.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const TPointF p = ViewPoints[i];
+    const TPointF p = points[i];
     if (!IsFiniteView(p)) continue;
     aCanvas.SetFillColor(Vertices[i].Marked ? MarkedVertexGreen : VertexBlue);
     aCanvas.FillRect(TRectF{p.x - 3, p.y - 3, p.x + 3, p.y + 3});
   }
 }
 
-void TShape::RenderLibSign(TCanvas& aCanvas) {
-  WorldSpaceToViewSpaceLib();
+void TShape::RenderLibSign(TCanvas& aCanvas, const TViewTransform& sheet) const {
+  std::vector<TPointF> points;
+  sheet.Map(Vertices, points);
   // Thumbnails read the style code one step lower than the viewport does, and centre texts.
-  DrawMapped(aCanvas, *this, 1, TTextAlign::Center);
+  DrawMapped(aCanvas, *this, points, 1, TTextAlign::Center);
 }
 
-void TGroup::Render() {
-  if (TCanvas* c = VectorEngine()->Host().ViewportCanvas()) Render(*c);
-}
-
-void TGroup::Render(TCanvas& aCanvas) {
+void TGroup::Render(TCanvas& aCanvas, const TViewTransform& view) {
+  std::vector<TPointF> points;
   for (auto& o : Objects) {
     o->DrawMarker = o->Editable;
-    o->Render(aCanvas);
+    o->Render(aCanvas, view, points);
   }
 }
 
-void TGroup::RenderLibSign(TCanvas& aCanvas) {
-  for (auto& o : Objects) o->RenderLibSign(aCanvas);
+void TGroup::RenderLibSign(TCanvas& aCanvas, const TViewTransform& sheet) const {
+  for (const auto& o : Objects) o->RenderLibSign(aCanvas, sheet);
 }
 
 void TDocument::Render() {
@@ -121,16 +120,17 @@ void RenderBackground(const TDocument& engine, TCanvas& aCanvas) {
   const QRectF world = photo.WorldRect();
   TShape corners;
   corners.Vertices = {TVertex{world.left(), world.top(), 0}, TVertex{world.right(), world.bottom(), 0}};
-  corners.WorldSpaceToViewSpace();
-  photo.Draw(aCanvas, QRectF(QPointF(ViewPoints[0].x, ViewPoints[0].y), QPointF(ViewPoints[1].x, ViewPoints[1].y)));
+  const TViewTransform view = engine.View();
+  const TPointF topLeft = view.Map(corners.Vertices[0]), bottomRight = view.Map(corners.Vertices[1]);
+  photo.Draw(aCanvas, QRectF(QPointF(topLeft.x, topLeft.y), QPointF(bottomRight.x, bottomRight.y)));
 }
 
-void RenderGroup(TGroup& group, TCanvas& aCanvas) {
+void RenderGroup(TGroup& group, TCanvas& aCanvas, const TViewTransform& view, std::vector<TPointF>& points) {
   TViewBox box;
   for (auto& o : group.Objects) {
     o->DrawMarker = o->Editable;
-    o->Render(aCanvas);
-    if (group.Marked) box.AddViewPoints();
+    o->Render(aCanvas, view, points);
+    if (group.Marked) box.Add(points);
   }
   if (group.Marked && box.any) {
     aCanvas.SetStrokeColor(GroupGreen);
@@ -143,7 +143,7 @@ void RenderOverlays(const TDocument& engine, TCanvas& aCanvas) {
   // A hover index left over from a document that has since shrunk names no group.
   const std::int32_t hover = engine.LayerID;
   if (engine.AllowRenderEffects && hover >= 0 && hover < engine.GetObjectCount()) {
-    const TViewBox box = GroupViewBox(*engine.Objects[static_cast<std::size_t>(hover)]);
+    const TViewBox box = GroupViewBox(*engine.Objects[static_cast<std::size_t>(hover)], engine.View());
     if (box.any) {
       aCanvas.SetStrokeColor(HoverBlue);
       aCanvas.SetStrokeThickness(0.5);
@@ -156,7 +156,9 @@ void RenderOverlays(const TDocument& engine, TCanvas& aCanvas) {
 void TDocument::Render(TCanvas& aCanvas) {
   aCanvas.BeginScene();
   RenderBackground(*this, aCanvas);
-  for (auto& group : Objects) RenderGroup(*group, aCanvas);
+  const TViewTransform view = View();
+  std::vector<TPointF> points;  // one buffer for every shape of the frame
+  for (auto& group : Objects) RenderGroup(*group, aCanvas, view, points);
   RenderOverlays(*this, aCanvas);
   aCanvas.EndScene();
 }

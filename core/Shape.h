@@ -8,19 +8,16 @@
 #include "ByteStream.h"
 #include "Records.h"
 #include "Types.h"
+#include "ViewTransform.h"
 
-class TDocument;
 class TCanvas;
 
-// The single engine; set by its constructor and cleared by its destructor.
-TDocument* VectorEngine();
-
-// Point buffers shared by all objects, filled by one mapping and read right after it.
-extern std::vector<TPointF> ViewPoints;
-extern std::vector<TPoint> RoundViewPoints;
-// The band hulls of one object during one hit test.
-extern std::vector<TPointF> HullY;
-extern std::vector<TPointF> HullX;
+// What a hit test needs of the view: its mapping, and whether a shape is hit by its outline or
+// band (true) or by its region's box.
+struct THitView {
+  TViewTransform View;
+  bool RealtimeRegions = true;
+};
 
 // One polyline, polygon or text box.
 class TShape {
@@ -48,8 +45,10 @@ class TShape {
   QString PDFFont;
 
   std::int32_t GetVertexCount() const { return static_cast<std::int32_t>(Vertices.size()); }
-  TRectF GetBounds() const;
-  TRectF GetClearBounds() const;
+  // The view box of the vertices, in the bounds form (Right and Bottom carry the largest x and y);
+  // the clear bounds are those at zoom 1.
+  TRectF GetBounds(const TViewTransform& view) const;
+  TRectF GetClearBounds(const TViewTransform& view) const;
   static TRectF BoundsRectOfPoints(const std::vector<TPointF>& Points);
 
   void Mark() { Marked = true; }
@@ -65,30 +64,30 @@ class TShape {
   TPointF GetMinDimension() const;
   TVertex CenterOfPoints() const;
   TVertex GetCenter() const;
-  TPointF CenterOfPointsF() const;
-
-  void WorldSpaceToViewSpace() const;
-  void WorldSpaceToPureViewSpace() const;
-  void WorldSpaceToViewSpaceLib() const;
-  void WorldSpaceToRoundViewSpace(const std::vector<TVertex>& ExtArray) const;
+  TPointF CenterOfPointsF(const TViewTransform& view) const;
 
   void SaveToStream(TMemoryStream& AStream) const;
   void LoadFromStream(TMemoryStream& AStream, std::int32_t OffsetX = 0, std::int32_t OffsetY = 0);
   std::size_t StreamSize() const;  // bytes that SaveToStream writes
 
-  // Drawing: into the viewport canvas of the engine's host, or into the given canvas.
-  void Render();
-  void Render(TCanvas& aCanvas);
-  void PaintMarker(TCanvas& aCanvas) const;
-  void RenderLibSign(TCanvas& aCanvas);
+  // Drawing into the canvas through the view. points is the caller's buffer; it holds the
+  // shape's mapped points afterwards.
+  void Render(TCanvas& aCanvas, const TViewTransform& view, std::vector<TPointF>& points) const;
+  void Render(TCanvas& aCanvas, const TViewTransform& view) const;
+  // The vertex handles at the shape's mapped points.
+  void PaintMarker(TCanvas& aCanvas, const std::vector<TPointF>& points) const;
+  // A library thumbnail or sheet, mapped by the library's transform.
+  void RenderLibSign(TCanvas& aCanvas, const TViewTransform& sheet) const;
 
   // Regions and hit tests, in view pixels.
-  void CreateRegion();
-  void CreateRealtimeHull() const;
+  void CreateRegion(const TViewTransform& view);
   static bool PtInRgn(const std::vector<TPointF>& TestPolygon, TPointF P);
-  bool IsOnObject(std::int32_t x, std::int32_t y) const;
-  std::int32_t IsOnVertex(std::int32_t x, std::int32_t y) const;
-  bool grab(double x, double y);
+  // Whether view pixel (x, y) lies on the shape: on its outline or band, or in its region.
+  bool Contains(std::int32_t x, std::int32_t y, const THitView& hit) const;
+  // The vertex whose handle holds view pixel (x, y), -1 for none.
+  std::int32_t VertexAt(std::int32_t x, std::int32_t y, const TViewTransform& view) const;
+  // Takes the shape at (x, y): marks it, or toggles the mark of the vertex whose handle is there.
+  bool Grab(double x, double y, const THitView& hit);
 
   // Transforms, in world units.
   void MoveAll(double x, double y);
@@ -106,5 +105,7 @@ class TShape {
   void Subdivide();
   void DeleteVerticesFrom(std::int32_t ID);
   void DeleteVerticesTo(std::int32_t ID);
-  void SimplifyInsertPoints(double Tol);
+  // Drops the vertices that lie within Tol of the outline the others make, measured in whole
+  // view pixels of the given view.
+  void SimplifyInsertPoints(double Tol, const TViewTransform& view);
 };

@@ -41,13 +41,14 @@ struct TViewExtent {
 };
 
 template <typename Pick>
-TViewExtent ExtentOfGroups(const TGroupList& groups, Pick pick) {
+TViewExtent ExtentOfGroups(const TGroupList& groups, const TViewTransform& view, Pick pick) {
   TViewExtent e;
+  std::vector<TPointF> points;
   for (const auto& g : groups) {
     if (!pick(*g)) continue;
     for (const auto& o : g->Objects) {
-      o->WorldSpaceToViewSpace();
-      for (const TPointF& p : ViewPoints) {
+      view.Map(o->Vertices, points);
+      for (const TPointF& p : points) {
         if (!IsFiniteView(p)) continue;
         e.minX = std::min(e.minX, p.x);
         e.minY = std::min(e.minY, p.y);
@@ -330,7 +331,7 @@ TVertex TDocument::GetRotationCenter() const {
 }
 
 TRect TDocument::Get2DSelectedChunksBounds() const {
-  const TViewExtent e = ExtentOfGroups(Objects, IsMarkedGroup);
+  const TViewExtent e = ExtentOfGroups(Objects, View(), IsMarkedGroup);
   if (!e.any) return {};
   return TRect{RoundToInt(e.minX), RoundToInt(e.minY), RoundToInt(e.maxX), RoundToInt(e.maxY)};
 }
@@ -350,10 +351,10 @@ void TDocument::Scale(double aFactorX, double aFactorY) {
   }
 }
 
-TRectF TDocument::GetMarkedLayersBounds() const { return BoundsForm(ExtentOfGroups(Objects, IsMarkedGroup)); }
+TRectF TDocument::GetMarkedLayersBounds() const { return BoundsForm(ExtentOfGroups(Objects, View(), IsMarkedGroup)); }
 
 TRectF TDocument::GetBounds() const {
-  return BoundsForm(ExtentOfGroups(Objects, [](const TGroup&) { return true; }));
+  return BoundsForm(ExtentOfGroups(Objects, View(), [](const TGroup&) { return true; }));
 }
 
 void TDocument::Mirror() {
@@ -362,7 +363,7 @@ void TDocument::Mirror() {
       if (g->Marked) g->Editable ? g->Mirror() : g->MirrorAll();
     return;
   }
-  const TViewExtent e = ExtentOfGroups(Objects, IsMarkedGroup);
+  const TViewExtent e = ExtentOfGroups(Objects, View(), IsMarkedGroup);
   if (!e.any) return;
   // Twice the world y of the box's middle line: every selected thing flips about one line.
   const auto offset =
@@ -382,7 +383,7 @@ void TDocument::MirrorVertical() {
       if (g->Marked) g->Editable ? g->MirrorV() : g->MirrorVAll();
     return;
   }
-  const TViewExtent e = ExtentOfGroups(Objects, IsMarkedGroup);
+  const TViewExtent e = ExtentOfGroups(Objects, View(), IsMarkedGroup);
   if (!e.any) return;
   const auto offset =
       static_cast<float>(((static_cast<double>(e.maxX) + e.minX + ViewOffsetX) / Zoom) + ViewOffsetX / Zoom);

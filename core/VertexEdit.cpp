@@ -49,24 +49,21 @@ void TShape::DeleteVerticesTo(std::int32_t ID) {
   Vertices.erase(Vertices.begin(), Vertices.begin() + static_cast<std::ptrdiff_t>(drop));
 }
 
-void TShape::SimplifyInsertPoints(double Tol) {
-  const TDocument* e = VectorEngine();
-  WorldSpaceToRoundViewSpace(Vertices);
-  if (RoundViewPoints.size() <= 2) {
-    RoundViewPoints.clear();
-    return;
-  }
-  const double zoom = e->Zoom;
+void TShape::SimplifyInsertPoints(double Tol, const TViewTransform& view) {
+  if (Vertices.size() <= 2) return;
+  std::vector<TPoint> rounded(Vertices.size());
+  for (std::size_t i = 0; i < Vertices.size(); ++i)
+    rounded[i] = TPoint{RoundToInt(view.X(Vertices[i])), RoundToInt(view.Y(Vertices[i]))};
+  const double zoom = view.Zoom;
   const double pixelTolerance = Tol * (zoom * 10 * (1 / zoom));
-  const std::vector<std::int32_t> kept = DouglasPeuckerIndices(RoundViewPoints, pixelTolerance);
+  const std::vector<std::int32_t> kept = DouglasPeuckerIndices(rounded, pixelTolerance);
   // Only x and y take the kept points; depth and marks stay with the index they had.
   Vertices.resize(kept.size());
   for (std::size_t i = 0; i < kept.size(); ++i) {
-    const TPoint q = RoundViewPoints[static_cast<std::size_t>(kept[i])];
-    Vertices[i].x = q.x / zoom - e->OffsetX;
-    Vertices[i].y = q.y / zoom - e->OffsetY;
+    const TPoint q = rounded[static_cast<std::size_t>(kept[i])];
+    Vertices[i].x = q.x / zoom - view.OffsetX;
+    Vertices[i].y = q.y / zoom - view.OffsetY;
   }
-  RoundViewPoints.clear();
   SetCount(*this);
 }
 
@@ -109,9 +106,9 @@ void TGroup::SplitLine(std::int32_t ID) {
   Modified = true;
 }
 
-void TGroup::SimplifyLines(std::int32_t ObjID) {
+void TGroup::SimplifyLines(std::int32_t ObjID, const TViewTransform& view) {
   if (ObjID < 0 || ObjID >= GetChunksCount()) return;
-  Objects[static_cast<std::size_t>(ObjID)]->SimplifyInsertPoints(VectorEngine()->Zoom * 0.1);
+  Objects[static_cast<std::size_t>(ObjID)]->SimplifyInsertPoints(view.Zoom * 0.1, view);
 }
 
 // --- Engine --------------------------------------------------------------------------------
@@ -145,7 +142,7 @@ void TDocument::SplitLine(std::int32_t GroupID, std::int32_t ObjectID) {
 }
 
 void TDocument::SimplifyMarkedLines(std::int32_t GroupID, std::int32_t ObjectID) {
-  if (TGroup* g = GroupAt(Objects, GroupID)) g->SimplifyLines(ObjectID);
+  if (TGroup* g = GroupAt(Objects, GroupID)) g->SimplifyLines(ObjectID, View());
 }
 
-void TDocument::SimplifyInsertObject() { InsertObject->SimplifyInsertPoints(Tolerance); }
+void TDocument::SimplifyInsertObject() { InsertObject->SimplifyInsertPoints(Tolerance, View()); }

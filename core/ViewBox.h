@@ -12,7 +12,7 @@
 // drawn nor exported.
 inline bool IsFiniteView(const TPointF& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-// The smallest and largest view x and y of the points just mapped, accumulated over objects.
+// The smallest and largest view x and y of mapped points, accumulated over objects.
 struct TViewBox {
   float minX = std::numeric_limits<float>::max(), minY = std::numeric_limits<float>::max();
   float maxX = std::numeric_limits<float>::lowest(), maxY = std::numeric_limits<float>::lowest();
@@ -26,17 +26,18 @@ struct TViewBox {
     maxX = std::max(maxX, p.x);
     maxY = std::max(maxY, p.y);
   }
-  void AddViewPoints() {
-    for (const TPointF& p : ViewPoints) Add(p);
+  void Add(const std::vector<TPointF>& points) {
+    for (const TPointF& p : points) Add(p);
   }
   TRectF Rect() const { return any ? TRectF{minX, minY, maxX, maxY} : TRectF{}; }
 };
 
-inline TViewBox GroupViewBox(const TGroup& group) {
+inline TViewBox GroupViewBox(const TGroup& group, const TViewTransform& view) {
   TViewBox box;
+  std::vector<TPointF> points;
   for (const auto& o : group.Objects) {
-    o->WorldSpaceToViewSpace();
-    box.AddViewPoints();
+    view.Map(o->Vertices, points);
+    box.Add(points);
   }
   return box;
 }

@@ -17,7 +17,7 @@ constexpr TAlphaColor kNameColor = 0xff800000u;
 
 void DrawSign(TDocument& e, TCanvas& canvas) {
   e.libZoom = ThumbnailZoom(e.GetThumbSignBounds_Width(), e.GetThumbSignBounds_Height());
-  for (auto& g : e.LibObjects) g->RenderLibSign(canvas);
+  for (auto& g : e.LibObjects) g->RenderLibSign(canvas, e.LibrarySheet());
 }
 }  // namespace
 

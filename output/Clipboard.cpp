@@ -86,10 +86,12 @@ void PasteFromClipboard(TDocument& engine) {
     // The least view x and y of the pasted material: its upper left corner on screen.
     bool any = false;
     double minX = 0, minY = 0;
+    const TViewTransform view = engine.View();
+    std::vector<TPointF> points;
     for (std::size_t i = first; i < engine.Objects.size(); ++i)
       for (const auto& o : engine.Objects[i]->Objects) {
-        o->WorldSpaceToViewSpace();
-        for (const TPointF& p : ViewPoints) {
+        view.Map(o->Vertices, points);
+        for (const TPointF& p : points) {
           if (!IsFiniteView(p)) continue;  // a point without a place would move everything by NaN
           minX = any ? std::min<double>(minX, p.x) : p.x;
           minY = any ? std::min<double>(minY, p.y) : p.y;

@@ -27,25 +27,25 @@ void AddPointLine(TTextLines& doc, const TPointF& p, const char* op) {
   doc.EndLine();
 }
 
-void AddPath(TTextLines& doc) {
-  AddPointLine(doc, ViewPoints[0], " moveto");
-  for (std::size_t i = 1; i < ViewPoints.size(); ++i) AddPointLine(doc, ViewPoints[i], " lineto");
+void AddPath(TTextLines& doc, const std::vector<TPointF>& points) {
+  AddPointLine(doc, points[0], " moveto");
+  for (std::size_t i = 1; i < points.size(); ++i) AddPointLine(doc, points[i], " lineto");
 }
 
 void AddEPSObject(const TDocument& engine, const TShape& o, TTextLines& doc) {
-  MapForExport(o);
+  const std::vector<TPointF> points = MapForExport(o, engine.View());
   // An object without vertices has no path and no place; it paints nothing.
-  if (ViewPoints.empty()) return;
+  if (points.empty()) return;
   switch (o.Kind) {
     case TShapeKind::Polyline:
       doc.push_back(ColorFractions(o.Pen.Color) + " setrgbcolor");
       doc.push_back(FormatFixedPlain(o.Pen.Width < 1 ? 1.0 : o.Pen.Width, 2, 3) + " setlinewidth");
-      AddPath(doc);
+      AddPath(doc, points);
       doc.push_back("stroke newpath");
       break;
     case TShapeKind::Polygon:
       doc.push_back(ColorFractions(o.Brush.Color) + " setrgbcolor");
-      AddPath(doc);
+      AddPath(doc, points);
       // Filled only, by the even-odd rule, as on screen and in every other export.
       doc.push_back("closepath eofill newpath");
       break;
@@ -53,9 +53,9 @@ void AddEPSObject(const TDocument& engine, const TShape& o, TTextLines& doc) {
       if (engine.IgnoreFontExport) break;
       doc.push_back(ColorFractions(o.Brush.Color) + " setrgbcolor");
       // The baseline lies the font's ascent below the box top, as on screen (y grows upwards here).
-      const double x = ViewPoints[0].x;
+      const double x = points[0].x;
       const double baseline =
-          static_cast<double>(ViewPoints[0].y) - TextMetrics(o.Font.Name, o.Font.Size, o.Font.Style).Ascent;
+          static_cast<double>(points[0].y) - TextMetrics(o.Font.Name, o.Font.Size, o.Font.Style).Ascent;
       const TStandardFamily family = MetricStandardFamily(o.Font.Name);
       if (family != TStandardFamily::None && FitsWin1252(o.Text)) {
         // A standard font of the same widths, which every PostScript reader has.

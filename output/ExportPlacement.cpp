@@ -33,41 +33,43 @@ void RequireUsableZoom(const TDocument& engine) {
 TViewExtent ExportExtent(const TDocument& engine, bool markedOnly) {
   TViewExtent e;
   bool any = false;
+  const TViewTransform view = engine.View();
+  std::vector<TPointF> points;
   for (const auto& g : engine.Objects) {
     if (markedOnly && !g->Marked) continue;
     for (const auto& o : g->Objects) {
-      o->WorldSpaceToViewSpace();
-      for (const TPointF& p : ViewPoints)
+      view.Map(o->Vertices, points);
+      for (const TPointF& p : points)
         if (IsFiniteView(p)) Include(e, any, p.x, p.y);
       // A text's tails hang below its baseline, which may lie below its box: the page takes
       // them in, or the p, g and y of a text at the bottom are cut off.
-      if (o->Kind == TShapeKind::Text && !engine.IgnoreFontExport && !ViewPoints.empty() &&
-          IsFiniteView(ViewPoints[0])) {
+      if (o->Kind == TShapeKind::Text && !engine.IgnoreFontExport && !points.empty() && IsFiniteView(points[0])) {
         const TTextMetrics m = TextMetrics(o->Font.Name, o->Font.Size, o->Font.Style);
-        Include(e, any, ViewPoints[0].x, static_cast<double>(ViewPoints[0].y) + m.Ascent + m.Descent);
+        Include(e, any, points[0].x, static_cast<double>(points[0].y) + m.Ascent + m.Descent);
       }
     }
   }
   return e;
 }
 
-void MapForExport(const TShape& o) {
-  o.WorldSpaceToViewSpace();
-  ViewPoints.erase(
-      std::remove_if(ViewPoints.begin(), ViewPoints.end(), [](const TPointF& p) { return !IsFiniteView(p); }),
-      ViewPoints.end());
+std::vector<TPointF> MapForExport(const TShape& o, const TViewTransform& view) {
+  std::vector<TPointF> points;
+  view.Map(o.Vertices, points);
+  points.erase(std::remove_if(points.begin(), points.end(), [](const TPointF& p) { return !IsFiniteView(p); }),
+               points.end());
+  return points;
 }
 
 bool ZoomOverflowsView(const TDocument& engine) {
   // The view position at zoom 1, scaled by the zoom, must stay within what a float holds.
   // Points already unplaceable at zoom 1 are not the zoom's doing: every export skips them.
-  const double P = engine.PerspectiveOffset, Z = engine.Zoom;
-  const double ox = engine.OffsetX, oy = engine.OffsetY, limit = std::numeric_limits<float>::max();
-  auto overflows = [&](double unzoomed) { return std::fabs(unzoomed) <= limit && !(std::fabs(unzoomed * Z) <= limit); };
+  const TViewTransform unzoomed = engine.View().Unzoomed();
+  const double Z = engine.Zoom, limit = std::numeric_limits<float>::max();
+  auto overflows = [&](double at1) { return std::fabs(at1) <= limit && !(std::fabs(at1 * Z) <= limit); };
   for (const auto& g : engine.Objects)
     for (const auto& o : g->Objects)
       for (const TVertex& v : o->Vertices)
-        if (overflows(((v.x + ox) * P) / (P + v.z)) || overflows(((v.y + oy) * P) / (P + v.z))) return true;
+        if (overflows(unzoomed.X(v)) || overflows(unzoomed.Y(v))) return true;
   return false;
 }
 

@@ -14,9 +14,9 @@ struct TViewExtent {
 // and vertices without a finite view position, add nothing; with nothing left the extent is all zero.
 TViewExtent ExportExtent(const TDocument& engine, bool markedOnly);
 
-// Maps the object into ViewPoints and drops the points without a finite view position, which
-// no export writes.
-void MapForExport(const TShape& o);
+// The shape's points in the view, less those without a finite view position, which no export
+// writes.
+std::vector<TPointF> MapForExport(const TShape& o, const TViewTransform& view);
 
 // Whether the engine's zoom carries a vertex that has a finite view position at zoom 1 beyond
 // the 32-bit float range in which view positions are kept.

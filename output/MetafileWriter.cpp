@@ -115,10 +115,10 @@ T ClampedRound(double v, double lo, double hi) {
 
 // EMF keeps whole pixels: readers such as emf2svg leave pen widths unscaled by a mapping
 // mode, so a finer logical grid would thicken every line.
-std::vector<U_POINTL> EmfPoints(U_RECTL& bounds) {
-  std::vector<U_POINTL> pts(ViewPoints.size());
-  for (std::size_t i = 0; i < ViewPoints.size(); ++i)
-    pts[i] = point32_set(RoundToInt(ViewPoints[i].x), RoundToInt(ViewPoints[i].y));
+std::vector<U_POINTL> EmfPoints(const std::vector<TPointF>& points, U_RECTL& bounds) {
+  std::vector<U_POINTL> pts(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i)
+    pts[i] = point32_set(RoundToInt(points[i].x), RoundToInt(points[i].y));
   bounds = U_RECTL{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
   for (const U_POINTL& p : pts) {
     bounds.left = std::min(bounds.left, p.x);
@@ -162,12 +162,12 @@ std::vector<uint32_t> TextAdvances(const TShape& o, int32_t height) {
 }
 
 void DrawEmfObject(const TDocument& engine, const TShape& o, TEmfRecorder& rec) {
-  MapForExport(o);
-  if (ViewPoints.empty() || o.Kind == TShapeKind::None) return;
+  const std::vector<TPointF> points = MapForExport(o, engine.View());
+  if (points.empty() || o.Kind == TShapeKind::None) return;
   if (o.Kind == TShapeKind::Text && engine.IgnoreFontExport) return;
   EMFHANDLES* eht = rec.Handles();
   U_RECTL bounds;
-  std::vector<U_POINTL> pts = EmfPoints(bounds);
+  std::vector<U_POINTL> pts = EmfPoints(points, bounds);
   const auto count = static_cast<uint32_t>(pts.size());
   uint32_t ih = 0;
   switch (o.Kind) {
@@ -224,11 +224,11 @@ void DrawEmfObject(const TDocument& engine, const TShape& o, TEmfRecorder& rec) 
   }
 }
 
-std::vector<U_POINT16> WmfPoints(int scale) {
-  std::vector<U_POINT16> pts(ViewPoints.size());
-  for (std::size_t i = 0; i < ViewPoints.size(); ++i)
-    pts[i] = point16_set(ClampedRound<int16_t>(ViewPoints[i].x * double(scale), -32767, 32767),
-                         ClampedRound<int16_t>(ViewPoints[i].y * double(scale), -32767, 32767));
+std::vector<U_POINT16> WmfPoints(const std::vector<TPointF>& points, int scale) {
+  std::vector<U_POINT16> pts(points.size());
+  for (std::size_t i = 0; i < points.size(); ++i)
+    pts[i] = point16_set(ClampedRound<int16_t>(points[i].x * double(scale), -32767, 32767),
+                         ClampedRound<int16_t>(points[i].y * double(scale), -32767, 32767));
   return pts;
 }
 
@@ -237,16 +237,16 @@ std::vector<U_POINT16> WmfPoints(int scale) {
 // the export rather than losing points. group and index name the object to the user.
 void DrawWmfObject(const TDocument& engine, const TShape& o, std::size_t group, std::size_t index, int scale,
                    TWmfRecorder& rec) {
-  MapForExport(o);
-  if (ViewPoints.empty() || o.Kind == TShapeKind::None) return;
+  const std::vector<TPointF> points = MapForExport(o, engine.View());
+  if (points.empty() || o.Kind == TShapeKind::None) return;
   if (o.Kind == TShapeKind::Text && engine.IgnoreFontExport) return;
   constexpr std::size_t MaxPoints = 32767;
-  if (o.Kind == TShapeKind::Polygon && ViewPoints.size() > MaxPoints)
+  if (o.Kind == TShapeKind::Polygon && points.size() > MaxPoints)
     throw std::invalid_argument("polygon " + std::to_string(index + 1) + " of group " + std::to_string(group + 1) +
-                                " has " + std::to_string(ViewPoints.size()) + " points; WMF holds at most " +
+                                " has " + std::to_string(points.size()) + " points; WMF holds at most " +
                                 std::to_string(MaxPoints));
   WMFHANDLES* wht = rec.Handles();
-  std::vector<U_POINT16> pts = WmfPoints(scale);
+  std::vector<U_POINT16> pts = WmfPoints(points, scale);
   uint32_t pen = 0, brush = 0, font = 0;
   switch (o.Kind) {
     case TShapeKind::Polyline: {

@@ -31,13 +31,13 @@ std::string BaseFont(const TShape& o) {
   return "/BaseFont /" + StandardFontName(NearestStandardFamily(o.Font.Name), o.Font.Style);
 }
 
-void AddPathLine(TTextLines& doc, const char* paint) {
+void AddPathLine(TTextLines& doc, const std::vector<TPointF>& points, const char* paint) {
   std::string& s = doc.Text;
-  for (std::size_t i = 0; i < ViewPoints.size(); ++i) {
+  for (std::size_t i = 0; i < points.size(); ++i) {
     if (i > 0) s += ' ';
-    AppendCoord(s, ViewPoints[i].x);
+    AppendCoord(s, points[i].x);
     s += ' ';
-    AppendCoord(s, ViewPoints[i].y);
+    AppendCoord(s, points[i].y);
     s += i == 0 ? " m" : " l";
   }
   s += ' ';
@@ -61,19 +61,19 @@ double StandardFontStretch(const TShape& o) {
 }
 
 void AddPDFObject(const TDocument& engine, const TShape& o, TTextLines& tmpdoc) {
-  MapForExport(o);
+  const std::vector<TPointF> points = MapForExport(o, engine.View());
   // An object without vertices has no path and no place; it paints nothing.
-  if (ViewPoints.empty()) return;
+  if (points.empty()) return;
   switch (o.Kind) {
     case TShapeKind::Polyline:
       tmpdoc.push_back(ColorFractions(o.Pen.Color) + " RG");
       tmpdoc.push_back(FormatFixedPlain(o.Pen.Width, 2, 3) + " w");
-      AddPathLine(tmpdoc, "S");
+      AddPathLine(tmpdoc, points, "S");
       break;
     case TShapeKind::Polygon:
       // Filled only, by the even-odd rule, as on screen and in every other export.
       tmpdoc.push_back(ColorFractions(o.Brush.Color) + " rg");
-      AddPathLine(tmpdoc, "f*");
+      AddPathLine(tmpdoc, points, "f*");
       break;
     case TShapeKind::Text: {
       if (engine.IgnoreFontExport) break;
@@ -81,9 +81,9 @@ void AddPDFObject(const TDocument& engine, const TShape& o, TTextLines& tmpdoc) 
       // Text is painted with the fill colour: set it, or the text takes the colour of the object before.
       tmpdoc.push_back(ColorFractions(o.Brush.Color) + " rg");
       // The baseline lies the font's ascent below the box top, as on screen (y grows upwards here).
-      const double x = ViewPoints[0].x;
+      const double x = points[0].x;
       const double baseline =
-          static_cast<double>(ViewPoints[0].y) - TextMetrics(o.Font.Name, o.Font.Size, o.Font.Style).Ascent;
+          static_cast<double>(points[0].y) - TextMetrics(o.Font.Name, o.Font.Size, o.Font.Style).Ascent;
       const bool written = IsWrittenText(engine, o);
       if (written && IsSetInStandardFont(o)) {
         tmpdoc.push_back("/" + o.PDFFont.toStdString() + " " + size + " Tf");

@@ -31,8 +31,8 @@ TCanvasFontStyle CanvasStyle(std::int32_t style) {
 }
 
 void DrawPNGObject(const TDocument& engine, const TShape& o, TCanvas& canvas) {
-  MapForExport(o);
-  if (ViewPoints.empty()) return;
+  const std::vector<TPointF> points = MapForExport(o, engine.View());
+  if (points.empty()) return;
   canvas.SetStrokeThickness(o.Pen.Width < 1 ? 1.0 : o.Pen.Width);
   canvas.SetStrokeColor(o.Pen.Color);
   canvas.SetFillColor(o.Brush.Color);
@@ -41,15 +41,15 @@ void DrawPNGObject(const TDocument& engine, const TShape& o, TCanvas& canvas) {
   canvas.SetFontStyle(CanvasStyle(o.Font.Style));
   switch (o.Kind) {
     case TShapeKind::Polyline:
-      canvas.StrokePolyline(ViewPoints);
+      canvas.StrokePolyline(points);
       break;
     case TShapeKind::Polygon:
-      canvas.FillPolygon(ViewPoints);
+      canvas.FillPolygon(points);
       break;
     case TShapeKind::Text:
       // The bounds form, as on screen: width and height carry the largest X and Y.
       if (!engine.IgnoreFontExport)
-        canvas.FillText(TShape::BoundsRectOfPoints(ViewPoints), o.Text, true, TTextAlign::Leading, TTextAlign::Leading);
+        canvas.FillText(TShape::BoundsRectOfPoints(points), o.Text, true, TTextAlign::Leading, TTextAlign::Leading);
       break;
     case TShapeKind::None:
       break;

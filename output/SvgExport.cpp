@@ -11,12 +11,12 @@
 namespace {
 
 // Appends the points attribute's value and the element's end, and ends the line.
-void EndWithPoints(TTextLines& doc) {
-  for (std::size_t i = 0; i < ViewPoints.size(); ++i) {
+void EndWithPoints(TTextLines& doc, const std::vector<TPointF>& points) {
+  for (std::size_t i = 0; i < points.size(); ++i) {
     if (i > 0) doc.Text += ' ';
-    AppendCoord(doc.Text, ViewPoints[i].x);
+    AppendCoord(doc.Text, points[i].x);
     doc.Text += ',';
-    AppendCoord(doc.Text, ViewPoints[i].y);
+    AppendCoord(doc.Text, points[i].y);
   }
   doc.Text += "\" />";
   doc.EndLine();
@@ -40,37 +40,36 @@ const char* StyleProperty(std::int32_t style) {
 
 void AddSVGObject(const TDocument& engine, const TShape& o, int LID, int ObjID, TTextLines& doc) {
   const std::string id = std::to_string(LID) + "_" + std::to_string(ObjID);
-  MapForExport(o);
+  const std::vector<TPointF> points = MapForExport(o, engine.View());
   switch (o.Kind) {
     case TShapeKind::Polyline: {
       // Nothing to draw: no element, as the other exports write nothing for it either.
-      if (ViewPoints.empty()) break;
+      if (points.empty()) break;
       const double sw = o.Pen.Width < 1 ? 1.0 : o.Pen.Width;
       doc.Text += "<polyline id=\"" + id + "\" fill=\"none\" stroke=\"rgb(" + ColorBytes(o.Pen.Color) +
                   ")\" stroke-width=\"" + FormatFixedPlain(sw, 2, 3) + "\" points=\"";
-      EndWithPoints(doc);
+      EndWithPoints(doc, points);
       break;
     }
     case TShapeKind::Polygon:
-      if (ViewPoints.empty()) break;
+      if (points.empty()) break;
       // Filled only, by the even-odd rule, as on screen: a traced hole's zero-width bridge and
       // a ring that crosses itself leave their inside empty, and no outline crosses the fill.
       doc.Text +=
           "<polygon id=\"" + id + "\" fill=\"rgb(" + ColorBytes(o.Brush.Color) + ")\" fill-rule=\"evenodd\" points=\"";
-      EndWithPoints(doc);
+      EndWithPoints(doc, points);
       break;
     case TShapeKind::Text:
       // A text without a vertex has no place to be written at.
-      if (engine.IgnoreFontExport || ViewPoints.empty()) break;
+      if (engine.IgnoreFontExport || points.empty()) break;
       // The baseline lies the font's ascent below the box top, as on screen; a reader without
       // the font takes one of the same kind.
-      doc.push_back("<text id=\"" + id + "\" x=\"" + FormatCoord(ViewPoints[0].x) + "\" y=\"" +
-                    FormatCoord(static_cast<double>(ViewPoints[0].y) +
-                                TextMetrics(o.Font.Name, o.Font.Size, o.Font.Style).Ascent) +
-                    "\" fill=\"rgb(" + ColorBytes(o.Brush.Color) + ")\" style=\"font-family:'" +
-                    XmlEscaped(o.Font.Name) + "', " + GenericFamily(o.Font.Name) +
-                    "; font-size:" + std::to_string(o.Font.Size) + "px" + StyleProperty(o.Font.Style) + "\">" +
-                    XmlEscaped(o.Text) + "</text>");
+      doc.push_back(
+          "<text id=\"" + id + "\" x=\"" + FormatCoord(points[0].x) + "\" y=\"" +
+          FormatCoord(static_cast<double>(points[0].y) + TextMetrics(o.Font.Name, o.Font.Size, o.Font.Style).Ascent) +
+          "\" fill=\"rgb(" + ColorBytes(o.Brush.Color) + ")\" style=\"font-family:'" + XmlEscaped(o.Font.Name) + "', " +
+          GenericFamily(o.Font.Name) + "; font-size:" + std::to_string(o.Font.Size) + "px" +
+          StyleProperty(o.Font.Style) + "\">" + XmlEscaped(o.Text) + "</text>");
       break;
     case TShapeKind::None:
       break;

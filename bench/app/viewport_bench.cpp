@@ -21,7 +21,7 @@ namespace {
 
 TMainWindow* gForm = nullptr;
 
-TDocument& Engine() { return *VectorEngine(); }
+TDocument& Engine() { return gForm->Engine(); }
 TViewport* View() { return gForm->Viewport; }
 
 void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {

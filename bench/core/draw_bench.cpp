@@ -49,9 +49,10 @@ void BM_QPainterFloor(benchmark::State& state) {
   std::vector<TShape> shapes;
   for (const auto& g : view.engine.Objects)
     for (const auto& o : g->Objects) {
-      o->WorldSpaceToViewSpace();
+      std::vector<TPointF> points;
+      view.engine.View().Map(o->Vertices, points);
       QPolygonF p;
-      for (const TPointF& v : ViewPoints) p << QPointF(v.x, v.y);
+      for (const TPointF& v : points) p << QPointF(v.x, v.y);
       shapes.push_back({p, o->Kind == TShapeKind::Polygon, QColor::fromRgba(o->Pen.Color),
                         QColor::fromRgba(o->Brush.Color), std::max(1.0, o->Pen.Width)});
     }

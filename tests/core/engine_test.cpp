@@ -33,7 +33,6 @@ TEST_F(EngineTest, EmptyDocument) {
   EXPECT_TRUE(engine.IgnoreFontExport);
   EXPECT_TRUE(engine.RealtimeRegions);
   EXPECT_TRUE(engine.InsertPoint);
-  EXPECT_EQ(VectorEngine(), &engine);
 }
 
 struct StackCase {

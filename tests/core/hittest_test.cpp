@@ -25,33 +25,32 @@ struct PointCase {
 
 TEST_F(HitTest, BandOfAHorizontalLine) {
   auto line = MakeObject(TShapeKind::Polyline, {{0, 100}, {100, 100}});
-  line->CreateRegion();
+  line->CreateRegion(engine.View());
   for (const PointCase& c : {PointCase{50, 97, true}, PointCase{50, 103, true}, PointCase{50, 100, true},
                              PointCase{50, 93, false}, PointCase{50, 107, false}, PointCase{103, 100, false},
                              PointCase{-3, 100, false}, PointCase{1, 100, true}, PointCase{99, 104, true}}) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-    EXPECT_EQ(line->IsOnObject(c.x, c.y), c.hit);
+    EXPECT_EQ(line->Contains(c.x, c.y, engine.HitView()), c.hit);
   }
-  EXPECT_TRUE(HullY.empty() && HullX.empty());
 }
 
 TEST_F(HitTest, VerticalLineIsHitThroughItsSideBand) {
   auto line = MakeObject(TShapeKind::Polyline, {{50, 0}, {50, 100}});
-  EXPECT_TRUE(line->IsOnObject(47, 50));
-  EXPECT_TRUE(line->IsOnObject(53, 50));
-  EXPECT_FALSE(line->IsOnObject(57, 50));
+  EXPECT_TRUE(line->Contains(47, 50, engine.HitView()));
+  EXPECT_TRUE(line->Contains(53, 50, engine.HitView()));
+  EXPECT_FALSE(line->Contains(57, 50, engine.HitView()));
 }
 
 TEST_F(HitTest, BoxesInsteadOfBandsWhenRealtimeRegionsAreOff) {
   engine.SetRealtimeRegions(false);
   auto diagonal = MakeObject(TShapeKind::Polyline, {{10, 10}, {50, 50}});
-  diagonal->CreateRegion();
+  diagonal->CreateRegion(engine.View());
   EXPECT_EQ(diagonal->Region, (TRectF{10, 10, 50, 50}));
   // Half-open: left and top edges inside, right and bottom edges outside.
   for (const PointCase& c : {PointCase{45, 15, true}, PointCase{10, 10, true}, PointCase{49, 49, true},
                              PointCase{50, 30, false}, PointCase{30, 50, false}, PointCase{9, 30, false}}) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-    EXPECT_EQ(diagonal->IsOnObject(c.x, c.y), c.hit);
+    EXPECT_EQ(diagonal->Contains(c.x, c.y, engine.HitView()), c.hit);
   }
 }
 
@@ -76,23 +75,23 @@ TEST_F(HitTest, PointInPolygonRule) {
 
 TEST_F(HitTest, VertexNearThePointer) {
   auto o = MakeObject(TShapeKind::Polyline, {{106, 95}, {105.4, 95}, {94, 106}});
-  EXPECT_EQ(o->IsOnVertex(100, 100), 1);  // 105.4 rounds to 105, inside 94..105
-  EXPECT_EQ(o->IsOnVertex(100, 89), -1);
+  EXPECT_EQ(o->VertexAt(100, 100, engine.View()), 1);  // 105.4 rounds to 105, inside 94..105
+  EXPECT_EQ(o->VertexAt(100, 89, engine.View()), -1);
   auto far = MakeObject(TShapeKind::Polyline, {{106, 95}, {94, 106}});
-  EXPECT_EQ(far->IsOnVertex(100, 100), -1);
+  EXPECT_EQ(far->VertexAt(100, 100, engine.View()), -1);
 }
 
 TEST_F(HitTest, GrabTogglesTheVertexMarkEachTime) {
   auto o = MakeObject(TShapeKind::Polyline, {{0, 100}, {100, 100}});
   for (const bool expected : {true, false, true}) {
     o->Status = 0;
-    EXPECT_TRUE(o->grab(101, 99));
+    EXPECT_TRUE(o->Grab(101, 99, engine.HitView()));
     EXPECT_EQ(o->Vertices[1].Marked, expected);
     EXPECT_EQ(o->Status, 2);
     EXPECT_TRUE(o->Marked);
   }
   auto other = MakeObject(TShapeKind::Polyline, {{0, 0}, {10, 0}});
-  EXPECT_FALSE(other->grab(50, 50));
+  EXPECT_FALSE(other->Grab(50, 50, engine.HitView()));
   EXPECT_EQ(other->Status, 1);  // tested, so grabbed whole, though not hit
   EXPECT_FALSE(other->Marked);
 }
@@ -175,9 +174,9 @@ TEST_F(HitTest, ObjectsWithoutVerticesAreNeverHit) {
   engine.CreateRegions();
   EXPECT_EQ(g.Region, (TRectF{10, 10, 20, 10}));
   std::int32_t body = 0, vertex = 0;
-  g.IsOnObject(0, 0, body, vertex);
+  g.FindObjectAt(0, 0, engine.HitView(), body, vertex);
   EXPECT_EQ(body, -1);
-  EXPECT_FALSE(g.Objects[0]->grab(0, 0));
+  EXPECT_FALSE(g.Objects[0]->Grab(0, 0, engine.HitView()));
 }
 
 // A document holding only a horizontal or vertical line has a region without height or width;

@@ -116,11 +116,11 @@ TEST_F(LayersTest, MarqueeMarksClosedGroupsAndObjectsOfOpenOnes) {
 TEST_F(LayersTest, BoundsUnionInTheBoundsForm) {
   engine.SetZoom(1);
   TGroup g;
-  EXPECT_EQ(g.GetBounds(), TRectF{});
+  EXPECT_EQ(g.GetBounds(engine.View()), TRectF{});
   g.Objects.push_back(MakeObject(TShapeKind::Polyline, {{10, 20}, {30, 40}}));
   g.Objects.push_back(MakeObject(TShapeKind::Polyline, {{5, 30}, {25, 60}}));
   // Left/Top: the smallest corner; width/height: the largest x and y of any object.
-  EXPECT_EQ(g.GetBounds(), (TRectF{5, 20, 35, 80}));
+  EXPECT_EQ(g.GetBounds(engine.View()), (TRectF{5, 20, 35, 80}));
 }
 
 }  // namespace

@@ -63,36 +63,39 @@ TEST_F(ObjectTest, CopyKeepsMarksButResetsGrabStateAndOwnsItsVertices) {
 TEST_F(ObjectTest, ViewMappings) {
   auto o = MakeObject(TShapeKind::Polyline, {{1000, 500}});
   engine.SetZoom(0.1);
-  o->WorldSpaceToViewSpace();
-  EXPECT_FLOAT_EQ(ViewPoints[0].x, 100);
-  EXPECT_FLOAT_EQ(ViewPoints[0].y, 50);
+  std::vector<TPointF> points;
+  engine.View().Map(o->Vertices, points);
+  EXPECT_FLOAT_EQ(points[0].x, 100);
+  EXPECT_FLOAT_EQ(points[0].y, 50);
   engine.SetOffset(-200, 0);
-  o->WorldSpaceToViewSpace();
-  EXPECT_FLOAT_EQ(ViewPoints[0].x, 80);
-  EXPECT_FLOAT_EQ(ViewPoints[0].y, 50);
+  engine.View().Map(o->Vertices, points);
+  EXPECT_FLOAT_EQ(points[0].x, 80);
+  EXPECT_FLOAT_EQ(points[0].y, 50);
 
   // Depth 1000 halves the distance from the view origin.
   engine.SetOffset(0, 0);
   o->Vertices.push_back(TVertex{1000, 500, 1000, false, {}});
-  o->WorldSpaceToViewSpace();
-  EXPECT_FLOAT_EQ(ViewPoints[1].x, ViewPoints[0].x / 2);
-  EXPECT_FLOAT_EQ(ViewPoints[1].y, ViewPoints[0].y / 2);
+  engine.View().Map(o->Vertices, points);
+  EXPECT_FLOAT_EQ(points[1].x, points[0].x / 2);
+  EXPECT_FLOAT_EQ(points[1].y, points[0].y / 2);
 
   engine.libZoom = 0.5;
   auto lib = MakeObject(TShapeKind::Polyline, {{0, 0}, {100, 40}});
-  lib->WorldSpaceToViewSpaceLib();
-  EXPECT_FLOAT_EQ(ViewPoints[0].x, 15);
-  EXPECT_FLOAT_EQ(ViewPoints[0].y, 15);
-  EXPECT_FLOAT_EQ(ViewPoints[1].x, 65);
-  EXPECT_FLOAT_EQ(ViewPoints[1].y, 35);
+  engine.LibrarySheet().Map(lib->Vertices, points);
+  EXPECT_FLOAT_EQ(points[0].x, 15);
+  EXPECT_FLOAT_EQ(points[0].y, 15);
+  EXPECT_FLOAT_EQ(points[1].x, 65);
+  EXPECT_FLOAT_EQ(points[1].y, 35);
 
   // Rounded mapping: ties to even.
   engine.SetZoom(1.0);
   auto r = MakeObject(TShapeKind::Polyline, {{0.5, 1.5}, {2.5, -0.5}});
-  r->WorldSpaceToRoundViewSpace(r->Vertices);
-  ASSERT_EQ(RoundViewPoints.size(), 2u);
-  EXPECT_EQ(RoundViewPoints[0], (TPoint{0, 2}));
-  EXPECT_EQ(RoundViewPoints[1], (TPoint{2, 0}));
+  std::vector<TPoint> rounded;
+  for (const TVertex& v : r->Vertices)
+    rounded.push_back({RoundToInt(engine.View().X(v)), RoundToInt(engine.View().Y(v))});
+  ASSERT_EQ(rounded.size(), 2u);
+  EXPECT_EQ(rounded[0], (TPoint{0, 2}));
+  EXPECT_EQ(rounded[1], (TPoint{2, 0}));
 }
 
 TEST_F(ObjectTest, BoundsFormCarriesTheLargestCornerInWidthAndHeight) {
@@ -103,8 +106,8 @@ TEST_F(ObjectTest, BoundsFormCarriesTheLargestCornerInWidthAndHeight) {
 
   engine.SetZoom(0.5);
   auto o = MakeObject(TShapeKind::Polygon, {{10, 20}, {30, 50}});
-  EXPECT_EQ(o->GetBounds(), (TRectF{5, 10, 20, 35}));
-  EXPECT_EQ(o->GetClearBounds(), (TRectF{10, 20, 40, 70}));
+  EXPECT_EQ(o->GetBounds(engine.View()), (TRectF{5, 10, 20, 35}));
+  EXPECT_EQ(o->GetClearBounds(engine.View()), (TRectF{10, 20, 40, 70}));
 }
 
 TEST_F(ObjectTest, DimensionsAndCentres) {
@@ -126,7 +129,7 @@ TEST_F(ObjectTest, DimensionsAndCentres) {
   EXPECT_FALSE(c->GetCenter().Marked);
 
   engine.SetZoom(2);
-  const TPointF f = c->CenterOfPointsF();
+  const TPointF f = c->CenterOfPointsF(engine.View());
   EXPECT_FLOAT_EQ(f.x, 3);
   EXPECT_FLOAT_EQ(f.y, 4);
 

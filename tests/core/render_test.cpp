@@ -175,7 +175,7 @@ TEST_F(RenderTest, ThumbnailsMapWithLibraryZoomAndShiftTheStyleTable) {
   t->Marked = true;  // thumbnails never draw frames or markers
   group.Objects.push_back(std::move(t));
   TRecordingCanvas canvas;
-  group.RenderLibSign(canvas);
+  group.RenderLibSign(canvas, engine.LibrarySheet());
   ASSERT_EQ(canvas.Calls.size(), 2u);
   EXPECT_EQ(canvas.Calls[0].Points[0].x, 15);
   EXPECT_EQ(canvas.Calls[0].Points[1].x, 65);
@@ -200,7 +200,7 @@ TEST_F(RenderTest, ThumbnailStyleCodesOutsideTheirTableKeepTheCanvasStyle) {
     t->Font.Style = c.code;
     TRecordingCanvas canvas;
     canvas.SetFontStyle(TCanvasFontStyle::Underline);
-    t->RenderLibSign(canvas);
+    t->RenderLibSign(canvas, engine.LibrarySheet());
     ASSERT_EQ(canvas.Of("text").size(), 1u);
     EXPECT_EQ(canvas.Of("text")[0].Style, c.drawn);
   }

@@ -153,8 +153,8 @@ QByteArray With(QByteArray b, int at, const QByteArray& bytes) {
 TEST_F(StreamTest, DamagedStreamsKeepWhatWasRead) {
   const QByteArray f = TwoVertexFixture();
   const int record = 192 + 8 + 8;
-  const QByteArray textFixture = [] {
-    TDocument* e = VectorEngine();
+  const QByteArray textFixture = [this] {
+    TDocument* e = &engine;
     e->DeleteAllObjects();
     auto g = MakeGroup({"hieroglyphs"});
     e->Objects.push_back(std::move(g));

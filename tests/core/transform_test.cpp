@@ -202,9 +202,9 @@ TEST_F(TransformTest, BoundsAndRegionsSkipWhatHasNoPlaceInTheView) {
   EXPECT_EQ(engine.Get2DSelectedChunksBounds(), (TRect{4, 4, 104, 54}));
   EXPECT_EQ(engine.GetObjectWidth(0), 100);
   EXPECT_EQ(engine.GetObjectHeight(0), 50);
-  EXPECT_EQ(g.Objects[0]->GetBounds(), (TRectF{4, 4, 108, 58}));
-  EXPECT_EQ(g.Objects[2]->GetBounds(), (TRectF{}));
-  const TPointF c = g.Objects[0]->CenterOfPointsF();
+  EXPECT_EQ(g.Objects[0]->GetBounds(engine.View()), (TRectF{4, 4, 108, 58}));
+  EXPECT_EQ(g.Objects[2]->GetBounds(engine.View()), (TRectF{}));
+  const TPointF c = g.Objects[0]->CenterOfPointsF(engine.View());
   EXPECT_EQ(c.x, 54);
   EXPECT_EQ(c.y, 29);
   engine.CreateRegions();

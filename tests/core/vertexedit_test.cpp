@@ -158,7 +158,7 @@ TEST_F(SimplifyTest, SimplificationSnapsToThePixelGrid) {
   auto o = MakeObject(TShapeKind::Polyline, {{1003, 7}, {1504, 12}, {2006, 14}, {3001, 996}});
   o->Vertices[1].z = 0;
   o->Vertices[2].Marked = true;
-  o->SimplifyInsertPoints(0);
+  o->SimplifyInsertPoints(0, engine.View());
   // Pixels (100, 1), (150, 1), (200, 1), (300, 100): (150, 1) lies on the chord of its neighbours.
   ASSERT_EQ(o->GetVertexCount(), 3);
   const double want[3][2] = {{1003, 10}, {2003, 10}, {3003, 1000}};
@@ -168,21 +168,20 @@ TEST_F(SimplifyTest, SimplificationSnapsToThePixelGrid) {
   }
   EXPECT_TRUE(o->Vertices[2].Marked);  // marks stay with the index
   EXPECT_EQ(o->ObjCount, 3);
-  EXPECT_TRUE(RoundViewPoints.empty());
 }
 
 TEST_F(SimplifyTest, MiddlePointOnOrOffTheChord) {
   engine.Zoom = 1;
   auto on = MakeObject(TShapeKind::Polyline, {{0, 0}, {5, 5}, {10, 10}});
-  on->SimplifyInsertPoints(0);
+  on->SimplifyInsertPoints(0, engine.View());
   EXPECT_EQ(on->GetVertexCount(), 2);
   auto off = MakeObject(TShapeKind::Polyline, {{0, 0}, {5, 6}, {10, 10}});
-  off->SimplifyInsertPoints(0);
+  off->SimplifyInsertPoints(0, engine.View());
   EXPECT_EQ(off->GetVertexCount(), 3);
   // The group's command uses a tolerance of about one world unit.
   TGroup g;
   g.Objects.push_back(MakeObject(TShapeKind::Polyline, {{0, 0}, {5, 1}, {10, 0}}));
-  g.SimplifyLines(0);
+  g.SimplifyLines(0, engine.View());
   EXPECT_EQ(g.Objects[0]->GetVertexCount(), 2);
 }
 
@@ -190,7 +189,7 @@ TEST_F(SimplifyTest, TwoPointsAndTextsAreNotSnapped) {
   engine.Zoom = 0.1;
   for (TShapeKind kind : {TShapeKind::Polyline, TShapeKind::Text}) {
     auto o = MakeObject(kind, {{1003.7, 7.2}, {20, 30}});
-    o->SimplifyInsertPoints(0);
+    o->SimplifyInsertPoints(0, engine.View());
     EXPECT_EQ(o->Vertices[0].x, 1003.7);
     EXPECT_EQ(o->Vertices[0].y, 7.2);
   }

@@ -20,8 +20,9 @@ double LeastViewX(const TDocument& e, std::size_t from) {
   double m = 1e300;
   for (std::size_t g = from; g < e.Objects.size(); ++g)
     for (const auto& o : e.Objects[g]->Objects) {
-      o->WorldSpaceToViewSpace();
-      for (const TPointF& p : ViewPoints) m = std::min<double>(m, p.x);
+      std::vector<TPointF> points;
+      e.View().Map(o->Vertices, points);
+      for (const TPointF& p : points) m = std::min<double>(m, p.x);
     }
   return m;
 }
