@@ -22,11 +22,14 @@ TCanvasFontStyle StyleOf(std::int32_t style) {
   return style >= 0 && style <= 4 ? static_cast<TCanvasFontStyle>(style) : TCanvasFontStyle::Regular;
 }
 
-void DrawDocument(TDocument& Engine, TCanvas& aCanvas, double ScaleX, double ScaleY, double ShiftX, double ShiftY,
-                  bool PenWidths) {
+// Draws every shape at the points map(group, shape) gives it.
+template <typename Map>
+void DrawDocument(const TDocument& Engine, Map map, TCanvas& aCanvas, double ScaleX, double ScaleY, double ShiftX,
+                  double ShiftY, bool PenWidths) {
   for (const auto& group : Engine.Objects)
     for (const auto& obj : group->Objects)
-      DrawPlacedObject(*obj, Engine.View(), aCanvas, ScaleX, ScaleY, ShiftX, ShiftY, PenWidths ? obj->Pen.Width : 0.5);
+      DrawPlacedObject(*obj, map(*group, *obj), aCanvas, ScaleX, ScaleY, ShiftX, ShiftY,
+                       PenWidths ? obj->Pen.Width : 0.5);
 }
 
 // Moves the drawing's top-left to the view origin plus the borders, and back when it ends.
@@ -60,9 +63,8 @@ class TPrintPlacement {
 
 }  // namespace
 
-void DrawPlacedObject(const TShape& Obj, const TViewTransform& view, TCanvas& aCanvas, double ScaleX, double ScaleY,
+void DrawPlacedObject(const TShape& Obj, std::vector<TPointF> points, TCanvas& aCanvas, double ScaleX, double ScaleY,
                       double ShiftX, double ShiftY, double StrokeThickness) {
-  std::vector<TPointF> points = MapForExport(Obj, view);
   // The font is not scaled, so a text box shrunk with the drawing would cut its text into
   // fragments: the box keeps at least the size it has in the view, from its placed corner.
   const TPointF box =
@@ -101,13 +103,15 @@ void DrawPrintPreview(TDocument& Engine, TCanvas& aCanvas, double BorderX, doubl
                       double aHeight, double MillimetresPerViewPixel) {
   if (Engine.GetObjectCount() == 0) return;
   {
+    const TExportEnd end(Engine);
     const TExportPlacement placement(Engine);
-    Engine.UnMarkAllObjects();
     aCanvas.BeginScene();
     aCanvas.StrokeDashedRect(TRectF{static_cast<float>(BorderX), static_cast<float>(BorderY),
                                     static_cast<float>(aWidth - BorderX), static_cast<float>(aHeight - BorderY)},
                              kMarginFrame);
-    DrawDocument(Engine, aCanvas, MillimetresPerViewPixel, MillimetresPerViewPixel, BorderX, BorderY, false);
+    DrawDocument(
+        Engine, [&placement](const TGroup& g, const TShape& o) { return placement.Map(g, o); }, aCanvas,
+        MillimetresPerViewPixel, MillimetresPerViewPixel, BorderX, BorderY, false);
     aCanvas.EndScene();
   }
   Engine.Host().RepaintViewport();
@@ -148,6 +152,9 @@ void PrintDocument(TDocument& Engine, QPrinter& Printer, double BorderX, double 
   TQPainterCanvas canvas(painter);
   canvas.SetFillColor(0xff000000u);
   const double perMillimetre = MillimetresPerViewPixel / 25.4;
-  DrawDocument(Engine, canvas, dpiX * perMillimetre, dpiY * perMillimetre, 0, 0, true);
+  const TViewTransform view = Engine.View();
+  DrawDocument(
+      Engine, [&view](const TGroup&, const TShape& o) { return MapForExport(o, view); }, canvas, dpiX * perMillimetre,
+      dpiY * perMillimetre, 0, 0, true);
   painter.end();
 }

@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QList>
+#include <vector>
+
+#include "Types.h"
 
 class QPrinter;
 class TCanvas;
@@ -9,9 +12,9 @@ class TShape;
 struct TViewTransform;
 class TDocument;
 
-// One object at its view coordinates, each point mapped to (X * ScaleX + ShiftX,
+// One object at its mapped view points, each point taken to (X * ScaleX + ShiftX,
 // Y * ScaleY + ShiftY), drawn with the given stroke thickness.
-void DrawPlacedObject(const TShape& Obj, const TViewTransform& view, TCanvas& aCanvas, double ScaleX, double ScaleY,
+void DrawPlacedObject(const TShape& Obj, std::vector<TPointF> points, TCanvas& aCanvas, double ScaleX, double ScaleY,
                       double ShiftX, double ShiftY, double StrokeThickness);
 
 // One view pixel on paper at the fixed print scale of 100 view pixels per inch.

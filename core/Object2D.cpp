@@ -13,8 +13,7 @@ TShape::TShape(const TShape& Chunk)
       Font(Chunk.Font),
       ObjCount(Chunk.ObjCount),
       Region(Chunk.Region),
-      Text(Chunk.Text),
-      PDFFont(Chunk.PDFFont) {}
+      Text(Chunk.Text) {}
 
 void TShape::UnMark() {
   for (TVertex& v : Vertices) v.Marked = false;

@@ -42,7 +42,6 @@ class TShape {
   TRectF Region;
   std::int64_t ChunkSize = 0;
   QString Text;
-  QString PDFFont;
 
   std::int32_t GetVertexCount() const { return static_cast<std::int32_t>(Vertices.size()); }
   // The view box of the vertices, in the bounds form (Right and Bottom carry the largest x and y);

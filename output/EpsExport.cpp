@@ -32,8 +32,9 @@ void AddPath(TTextLines& doc, const std::vector<TPointF>& points) {
   for (std::size_t i = 1; i < points.size(); ++i) AddPointLine(doc, points[i], " lineto");
 }
 
-void AddEPSObject(const TDocument& engine, const TShape& o, TTextLines& doc) {
-  const std::vector<TPointF> points = MapForExport(o, engine.View());
+void AddEPSObject(const TDocument& engine, const TExportPlacement& placement, const TGroup& group, const TShape& o,
+                  TTextLines& doc) {
+  const std::vector<TPointF> points = placement.Map(group, o);
   // An object without vertices has no path and no place; it paints nothing.
   if (points.empty()) return;
   switch (o.Kind) {
@@ -98,11 +99,10 @@ void AddWin1252Prolog(TTextLines& doc) {
 
 }  // namespace
 
-QByteArray EPSText(TDocument& engine) {
-  TExportPlacement placement(engine);
-  // The page's size is taken before the flip, which the extent of the texts' tails would not survive.
-  const double width = placement.OutputWidth(), height = placement.OutputHeight();
-  TVerticalFlip flip(engine, height);
+QByteArray EPSText(const TDocument& engine) {
+  const TExportPlacement upright(engine);
+  const double width = upright.OutputWidth(), height = upright.OutputHeight();
+  const TExportPlacement placement = upright.Flipped(height);
   TTextLines SVGdoc;
   SVGdoc.ReserveFor(engine.GetVertexCount(), engine.GetChunksCount());
   SVGdoc.push_back("%!PS-Adobe-3.0 EPSF-3.0");
@@ -123,8 +123,11 @@ QByteArray EPSText(TDocument& engine) {
   const std::string scale = FormatFixedPlain(PointsPerUnit, 2, 3);
   SVGdoc.push_back(scale + " " + scale + " scale");
   for (const auto& g : engine.Objects)
-    for (const auto& o : g->Objects) AddEPSObject(engine, *o, SVGdoc);
+    for (const auto& o : g->Objects) AddEPSObject(engine, placement, *g, *o, SVGdoc);
   return SVGdoc.Bytes();
 }
 
-void SaveToEPS(TDocument& engine, const QString& aFile) { WriteFileAtomically(aFile, EPSText(engine)); }
+void SaveToEPS(TDocument& engine, const QString& aFile) {
+  const TExportEnd end(engine);
+  WriteFileAtomically(aFile, EPSText(engine));
+}

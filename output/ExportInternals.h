@@ -7,10 +7,10 @@
 
 #include "ExportPlacement.h"
 
-QByteArray SVGTextPlaced(TDocument& engine, const TExportPlacement& placement);
-QByteArray EMFBytesPlaced(TDocument& engine, const TExportPlacement& placement);
-QByteArray WMFBytesPlaced(TDocument& engine, const TExportPlacement& placement);
-QImage RenderPlaced(TDocument& engine, const TExportPlacement& placement, bool transparent);
+QByteArray SVGTextPlaced(const TDocument& engine, const TExportPlacement& placement);
+QByteArray EMFBytesPlaced(const TDocument& engine, const TExportPlacement& placement);
+QByteArray WMFBytesPlaced(const TDocument& engine, const TExportPlacement& placement);
+QImage RenderPlaced(const TDocument& engine, const TExportPlacement& placement, bool transparent);
 
 // Whether an export under this placement draws the group.
 inline bool IsExported(const TExportPlacement& placement, const TGroup& group) {

@@ -30,15 +30,17 @@ void RequireUsableZoom(const TDocument& engine) {
 }
 }  // namespace
 
-TViewExtent ExportExtent(const TDocument& engine, bool markedOnly) {
+namespace {
+// The extent of the chosen groups' shapes, each mapped by map(group, shape, points).
+template <typename Map>
+TViewExtent ExtentOf(const TDocument& engine, bool markedOnly, Map map) {
   TViewExtent e;
   bool any = false;
-  const TViewTransform view = engine.View();
   std::vector<TPointF> points;
   for (const auto& g : engine.Objects) {
     if (markedOnly && !g->Marked) continue;
     for (const auto& o : g->Objects) {
-      view.Map(o->Vertices, points);
+      map(*g, *o, points);
       for (const TPointF& p : points)
         if (IsFiniteView(p)) Include(e, any, p.x, p.y);
       // A text's tails hang below its baseline, which may lie below its box: the page takes
@@ -50,6 +52,14 @@ TViewExtent ExportExtent(const TDocument& engine, bool markedOnly) {
     }
   }
   return e;
+}
+}  // namespace
+
+TViewExtent ExportExtent(const TDocument& engine, bool markedOnly) {
+  const TViewTransform view = engine.View();
+  return ExtentOf(engine, markedOnly, [&view](const TGroup&, const TShape& o, std::vector<TPointF>& points) {
+    view.Map(o.Vertices, points);
+  });
 }
 
 std::vector<TPointF> MapForExport(const TShape& o, const TViewTransform& view) {
@@ -71,16 +81,6 @@ bool ZoomOverflowsView(const TDocument& engine) {
       for (const TVertex& v : o->Vertices)
         if (overflows(unzoomed.X(v)) || overflows(unzoomed.Y(v))) return true;
   return false;
-}
-
-void MoveGroups(TDocument& engine, double x, double y, bool markedOnly) {
-  // The selection moves by the engine's own rule; the whole document moves whole, also while
-  // a group is open for editing, so the picture always holds the entire drawing.
-  if (markedOnly) {
-    engine.Move(x, y);
-    return;
-  }
-  for (auto& g : engine.Objects) g->MoveAll(x, y);
 }
 
 TGeometrySnapshot::TGeometrySnapshot(const TDocument& engine) : fRegion(engine.Region) {
@@ -122,64 +122,107 @@ void TGeometrySnapshot::Restore(TDocument& engine) noexcept {
   fGroups.clear();
 }
 
-TExportPlacement::TExportPlacement(TDocument& engine, TScope scope)
-    : fEngine(engine), fScope(scope), fSnapshot(engine) {
-  RequireUsableZoom(engine);
-  const bool selection = scope == TScope::Selection;
-  if (!selection) fEngine.MarkAllObjects();
-  const TViewExtent e = ExportExtent(fEngine, selection);
-  fDx = e.MinX / fEngine.Zoom;
-  fDy = e.MinY / fEngine.Zoom;
-  MoveGroups(fEngine, -fDx, -fDy, selection);
-  fMargin = fEngine.GetMaxPenWidth();
-  MoveGroups(fEngine, 2 * fMargin, 2 * fMargin, selection);
-  fEngine.CreateRegions();
+TExportEnd::~TExportEnd() {
+  const bool editing = fDocument.Get2DActiveLayer() >= 0;
+  for (auto& g : fDocument.Objects) {
+    if (!editing) {
+      g->Marked = false;
+      continue;
+    }
+    for (auto& o : g->Objects) o->Marked = false;
+  }
 }
 
-TExportPlacement::~TExportPlacement() {
-  // Clearing the marks clears the vertex marks too; the restore brings those back, since they
-  // are stored with the document, while the selection of groups and objects stays cleared.
-  fEngine.UnMarkAllObjects();
-  fSnapshot.Restore(fEngine);
+TExportPlacement::TExportPlacement(const TDocument& document, TScope scope)
+    : fDocument(document), fScope(scope), fView(document.View()) {
+  RequireUsableZoom(document);
+  const TViewExtent e = ExportExtent(document, SelectionOnly());
+  fDx = e.MinX / document.Zoom;
+  fDy = e.MinY / document.Zoom;
+  fMargin = document.GetMaxPenWidth();
+  // The regions of the placed drawing, as the document makes its own: a group's from its shapes
+  // that have a place, the document's from every group's, the first one's taken as it is.
+  bool first = true;
+  std::vector<TPointF> points;
+  for (const auto& g : document.Objects) {
+    bool any = false;
+    TRectF group{};
+    for (const auto& o : g->Objects) {
+      TViewBox box;
+      for (const TVertex& v : o->Vertices) box.Add(fView.Map(Placed(*g, *o, v)));
+      if (!box.any) continue;
+      if (!any) {
+        group = box.Rect();
+        any = true;
+      } else {
+        group.Unite(box.Rect());
+      }
+    }
+    if (first) {
+      fRegion = group;
+      first = false;
+    } else {
+      fRegion.Unite(group);
+    }
+  }
+}
+
+TVertex TExportPlacement::Placed(const TGroup& group, const TShape& shape, const TVertex& v) const {
+  // Which vertices move: all of a document; of a selection, those a drag would move. The two
+  // steps are added one after the other, as moving the drawing there and then behind its margin.
+  bool moves = true;
+  if (SelectionOnly()) {
+    if (!group.Marked)
+      moves = false;
+    else if (group.Editable)
+      moves = shape.Marked && (shape.Status == 1 || (shape.Status == 2 && shape.Kind != TShapeKind::Text && v.Marked));
+  }
+  TVertex p = v;
+  if (moves) {
+    p.x += -fDx;
+    p.y += -fDy;
+    p.x += 2 * fMargin;
+    p.y += 2 * fMargin;
+  }
+  if (fFlipped) p.y = fAxis - p.y;
+  return p;
+}
+
+std::vector<TPointF> TExportPlacement::Map(const TGroup& group, const TShape& shape) const {
+  std::vector<TPointF> points;
+  points.reserve(shape.Vertices.size());
+  for (const TVertex& v : shape.Vertices) {
+    const TPointF p = fView.Map(Placed(group, shape, v));
+    if (IsFiniteView(p)) points.push_back(p);
+  }
+  return points;
+}
+
+TViewExtent TExportPlacement::Extent() const {
+  return ExtentOf(fDocument, SelectionOnly(), [this](const TGroup& g, const TShape& o, std::vector<TPointF>& points) {
+    points.resize(o.Vertices.size());
+    for (std::size_t i = 0; i < o.Vertices.size(); ++i) points[i] = fView.Map(Placed(g, o, o.Vertices[i]));
+  });
+}
+
+TExportPlacement TExportPlacement::Flipped(double pageHeight) const {
+  TExportPlacement flipped = *this;
+  flipped.fFlipped = true;
+  // View y' = pageHeight - y, expressed in world units for vertices at depth 0.
+  flipped.fAxis = pageHeight / fDocument.Zoom - 2.0 * fDocument.OffsetY;
+  return flipped;
 }
 
 double TExportPlacement::OutputWidth() const {
-  const TRectF& r = fEngine.Region;
+  const TRectF& r = fRegion;
   return static_cast<double>(r.Width()) + r.Left + fMargin;
 }
 
 double TExportPlacement::OutputHeight() const {
-  const TRectF& r = fEngine.Region;
-  const double textBottom = ExportExtent(fEngine, SelectionOnly()).MaxY;
-  return std::max(static_cast<double>(r.Height()) + r.Top, textBottom) + fMargin;
+  const TRectF& r = fRegion;
+  return std::max(static_cast<double>(r.Height()) + r.Top, Extent().MaxY) + fMargin;
 }
 
-int TExportPlacement::PictureWidth() const {
-  return std::max(0, RoundToInt(ExportExtent(fEngine, SelectionOnly()).MaxX + fMargin));
-}
+int TExportPlacement::PictureWidth() const { return std::max(0, RoundToInt(Extent().MaxX + fMargin)); }
 
-int TExportPlacement::PictureHeight() const {
-  return std::max(0, RoundToInt(ExportExtent(fEngine, SelectionOnly()).MaxY + fMargin));
-}
-
-TVerticalFlip::TVerticalFlip(TDocument& engine, double pageHeight) : fEngine(engine) {
-  // View y' = pageHeight - y, expressed in world units for vertices at depth 0: every point
-  // keeps its distance from the page's top, so the margins are those of the other exports.
-  const double axis = pageHeight / engine.Zoom - 2.0 * engine.OffsetY;
-  fY.reserve(static_cast<std::size_t>(std::max(engine.GetVertexCount(), 0)));
-  for (auto& g : fEngine.Objects)
-    for (auto& o : g->Objects)
-      for (TVertex& v : o->Vertices) {
-        fY.push_back(v.y);
-        v.y = axis - v.y;
-      }
-}
-
-TVerticalFlip::~TVerticalFlip() {
-  // Reflecting twice is not exact in floating point: the saved values go back instead.
-  std::size_t i = 0;
-  for (auto& g : fEngine.Objects)
-    for (auto& o : g->Objects)
-      for (TVertex& v : o->Vertices)
-        if (i < fY.size()) v.y = fY[i++];
-}
+int TExportPlacement::PictureHeight() const { return std::max(0, RoundToInt(Extent().MaxY + fMargin)); }

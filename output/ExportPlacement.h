@@ -1,4 +1,4 @@
-// The temporary placement that every export runs around its output, undone by a guard.
+// Where every export places the drawing on its page, as a mapping of the unchanged document.
 #pragma once
 
 #include <vector>
@@ -22,9 +22,6 @@ std::vector<TPointF> MapForExport(const TShape& o, const TViewTransform& view);
 // the 32-bit float range in which view positions are kept.
 bool ZoomOverflowsView(const TDocument& engine);
 
-// Moves the marked groups (the engine's Move), or every group whole, by (x, y) world units.
-void MoveGroups(TDocument& engine, double x, double y, bool markedOnly);
-
 // What a placement changes besides the marks: the vertices (with their marks), the regions and
 // the groups' Modified flags. Moving by d and back by -d is not exact in floating point, and a
 // non-finite shift would spoil every vertex, so the export puts the saved values back instead.
@@ -47,45 +44,55 @@ class TGeometrySnapshot {
   TRectF fRegion;
 };
 
-// Places the drawing just right of and below the view origin with a pen margin; the
-// destructor puts the document back as it was, with nothing selected, on every path out.
+// An export leaves nothing selected when it ends, also when it fails: the groups, or while a
+// group is open the shapes, lose their marks; the vertices keep theirs.
+class TExportEnd {
+ public:
+  explicit TExportEnd(TDocument& document) : fDocument(document) {}
+  ~TExportEnd();
+  TExportEnd(const TExportEnd&) = delete;
+  TExportEnd& operator=(const TExportEnd&) = delete;
+
+ private:
+  TDocument& fDocument;
+};
+
+// Where an export puts the drawing: just right of and below the page's origin, behind a margin
+// of twice the widest pen, the document itself left as it is. A selection's export places the
+// selected groups, whose vertices move by the rule a drag of the selection follows. The page
+// exports (PDF, EPS) turn the placed drawing upside down within their page.
 class TExportPlacement {
  public:
   enum class TScope { Document, Selection };
-  explicit TExportPlacement(TDocument& engine, TScope scope = TScope::Document);
-  ~TExportPlacement();
-  TExportPlacement(const TExportPlacement&) = delete;
-  TExportPlacement& operator=(const TExportPlacement&) = delete;
+  explicit TExportPlacement(const TDocument& document, TScope scope = TScope::Document);
 
   // The pen margin m.
   double Margin() const { return fMargin; }
-  // Width and height of the text exports: the document region's right and bottom (or the
-  // lowest text's tails) plus m.
+  // Width and height of the text exports: the placed drawing's region's right and bottom (or
+  // the lowest text's tails) plus m.
   double OutputWidth() const;
   double OutputHeight() const;
   // Width and height in whole pixels of the picture exports: Round(largest X + m), likewise Y.
   int PictureWidth() const;
   int PictureHeight() const;
   bool SelectionOnly() const { return fScope == TScope::Selection; }
+  // The same placement turned upside down within a page of the given height, for a y axis that
+  // points up: every point keeps its distance from the page's top.
+  TExportPlacement Flipped(double pageHeight) const;
+
+  // The shape's points in the export, less those without a finite place, which no export writes.
+  std::vector<TPointF> Map(const TGroup& group, const TShape& shape) const;
+  // The view box of the placed drawing (or selection), texts down to their tails.
+  TViewExtent Extent() const;
 
  private:
-  TDocument& fEngine;
+  TVertex Placed(const TGroup& group, const TShape& shape, const TVertex& v) const;
+
+  const TDocument& fDocument;
   TScope fScope;
-  TGeometrySnapshot fSnapshot;
+  TViewTransform fView;
   double fDx = 0, fDy = 0, fMargin = 0;
-};
-
-// Turns every vertex upside down within a page of the given height, so that the drawing stands
-// upright in an upward y axis at the place it has in the other exports; the destructor puts the
-// saved y values back.
-class TVerticalFlip {
- public:
-  TVerticalFlip(TDocument& engine, double pageHeight);
-  ~TVerticalFlip();
-  TVerticalFlip(const TVerticalFlip&) = delete;
-  TVerticalFlip& operator=(const TVerticalFlip&) = delete;
-
- private:
-  TDocument& fEngine;
-  std::vector<double> fY;
+  bool fFlipped = false;
+  double fAxis = 0;
+  TRectF fRegion;
 };

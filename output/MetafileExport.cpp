@@ -3,18 +3,19 @@
 #include "ExportInternals.h"
 #include "Exports.h"
 
-QByteArray EMFBytes(TDocument& engine, bool selectionOnly) {
-  TExportPlacement placement(engine,
-                             selectionOnly ? TExportPlacement::TScope::Selection : TExportPlacement::TScope::Document);
+QByteArray EMFBytes(const TDocument& engine, bool selectionOnly) {
+  const TExportPlacement placement(
+      engine, selectionOnly ? TExportPlacement::TScope::Selection : TExportPlacement::TScope::Document);
   return EMFBytesPlaced(engine, placement);
 }
 
-QByteArray WMFBytes(TDocument& engine) {
-  TExportPlacement placement(engine);
+QByteArray WMFBytes(const TDocument& engine) {
+  const TExportPlacement placement(engine);
   return WMFBytesPlaced(engine, placement);
 }
 
 void SaveToEMF(TDocument& engine, const QString& aFile) {
+  const TExportEnd end(engine);
   // A name ending in ".wmf" gets a placeable Windows Metafile, whatever entry chose it.
   if (aFile.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive))
     WriteFileAtomically(aFile, WMFBytes(engine));
@@ -22,4 +23,7 @@ void SaveToEMF(TDocument& engine, const QString& aFile) {
     WriteFileAtomically(aFile, EMFBytes(engine));
 }
 
-void SaveToWMF(TDocument& engine, const QString& aFile) { WriteFileAtomically(aFile, WMFBytes(engine)); }
+void SaveToWMF(TDocument& engine, const QString& aFile) {
+  const TExportEnd end(engine);
+  WriteFileAtomically(aFile, WMFBytes(engine));
+}

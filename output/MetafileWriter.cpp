@@ -161,8 +161,9 @@ std::vector<uint32_t> TextAdvances(const TShape& o, int32_t height) {
   return dx;
 }
 
-void DrawEmfObject(const TDocument& engine, const TShape& o, TEmfRecorder& rec) {
-  const std::vector<TPointF> points = MapForExport(o, engine.View());
+void DrawEmfObject(const TDocument& engine, const TExportPlacement& placement, const TGroup& group, const TShape& o,
+                   TEmfRecorder& rec) {
+  const std::vector<TPointF> points = placement.Map(group, o);
   if (points.empty() || o.Kind == TShapeKind::None) return;
   if (o.Kind == TShapeKind::Text && engine.IgnoreFontExport) return;
   EMFHANDLES* eht = rec.Handles();
@@ -235,9 +236,9 @@ std::vector<U_POINT16> WmfPoints(const std::vector<TPointF>& points, int scale) 
 // A WMF point count is a signed 16-bit number: long polylines are split into pieces that share
 // their end points; a polygon cannot be split without changing its fill, so a longer one fails
 // the export rather than losing points. group and index name the object to the user.
-void DrawWmfObject(const TDocument& engine, const TShape& o, std::size_t group, std::size_t index, int scale,
-                   TWmfRecorder& rec) {
-  const std::vector<TPointF> points = MapForExport(o, engine.View());
+void DrawWmfObject(const TDocument& engine, const TExportPlacement& placement, const TShape& o, std::size_t group,
+                   std::size_t index, int scale, TWmfRecorder& rec) {
+  const std::vector<TPointF> points = placement.Map(*engine.Objects[group], o);
   if (points.empty() || o.Kind == TShapeKind::None) return;
   if (o.Kind == TShapeKind::Text && engine.IgnoreFontExport) return;
   constexpr std::size_t MaxPoints = 32767;
@@ -334,7 +335,7 @@ void DrawWmfObject(const TDocument& engine, const TShape& o, std::size_t group, 
 
 }  // namespace
 
-QByteArray EMFBytesPlaced(TDocument& engine, const TExportPlacement& placement) {
+QByteArray EMFBytesPlaced(const TDocument& engine, const TExportPlacement& placement) {
   const int w = placement.PictureWidth(), h = placement.PictureHeight();
   TEmfRecorder rec;
   const U_RECTL bounds{0, 0, std::max(w - 1, 0), std::max(h - 1, 0)};
@@ -346,11 +347,11 @@ QByteArray EMFBytesPlaced(TDocument& engine, const TExportPlacement& placement) 
   rec.Add(U_EMRSETTEXTALIGN_set(U_TA_TOP | U_TA_LEFT));
   for (const auto& g : engine.Objects)
     if (IsExported(placement, *g))
-      for (const auto& o : g->Objects) DrawEmfObject(engine, *o, rec);
+      for (const auto& o : g->Objects) DrawEmfObject(engine, placement, *g, *o, rec);
   return rec.Finish();
 }
 
-QByteArray WMFBytesPlaced(TDocument& engine, const TExportPlacement& placement) {
+QByteArray WMFBytesPlaced(const TDocument& engine, const TExportPlacement& placement) {
   const int w = placement.PictureWidth(), h = placement.PictureHeight();
   const int largest = std::max({w, h, 1});
   if (largest > WmfLimit) throw std::invalid_argument("the drawing is too large for a Windows Metafile");
@@ -371,6 +372,6 @@ QByteArray WMFBytesPlaced(TDocument& engine, const TExportPlacement& placement) 
   rec.Add(U_WMRSETTEXTALIGN_set(U_TA_TOP | U_TA_LEFT));
   for (std::size_t g = 0; g < engine.Objects.size(); ++g)
     for (std::size_t i = 0; i < engine.Objects[g]->Objects.size(); ++i)
-      DrawWmfObject(engine, *engine.Objects[g]->Objects[i], g, i, scale, rec);
+      DrawWmfObject(engine, placement, *engine.Objects[g]->Objects[i], g, i, scale, rec);
   return rec.Finish();
 }

@@ -60,8 +60,10 @@ double StandardFontStretch(const TShape& o) {
   return own > 0 && theirs > 0 ? std::clamp(100.0 * own / theirs, 10.0, 1000.0) : 100;
 }
 
-void AddPDFObject(const TDocument& engine, const TShape& o, TTextLines& tmpdoc) {
-  const std::vector<TPointF> points = MapForExport(o, engine.View());
+// font counts the texts written with a font so far: each gets the next font resource.
+void AddPDFObject(const TDocument& engine, const TExportPlacement& placement, const TGroup& group, const TShape& o,
+                  int& font, TTextLines& tmpdoc) {
+  const std::vector<TPointF> points = placement.Map(group, o);
   // An object without vertices has no path and no place; it paints nothing.
   if (points.empty()) return;
   switch (o.Kind) {
@@ -85,8 +87,9 @@ void AddPDFObject(const TDocument& engine, const TShape& o, TTextLines& tmpdoc) 
       const double baseline =
           static_cast<double>(points[0].y) - TextMetrics(o.Font.Name, o.Font.Size, o.Font.Style).Ascent;
       const bool written = IsWrittenText(engine, o);
+      const std::string fontName = written ? "F" + std::to_string(++font) : std::string();
       if (written && IsSetInStandardFont(o)) {
-        tmpdoc.push_back("/" + o.PDFFont.toStdString() + " " + size + " Tf");
+        tmpdoc.push_back("/" + fontName + " " + size + " Tf");
         tmpdoc.push_back("BT");
         tmpdoc.push_back(FormatCoord(x) + " " + FormatCoord(baseline) + " Td");
         tmpdoc.push_back("(" + PostScriptString(o.Text) + ") Tj");
@@ -103,7 +106,7 @@ void AddPDFObject(const TDocument& engine, const TShape& o, TTextLines& tmpdoc) 
       if (!contours.empty()) tmpdoc.push_back("f");
       if (!written) break;
       // Over the outlines lies the same text, invisible, so that it can still be found and copied.
-      tmpdoc.Add({"q", "/" + o.PDFFont.toStdString() + " " + size + " Tf", "BT", "3 Tr",
+      tmpdoc.Add({"q", "/" + fontName + " " + size + " Tf", "BT", "3 Tr",
                   FormatFixedPlain(StandardFontStretch(o), 2, 3) + " Tz",
                   FormatCoord(x) + " " + FormatCoord(baseline) + " Td", "(" + PostScriptString(o.Text) + ") Tj", "ET",
                   "Q"});
@@ -130,11 +133,10 @@ int PDFTextCount(const TDocument& engine) {
   return n;
 }
 
-QByteArray PDFText(TDocument& engine) {
-  TExportPlacement placement(engine);
-  // The page's size is taken before the flip, which the extent of the texts' tails would not survive.
-  const double width = placement.OutputWidth(), height = placement.OutputHeight();
-  TVerticalFlip flip(engine, height);
+QByteArray PDFText(const TDocument& engine) {
+  const TExportPlacement upright(engine);
+  const double width = upright.OutputWidth(), height = upright.OutputHeight();
+  const TExportPlacement placement = upright.Flipped(height);
   const int T = PDFTextCount(engine);
   auto num = [](int v) { return std::to_string(v); };
 
@@ -152,11 +154,10 @@ QByteArray PDFText(TDocument& engine) {
   }
   SVGdoc.insert(SVGdoc.end(), {"/Kids [" + num(T + 4) + " 0 R]", "/Count 1", ">>", "endobj"});
   int font = 0;
-  for (auto& g : engine.Objects)
-    for (auto& o : g->Objects) {
+  for (const auto& g : engine.Objects)
+    for (const auto& o : g->Objects) {
       if (!IsWrittenText(engine, *o)) continue;
       ++font;
-      o->PDFFont = QStringLiteral("F%1").arg(font);
       SVGdoc.insert(SVGdoc.end(), {num(font + 3) + " 0 obj", "<<", "/Type /Font", "/Subtype /Type1", BaseFont(*o),
                                    "/Encoding /WinAnsiEncoding", ">>", "endobj"});
     }
@@ -167,8 +168,9 @@ QByteArray PDFText(TDocument& engine) {
   tmpdoc.ReserveFor(engine.GetVertexCount(), engine.GetChunksCount());
   const std::string scale = FormatFixedPlain(PointsPerUnit, 2, 3);
   tmpdoc.push_back(scale + " 0 0 " + scale + " 0 0 cm");
+  int written = 0;
   for (const auto& g : engine.Objects)
-    for (const auto& o : g->Objects) AddPDFObject(engine, *o, tmpdoc);
+    for (const auto& o : g->Objects) AddPDFObject(engine, placement, *g, *o, written, tmpdoc);
   SVGdoc.push_back("<< /Length " + std::to_string(tmpdoc.Text.size()) + ">>");
   SVGdoc.push_back("stream");
 
@@ -196,4 +198,7 @@ QByteArray PDFText(TDocument& engine) {
   return out;
 }
 
-void SaveToPDF(TDocument& engine, const QString& aFile) { WriteFileAtomically(aFile, PDFText(engine)); }
+void SaveToPDF(TDocument& engine, const QString& aFile) {
+  const TExportEnd end(engine);
+  WriteFileAtomically(aFile, PDFText(engine));
+}

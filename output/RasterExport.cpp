@@ -30,8 +30,9 @@ TCanvasFontStyle CanvasStyle(std::int32_t style) {
   }
 }
 
-void DrawPNGObject(const TDocument& engine, const TShape& o, TCanvas& canvas) {
-  const std::vector<TPointF> points = MapForExport(o, engine.View());
+void DrawPNGObject(const TDocument& engine, const TExportPlacement& placement, const TGroup& group, const TShape& o,
+                   TCanvas& canvas) {
+  const std::vector<TPointF> points = placement.Map(group, o);
   if (points.empty()) return;
   canvas.SetStrokeThickness(o.Pen.Width < 1 ? 1.0 : o.Pen.Width);
   canvas.SetStrokeColor(o.Pen.Color);
@@ -58,7 +59,7 @@ void DrawPNGObject(const TDocument& engine, const TShape& o, TCanvas& canvas) {
 
 }  // namespace
 
-QImage RenderPlaced(TDocument& engine, const TExportPlacement& placement, bool transparent) {
+QImage RenderPlaced(const TDocument& engine, const TExportPlacement& placement, bool transparent) {
   const int w = placement.PictureWidth(), h = placement.PictureHeight();
   if (static_cast<qint64>(w) * h > MaxPixels) throw std::length_error("the picture would be too large to export");
   QImage image(std::max(w, 1), std::max(h, 1), QImage::Format_ARGB32_Premultiplied);
@@ -69,14 +70,14 @@ QImage RenderPlaced(TDocument& engine, const TExportPlacement& placement, bool t
   canvas.BeginScene();
   for (const auto& g : engine.Objects)
     if (IsExported(placement, *g))
-      for (const auto& o : g->Objects) DrawPNGObject(engine, *o, canvas);
+      for (const auto& o : g->Objects) DrawPNGObject(engine, placement, *g, *o, canvas);
   canvas.EndScene();
   return image;
 }
 
-QImage RenderPicture(TDocument& engine, bool selectionOnly, bool transparent) {
-  TExportPlacement placement(engine,
-                             selectionOnly ? TExportPlacement::TScope::Selection : TExportPlacement::TScope::Document);
+QImage RenderPicture(const TDocument& engine, bool selectionOnly, bool transparent) {
+  const TExportPlacement placement(
+      engine, selectionOnly ? TExportPlacement::TScope::Selection : TExportPlacement::TScope::Document);
   return RenderPlaced(engine, placement, transparent);
 }
 
@@ -96,6 +97,7 @@ void SaveBitmaps(TDocument& engine, const QString& aFile) {
   if (!format.isEmpty() && !QImageWriter::supportedImageFormats().contains(format.toLower()))
     throw std::runtime_error(("this system has no " + format + " writer").toStdString());
 
+  const TExportEnd end(engine);
   const QImage image = RenderPicture(engine, false, false).convertToFormat(QImage::Format_RGB32);
   engine.Host().RepaintViewport();
   WriteFileAtomically(aFile, [&](QIODevice& device) {

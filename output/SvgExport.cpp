@@ -38,9 +38,10 @@ const char* StyleProperty(std::int32_t style) {
   }
 }
 
-void AddSVGObject(const TDocument& engine, const TShape& o, int LID, int ObjID, TTextLines& doc) {
+void AddSVGObject(const TDocument& engine, const TExportPlacement& placement, const TGroup& group, const TShape& o,
+                  int LID, int ObjID, TTextLines& doc) {
   const std::string id = std::to_string(LID) + "_" + std::to_string(ObjID);
-  const std::vector<TPointF> points = MapForExport(o, engine.View());
+  const std::vector<TPointF> points = placement.Map(group, o);
   switch (o.Kind) {
     case TShapeKind::Polyline: {
       // Nothing to draw: no element, as the other exports write nothing for it either.
@@ -78,9 +79,9 @@ void AddSVGObject(const TDocument& engine, const TShape& o, int LID, int ObjID, 
 
 }  // namespace
 
-QByteArray SVGTextPlaced(TDocument& engine, const TExportPlacement& placement) {
+QByteArray SVGTextPlaced(const TDocument& engine, const TExportPlacement& placement) {
   // A selection's picture ends at the selection, not at the document's region.
-  const TViewExtent extent = ExportExtent(engine, placement.SelectionOnly());
+  const TViewExtent extent = placement.Extent();
   const double w = placement.SelectionOnly() ? extent.MaxX + placement.Margin() : placement.OutputWidth();
   const double h = placement.SelectionOnly() ? extent.MaxY + placement.Margin() : placement.OutputHeight();
   TTextLines SVGdoc;
@@ -96,15 +97,18 @@ QByteArray SVGTextPlaced(TDocument& engine, const TExportPlacement& placement) {
     const TGroup& group = *engine.Objects[g];
     if (!IsExported(placement, group)) continue;
     for (std::size_t i = 0; i < group.Objects.size(); ++i)
-      AddSVGObject(engine, *group.Objects[i], static_cast<int>(g), static_cast<int>(i), SVGdoc);
+      AddSVGObject(engine, placement, group, *group.Objects[i], static_cast<int>(g), static_cast<int>(i), SVGdoc);
   }
   SVGdoc.push_back("</svg>");
   return SVGdoc.Bytes();
 }
 
-QByteArray SVGText(TDocument& engine) {
-  TExportPlacement placement(engine);
+QByteArray SVGText(const TDocument& engine) {
+  const TExportPlacement placement(engine);
   return SVGTextPlaced(engine, placement);
 }
 
-void SaveToSVG(TDocument& engine, const QString& aFile) { WriteFileAtomically(aFile, SVGText(engine)); }
+void SaveToSVG(TDocument& engine, const QString& aFile) {
+  const TExportEnd end(engine);
+  WriteFileAtomically(aFile, SVGText(engine));
+}

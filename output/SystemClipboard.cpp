@@ -33,7 +33,8 @@ void ExportMetafilePictures(TDocument& engine, TExportPlacement::TScope scope) {
   QByteArray emf, svg;
   QImage image;
   {
-    TExportPlacement placement(engine, scope);
+    const TExportEnd end(engine);
+    const TExportPlacement placement(engine, scope);
     emf = EMFBytesPlaced(engine, placement);
     svg = SVGTextPlaced(engine, placement);
     image = RenderPlaced(engine, placement, true);
@@ -44,7 +45,8 @@ void ExportMetafilePictures(TDocument& engine, TExportPlacement::TScope scope) {
 void ExportImage(TDocument& engine, TExportPlacement::TScope scope) {
   QImage image;
   {
-    TExportPlacement placement(engine, scope);
+    const TExportEnd end(engine);
+    const TExportPlacement placement(engine, scope);
     image = RenderPlaced(engine, placement, true);
   }
   PutPicturesOnClipboard({}, {}, image);

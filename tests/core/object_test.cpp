@@ -36,7 +36,6 @@ TEST_F(ObjectTest, CopyKeepsMarksButResetsGrabStateAndOwnsItsVertices) {
   src->DrawMarker = false;
   src->ChunkSize = 99;
   src->Vertices[1].Marked = true;
-  src->PDFFont = QStringLiteral("F3");
 
   TShape copy(*src);
   EXPECT_TRUE(copy.Marked);
@@ -45,7 +44,6 @@ TEST_F(ObjectTest, CopyKeepsMarksButResetsGrabStateAndOwnsItsVertices) {
   EXPECT_FALSE(copy.Editable);
   EXPECT_TRUE(copy.DrawMarker);
   EXPECT_EQ(copy.ChunkSize, 0);
-  EXPECT_EQ(copy.PDFFont, QStringLiteral("F3"));
   EXPECT_TRUE(copy.Vertices[1].Marked);
   copy.Vertices[0].x = 100;
   EXPECT_EQ(src->Vertices[0].x, 1);

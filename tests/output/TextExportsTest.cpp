@@ -180,7 +180,6 @@ TEST_F(TextExports, PdfGoldenWithOffsetsAndLengthOfTheWrittenBytes) {
       EXPECT_EQ(lines[i], want) << "line " << i + 1;
     }
   }
-  EXPECT_EQ(engine.Objects[1]->Objects[1]->PDFFont, QStringLiteral("F1"));
 }
 
 // Each text gets the standard font that its own font looks like. A font of the standard font's
