@@ -104,25 +104,25 @@ TLibraryPanel::TLibraryPanel(TDocument& engine, QWidget* parent) : QWidget(paren
   NewLibraryAction = action("New library", "Create a new library", "tessaro-library-new");
   LoadLibraryAction = action("Load library", "Load a Tessaro library", "tessaro-library-open");
   SaveLibraryAction = action("Save library", "Save a Tessaro library", "tessaro-library-save");
-  AddAction = action("Add", "Add a sign to the library", "list-add");
-  DelAction = action("Del", "Delete the sign in the preview window from library", "list-remove");
-  DelAction->setEnabled(false);
+  AddSignAction = action("Add", "Add a sign to the library", "list-add");
+  DeleteSignAction = action("Del", "Delete the sign in the preview window from library", "list-remove");
+  DeleteSignAction->setEnabled(false);
   connect(NewLibraryAction, &QAction::triggered, this, [this] { NewLibraryActionExecute(); });
   connect(LoadLibraryAction, &QAction::triggered, this, [this] { LoadLibraryActionExecute(); });
   connect(SaveLibraryAction, &QAction::triggered, this, [this] { SaveLibraryActionExecute(); });
-  connect(AddAction, &QAction::triggered, this, [this] { AddActionExecute(); });
-  connect(DelAction, &QAction::triggered, this, [this] { DelActionExecute(); });
+  connect(AddSignAction, &QAction::triggered, this, [this] { AddSignActionExecute(); });
+  connect(DeleteSignAction, &QAction::triggered, this, [this] { DeleteSignActionExecute(); });
 
   Rectangle20 = Bar(49);
   SpeedButton31 = BarButton(Rectangle20, NewLibraryAction, 0, {49, 49});
   SpeedButton24 = BarButton(Rectangle20, LoadLibraryAction, 48, {49, 49});
   SpeedButton32 = BarButton(Rectangle20, SaveLibraryAction, 96, {49, 49});
-  SpeedButton34 = BarButton(Rectangle20, AddAction, 143, {34, 48});
-  SpeedButton35 = BarButton(Rectangle20, DelAction, 175, {34, 48});
+  SpeedButton34 = BarButton(Rectangle20, AddSignAction, 143, {34, 48});
+  SpeedButton35 = BarButton(Rectangle20, DeleteSignAction, 175, {34, 48});
 
   Rectangle21 = Bar(72);
-  cb_Cats = new QComboBox(Rectangle21);
-  cb_Cats->setGeometry(16, 10, 185, 22);
+  CategoryBox = new QComboBox(Rectangle21);
+  CategoryBox->setGeometry(16, 10, 185, 22);
   Label4 = new QLabel(QStringLiteral("Search for :"), Rectangle21);
   Label4->move(8, 47);
   SearchEdit = new QLineEdit(Rectangle21);
@@ -190,7 +190,7 @@ TLibraryPanel::TLibraryPanel(TDocument& engine, QWidget* parent) : QWidget(paren
   layout->addWidget(ScrollBox1, 1);
   layout->addWidget(textBar);
 
-  connect(cb_Cats, &QComboBox::currentIndexChanged, this, [this] { cb_CatsChange(); });
+  connect(CategoryBox, &QComboBox::currentIndexChanged, this, [this] { cb_CatsChange(); });
   connect(SearchEdit, &QLineEdit::textChanged, this, [this] {
     SearchEditChangeTracking();
     UpdateSearchResults();
@@ -205,12 +205,12 @@ TLibraryPanel::~TLibraryPanel() = default;
 
 void TLibraryPanel::UseActions(QAction* newLibrary, QAction* loadLibrary, QAction* saveLibrary, QAction* add,
                                QAction* del) {
-  del->setEnabled(DelAction->isEnabled());
+  del->setEnabled(DeleteSignAction->isEnabled());
   NewLibraryAction = newLibrary;
   LoadLibraryAction = loadLibrary;
   SaveLibraryAction = saveLibrary;
-  AddAction = add;
-  DelAction = del;
+  AddSignAction = add;
+  DeleteSignAction = del;
   const std::pair<QToolButton*, QAction*> bindings[] = {{SpeedButton31, newLibrary},
                                                         {SpeedButton24, loadLibrary},
                                                         {SpeedButton32, saveLibrary},
@@ -221,7 +221,7 @@ void TLibraryPanel::UseActions(QAction* newLibrary, QAction* loadLibrary, QActio
     for (QAction* old : button->actions()) button->removeAction(old);
     button->setDefaultAction(action);
     // The window shows the hint in its status bar while the pointer is on the button.
-    if (TMainWindow* window = Mainform()) {
+    if (TMainWindow* window = MainWindow()) {
       button->setProperty("hintAction", QVariant::fromValue(static_cast<QObject*>(action)));
       button->installEventFilter(window);
     }
@@ -265,10 +265,11 @@ void TLibraryPanel::FreeThumbnails() {
 
 void TLibraryPanel::FillCategories() {
   {
-    const QSignalBlocker block(cb_Cats);
-    cb_Cats->clear();
-    for (std::int32_t i = 0; i < fEngine.GetLibraryIndexCount(); ++i) cb_Cats->addItem(fEngine.GetLibraryIndexItem(i));
-    if (cb_Cats->count() > 0) cb_Cats->setCurrentIndex(0);
+    const QSignalBlocker block(CategoryBox);
+    CategoryBox->clear();
+    for (std::int32_t i = 0; i < fEngine.GetLibraryIndexCount(); ++i)
+      CategoryBox->addItem(fEngine.GetLibraryIndexItem(i));
+    if (CategoryBox->count() > 0) CategoryBox->setCurrentIndex(0);
   }
   UpdateGrid();
 }
@@ -282,7 +283,7 @@ void TLibraryPanel::UpdateGrid() {
   fGrid->setUpdatesEnabled(false);
   ScrollBox1->verticalScrollBar()->setValue(0);
   FreeThumbnails();
-  const int cat = cb_Cats->currentIndex();
+  const int cat = CategoryBox->currentIndex();
   const int count = cat < 0 ? 0 : fEngine.GetLibraryIndexCatCount(cat);
   for (int i = 0; i < count; ++i) {
     QImage bitmap;
@@ -332,11 +333,11 @@ void TLibraryPanel::SearchEditChangeTracking() {
   } else {
     Rectangle22->hide();
   }
-  DelAction->setEnabled(found);
+  DeleteSignAction->setEnabled(found);
 }
 
 void TLibraryPanel::InsertLibSign(int tag) {
-  const int cat = cb_Cats->currentIndex();
+  const int cat = CategoryBox->currentIndex();
   if (cat >= 0) InsertSign(fEngine.SignName(cat, tag + 1));
 }
 
@@ -552,8 +553,8 @@ void TLibraryPanel::NewLibraryActionExecute() {
   Rectangle22->hide();
   SearchEdit->clear();
   {
-    const QSignalBlocker block(cb_Cats);
-    cb_Cats->clear();
+    const QSignalBlocker block(CategoryBox);
+    CategoryBox->clear();
   }
   fGrid->setUpdatesEnabled(false);
   FreeThumbnails();
@@ -591,15 +592,15 @@ void TLibraryPanel::SaveLibraryActionExecute() {
   }
 }
 
-void TLibraryPanel::AddActionExecute() {
-  TAddSignDialog form(fEngine, cb_Cats, this);
+void TLibraryPanel::AddSignActionExecute() {
+  TAddSignDialog form(fEngine, CategoryBox, this);
   form.UpdateGrid = [this] { UpdateGrid(); };
   form.MoveActionExecute = MoveActionExecute;
   form.Notify = [this](const QString& text) { ShowMessage(text); };
   ExecSignForm(form);
 }
 
-void TLibraryPanel::DelActionExecute() {
+void TLibraryPanel::DeleteSignActionExecute() {
   const QString name = SearchEdit->text();
   const std::int32_t index = fEngine.GetLibraryItemIndex(name);
   if (index < 0) return;

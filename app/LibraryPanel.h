@@ -28,10 +28,10 @@ class TLibraryPanel : public QWidget {
   explicit TLibraryPanel(TDocument& engine, QWidget* parent = nullptr);
   ~TLibraryPanel() override;
 
-  QAction *NewLibraryAction, *LoadLibraryAction, *SaveLibraryAction, *AddAction, *DelAction;
+  QAction *NewLibraryAction, *LoadLibraryAction, *SaveLibraryAction, *AddSignAction, *DeleteSignAction;
   QWidget *Rectangle20, *Rectangle21;
   QToolButton *SpeedButton31, *SpeedButton24, *SpeedButton32, *SpeedButton34, *SpeedButton35;
-  QComboBox* cb_Cats;
+  QComboBox* CategoryBox;
   QLabel* Label4;
   QLineEdit* SearchEdit;
   QFrame* Rectangle22;
@@ -53,8 +53,8 @@ class TLibraryPanel : public QWidget {
   QLabel* MdcPreview;
 
   // The main window's settings that insertion reads, and its move tool.
-  std::function<int()> ZoomPercent;         // TrackBar1
-  std::function<double()> PenWidth;         // TrackBar2
+  std::function<int()> ZoomPercent;         // ZoomPercentModel
+  std::function<double()> PenWidth;         // PenWidthSlider
   std::function<bool()> InsertUpperLeft;    // the options' "Insert in upper left corner"
   std::function<bool()> RightToLeft;        // the options' "Right-to-left"
   std::function<void()> MoveActionExecute;  // returns the viewport to the move tool
@@ -98,8 +98,8 @@ class TLibraryPanel : public QWidget {
   void NewLibraryActionExecute();
   void LoadLibraryActionExecute();
   void SaveLibraryActionExecute();
-  void AddActionExecute();
-  void DelActionExecute();
+  void AddSignActionExecute();
+  void DeleteSignActionExecute();
 
   // Dialogs and messages; tests answer them themselves.
   virtual bool ExecOpenLibraryDialog(QString& fileName);

@@ -111,7 +111,7 @@ void TTextDialog::SetSize(double size) {
 }
 
 double TTextDialog::StoredCapitalHeight() const {
-  TMainWindow* main = Mainform();
+  TMainWindow* main = MainWindow();
   if (!main) return 0;
   TDocument& e = main->Engine();
   // The capital H: itself in the serif, "*h" in the transliteration font, where H is ḥ.
@@ -130,7 +130,7 @@ double TTextDialog::StoredCapitalHeight() const {
 }
 
 QStringList TTextDialog::MissingCharacters() const {
-  TMainWindow* main = Mainform();
+  TMainWindow* main = MainWindow();
   if (!main) return {};
   TDocument& e = main->Engine();
   return MissingGlyphs(Memo1->toPlainText(), FontOf(cb_Font),
@@ -145,7 +145,7 @@ void TTextDialog::ShowMissing() {
 }
 
 void TTextDialog::Button1Click() {
-  TMainWindow& main = *Mainform();
+  TMainWindow& main = *MainWindow();
   TDocument& e = main.Engine();
   const TGlyphFont font = FontOf(cb_Font);
   const QStringList missing = MissingCharacters();
@@ -193,7 +193,7 @@ void TTextDialog::Button1Click() {
   QRectF block;
   for (std::size_t g = firstLine; g < e.Objects.size(); ++g) block |= WorldExtent(*e.Objects[g]);
   double dx = e.ViewOffsetX / z, dy = e.ViewOffsetY / z;
-  if (!main.OptionForm->cb_InsertPoint->isChecked() && !block.isNull()) {
+  if (!main.OptionsDialog->cb_InsertPoint->isChecked() && !block.isNull()) {
     dx += main.Viewport->width() / 2.0 / z - block.center().x();
     dy += main.Viewport->height() / 2.0 / z - block.center().y();
   }
@@ -218,6 +218,6 @@ void TTextDialog::Button1Click() {
 }
 
 void TTextDialog::Button2Click() {
-  Mainform()->MoveActionExecute();
+  MainWindow()->MoveActionExecute();
   reject();
 }

@@ -21,18 +21,18 @@
 class DialogsTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TTestMainform> w;
+  std::unique_ptr<TTestMainWindow> w;
   TDocument* e = nullptr;
 
  private slots:
   void init() {
-    w = std::make_unique<TTestMainform>();
+    w = std::make_unique<TTestMainWindow>();
     e = &w->Engine();
   }
   void cleanup() { w.reset(); }
 
   void SnapOptionAndGridSizeFollowEachOther() {
-    TOptionsDialog& o = *w->OptionForm;
+    TOptionsDialog& o = *w->OptionsDialog;
     o.cb_Snap->setChecked(true);
     QCOMPARE(o.SnapSize->value(), 5);
     QCOMPARE(w->SnapGrid(), 5);
@@ -49,9 +49,9 @@ class DialogsTest : public QObject {
   }
 
   void OptionsReachTheEngineOnOK() {
-    TOptionsDialog& o = *w->OptionForm;
+    TOptionsDialog& o = *w->OptionsDialog;
     o.cb_IgnoreFonts->click();
-    QVERIFY(!w->PrinterBox->isHidden());  // the font controls show at once
+    QVERIFY(!w->FontFamilyBox->isHidden());  // the font controls show at once
     o.cb_InsertPoint->setChecked(false);
     o.cb_HQRegions->setChecked(false);
     QVERIFY(e->IgnoreFontExport);
@@ -60,27 +60,27 @@ class DialogsTest : public QObject {
     QVERIFY(!e->InsertPoint);
     QVERIFY(!e->RealtimeRegions);
     o.cb_IgnoreFonts->click();
-    QVERIFY(w->PrinterBox->isHidden());
+    QVERIFY(w->FontFamilyBox->isHidden());
   }
 
   void ScaleDialogStartsAt45AndRefusesBelow4() {
-    QCOMPARE(w->ScaleForm->NumberBox1->value(), 45.0);
-    w->ScaleForm->NumberBox1->setValue(2);
-    QCOMPARE(w->ScaleForm->NumberBox1->value(), 4.0);
+    QCOMPARE(w->ScaleDialog->NumberBox1->value(), 45.0);
+    w->ScaleDialog->NumberBox1->setValue(2);
+    QCOMPARE(w->ScaleDialog->NumberBox1->value(), 4.0);
   }
 
   void InfoBoxNamesTheVersionOnce() {
-    QCOMPARE(w->InfoForm->VersionLabel->text(), QStringLiteral("Version 1.9.3 for Linux 64 Bit"));
+    QCOMPARE(w->AboutDialog->VersionLabel->text(), QStringLiteral("Version 1.9.3 for Linux 64 Bit"));
   }
 
   void ProgressWindowShowsTheHostsCalls() {
     e->Host().ShowProgress(3, 10);
     e->Host().ShowProgressText(QStringLiteral("Progress : 30 %"));
-    QVERIFY(w->Progressform->isVisible());
-    QCOMPARE(w->Progressform->ProgressBar1->value(), 3);
-    QCOMPARE(w->Progressform->Label1->text(), QStringLiteral("Progress : 30 %"));
+    QVERIFY(w->ProgressDialog->isVisible());
+    QCOMPARE(w->ProgressDialog->ProgressBar1->value(), 3);
+    QCOMPARE(w->ProgressDialog->Label1->text(), QStringLiteral("Progress : 30 %"));
     e->Host().HideProgress();
-    QVERIFY(!w->Progressform->isVisible());
+    QVERIFY(!w->ProgressDialog->isVisible());
   }
 
   void RulingLinesForEveryMode_data() {
@@ -107,7 +107,7 @@ class DialogsTest : public QObject {
   }
 
   void LineWizardInsertsOneGroupAndOneUndoStep() {
-    TLineWizard& lw = *w->LineWizard;
+    TLineWizard& lw = *w->LineWizardDialog;
     lw.RadioButton2->setChecked(true);
     lw.NumberBox1->setValue(30);
     lw.NumberBox2->setValue(3);

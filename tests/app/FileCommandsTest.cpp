@@ -12,7 +12,7 @@
 class FileCommandsTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TTestMainform> w;
+  std::unique_ptr<TTestMainWindow> w;
   TDocument* e = nullptr;
   QTemporaryDir dir;
 

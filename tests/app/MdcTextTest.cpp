@@ -16,18 +16,18 @@
 class MdcTextTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TTestMainform> w;
+  std::unique_ptr<TTestMainWindow> w;
   TLibraryPanel* panel = nullptr;
   TDocument* e = nullptr;
 
  private slots:
   void init() {
-    w = std::make_unique<TTestMainform>();
+    w = std::make_unique<TTestMainWindow>();
     panel = InstallDialogs(*w).LibraryPanel;
     w->resize(1000, 800);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->TrackBar1->setValue(100);
+    w->ZoomPercentModel->setValue(100);
     e = &w->Engine();
     QVERIFY2(e->Signs.Count() > 1000, "the default library beside the editor is needed");
   }

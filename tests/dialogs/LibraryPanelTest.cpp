@@ -88,14 +88,14 @@ TEST(GridPlacement, ColumnsFitWithRoomToSpare) {
 }
 
 TEST_F(LibraryPanelTest, StartsWithTheCategoriesAndTheFirstGrid) {
-  ASSERT_EQ(Panel->cb_Cats->count(), 2);
-  EXPECT_EQ(Panel->cb_Cats->currentText(), QStringLiteral("Men"));
+  ASSERT_EQ(Panel->CategoryBox->count(), 2);
+  EXPECT_EQ(Panel->CategoryBox->currentText(), QStringLiteral("Men"));
   ASSERT_EQ(Panel->Thumbnails.size(), 5u);
   EXPECT_EQ(Panel->Thumbnails[4]->property("Tag").toInt(), 4);
   EXPECT_EQ(Panel->Thumbnails[4]->size(), QSize(90, 90));
-  Panel->cb_Cats->setCurrentIndex(1);
+  Panel->CategoryBox->setCurrentIndex(1);
   EXPECT_EQ(Panel->Thumbnails.size(), 1u);
-  EXPECT_FALSE(Panel->DelAction->isEnabled());
+  EXPECT_FALSE(Panel->DeleteSignAction->isEnabled());
 }
 
 TEST_F(LibraryPanelTest, GridFollowsTheBoxWidth) {
@@ -117,7 +117,7 @@ TEST_F(LibraryPanelTest, SearchShowsThePreviewOfExactNamesOnly) {
   for (const auto& c : cases) {
     Panel->SearchEdit->setText(QString::fromLatin1(c.text));
     EXPECT_EQ(Panel->Rectangle22->isVisibleTo(Panel.get()), c.found) << c.text;
-    EXPECT_EQ(Panel->DelAction->isEnabled(), c.found) << c.text;
+    EXPECT_EQ(Panel->DeleteSignAction->isEnabled(), c.found) << c.text;
   }
   EXPECT_FALSE(Panel->Image35->pixmap().isNull());
 }
@@ -186,22 +186,22 @@ TEST_F(LibraryPanelTest, UnpannedInsertKeepsStoredCoordinatesAndEnterInsertsTheP
 }
 
 TEST_F(LibraryPanelTest, DeletingAskedAndConfirmed) {
-  Panel->cb_Cats->setCurrentIndex(1);
+  Panel->CategoryBox->setCurrentIndex(1);
   Panel->SearchEdit->setText(QStringLiteral("B1"));
   Panel->Answer = QMessageBox::No;
-  Panel->DelActionExecute();
+  Panel->DeleteSignActionExecute();
   EXPECT_EQ(Panel->Questions, QStringList{QStringLiteral("Do you really want to delete the item B1 ?")});
   EXPECT_EQ(Engine->GetLibraryItemIndex(QStringLiteral("B1")), 5);
   Panel->Answer = QMessageBox::Yes;
-  Panel->DelActionExecute();
+  Panel->DeleteSignActionExecute();
   EXPECT_EQ(Engine->GetLibraryItemIndex(QStringLiteral("B1")), -1);
   EXPECT_EQ(Panel->Messages, QStringList{QStringLiteral("Item B1 successfully deleted.")});
   EXPECT_TRUE(Panel->SearchEdit->text().isEmpty());
   EXPECT_FALSE(Panel->Rectangle22->isVisibleTo(Panel.get()));
-  EXPECT_FALSE(Panel->DelAction->isEnabled());
+  EXPECT_FALSE(Panel->DeleteSignAction->isEnabled());
   EXPECT_EQ(MoveTools, 1);
-  EXPECT_EQ(Panel->cb_Cats->count(), 2);  // the emptied category stays
-  EXPECT_EQ(Panel->cb_Cats->currentIndex(), 0);
+  EXPECT_EQ(Panel->CategoryBox->count(), 2);  // the emptied category stays
+  EXPECT_EQ(Panel->CategoryBox->currentIndex(), 0);
   EXPECT_EQ(Panel->Thumbnails.size(), 5u);
 }
 
@@ -211,10 +211,10 @@ TEST_F(LibraryPanelTest, AddedSignShowsUpInTheGrid) {
     form.e_Author->setText(QStringLiteral("A6"));
     form.Button1Click();
   };
-  Panel->AddActionExecute();
+  Panel->AddSignActionExecute();
   ASSERT_EQ(Panel->Thumbnails.size(), 6u);
   EXPECT_EQ(Panel->Thumbnails[5]->toolTip(), QStringLiteral("A6"));
-  EXPECT_EQ(Panel->cb_Cats->count(), 2);
+  EXPECT_EQ(Panel->CategoryBox->count(), 2);
   EXPECT_EQ(Panel->Messages,
             QStringList{QStringLiteral("Item successfully added\nDon't forget to save your library.")});
 }
@@ -226,15 +226,15 @@ TEST_F(LibraryPanelTest, SaveNewAndLoadTheLibrary) {
   Panel->SaveLibraryActionExecute();
   Panel->SearchEdit->setText(QStringLiteral("A1"));
   Panel->NewLibraryActionExecute();
-  EXPECT_EQ(Panel->cb_Cats->count(), 0);
+  EXPECT_EQ(Panel->CategoryBox->count(), 0);
   EXPECT_TRUE(Panel->Thumbnails.empty());
   EXPECT_TRUE(Panel->SearchEdit->text().isEmpty());
   Panel->OpenName = dir.filePath(QStringLiteral("signs.TSL"));  // another extension: ignored
   Panel->LoadLibraryActionExecute();
-  EXPECT_EQ(Panel->cb_Cats->count(), 0);
+  EXPECT_EQ(Panel->CategoryBox->count(), 0);
   Panel->OpenName = Panel->SaveName;
   Panel->LoadLibraryActionExecute();
-  EXPECT_EQ(Panel->cb_Cats->count(), 2);
+  EXPECT_EQ(Panel->CategoryBox->count(), 2);
   EXPECT_EQ(Panel->Thumbnails.size(), 5u);
   EXPECT_TRUE(Panel->Messages.isEmpty());
 }
