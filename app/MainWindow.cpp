@@ -187,12 +187,12 @@ void TMainWindow::ToggleToolBox() {
   const bool show = SidePanel->isHidden();
   SidePanel->setVisible(show);
   if (show) MainSplitter->setSizes({MainSplitter->width() - 222 - MainSplitter->handleWidth(), 222});
-  OptionsDialog->CheckBox1->setChecked(!SidePanel->isHidden());
+  OptionsDialog->ShowToolBoxBox->setChecked(!SidePanel->isHidden());
 }
 
 void TMainWindow::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
-  OptionsDialog->CheckBox1->setChecked(!SidePanel->isHidden());
+  OptionsDialog->ShowToolBoxBox->setChecked(!SidePanel->isHidden());
 }
 
 void TMainWindow::resizeEvent(QResizeEvent* event) {

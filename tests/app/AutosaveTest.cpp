@@ -127,11 +127,11 @@ class AutosaveTest : public QObject {
 
   void IntervalComesFromOptionsUnlessTheEnvironmentSetsIt() {
     QCOMPARE(w->Autosave()->Interval(), 120);
-    w->OptionsDialog->e_Autosave->setValue(0);
-    w->OptionsDialog->Button1Click();
+    w->OptionsDialog->AutosaveIntervalBox->setValue(0);
+    w->OptionsDialog->ApplyAndClose();
     QCOMPARE(w->Autosave()->Interval(), 0);
     qputenv("TESSARO_AUTOSAVE_SECONDS", "2");
-    w->OptionsDialog->Button1Click();
+    w->OptionsDialog->ApplyAndClose();
     QCOMPARE(w->Autosave()->Interval(), 2);
     qunsetenv("TESSARO_AUTOSAVE_SECONDS");
   }

@@ -676,26 +676,26 @@ class BackgroundTest : public QObject {
     QTimer driver;
     driver.setInterval(50);
     connect(&driver, &QTimer::timeout, this, [&] {
-      auto* form = dynamic_cast<TTracingDialog*>(QApplication::activeModalWidget());
-      if (!form || inserted) return;
+      auto* tracing = dynamic_cast<TTracingDialog*>(QApplication::activeModalWidget());
+      if (!tracing || inserted) return;
       QPushButton *convert = nullptr, *insert = nullptr;
-      for (QPushButton* b : form->findChildren<QPushButton*>()) {
+      for (QPushButton* b : tracing->findChildren<QPushButton*>()) {
         if (b->text() == QStringLiteral("Convert")) convert = b;
         if (b->text() == QStringLiteral("Insert")) insert = b;
       }
       if (!convert || !insert) return;
       if (clock.elapsed() > 120000) {
         gaveUp = true;
-        form->reject();
+        tracing->reject();
         return;
       }
       if (!converting) {
-        form->cb_Method->setCurrentIndex(1);
-        form->cb_Threshold->setCurrentIndex(form->cb_Threshold->count() - 1);
+        tracing->MethodBox->setCurrentIndex(1);
+        tracing->ThresholdBox->setCurrentIndex(tracing->ThresholdBox->count() - 1);
         if (window) {
           // Photo pixels (150, 10) to (298, 195), wherever the pane's zoom puts them.
-          const double sx = form->PaintBox1->width() / 300.0, sy = form->PaintBox1->height() / 200.0;
-          Drag(form->PaintBox1, QPoint(RoundToInt(150 * sx), RoundToInt(10 * sy)),
+          const double sx = tracing->SourceView->width() / 300.0, sy = tracing->SourceView->height() / 200.0;
+          Drag(tracing->SourceView, QPoint(RoundToInt(150 * sx), RoundToInt(10 * sy)),
                QPoint(RoundToInt(298 * sx), RoundToInt(195 * sy)), 3);
         }
         converting = true;

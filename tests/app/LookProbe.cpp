@@ -65,24 +65,24 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   };
   laidOut(w.TextDialog);
-  inDialog(QStringLiteral("text-memo"), w.TextDialog, w.TextDialog->Memo1);
-  inDialog(QStringLiteral("text-font"), w.TextDialog, w.TextDialog->cb_Font);
+  inDialog(QStringLiteral("text-memo"), w.TextDialog, w.TextDialog->TextEdit);
+  inDialog(QStringLiteral("text-font"), w.TextDialog, w.TextDialog->FontBox);
   inDialog(QStringLiteral("text-size"), w.TextDialog, w.TextDialog->SizeBox);
-  inDialog(QStringLiteral("text-insert"), w.TextDialog, w.TextDialog->Button1);
+  inDialog(QStringLiteral("text-insert"), w.TextDialog, w.TextDialog->InsertButton);
   w.TextDialog->hide();
-  TTracingDialog& tracing = *dialogs.TracingForm;
+  TTracingDialog& tracing = *dialogs.TracingDialog;
   laidOut(&tracing);
-  inDialog(QStringLiteral("tracing-method"), &tracing, tracing.cb_Method);
-  inDialog(QStringLiteral("tracing-threshold"), &tracing, tracing.cb_Threshold);
-  inDialog(QStringLiteral("tracing-transparent"), &tracing, tracing.cb_Transparent);
-  inDialog(QStringLiteral("tracing-convert"), &tracing, tracing.Button2);
-  inDialog(QStringLiteral("tracing-insert"), &tracing, tracing.Button3);
+  inDialog(QStringLiteral("tracing-method"), &tracing, tracing.MethodBox);
+  inDialog(QStringLiteral("tracing-threshold"), &tracing, tracing.ThresholdBox);
+  inDialog(QStringLiteral("tracing-transparent"), &tracing, tracing.TransparentBox);
+  inDialog(QStringLiteral("tracing-convert"), &tracing, tracing.ConvertButton);
+  inDialog(QStringLiteral("tracing-insert"), &tracing, tracing.InsertButton);
   tracing.hide();
   // Inside the options dialog, from its corner.
   w.OptionsDialog->show();
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-  const QPoint fonts =
-      w.OptionsDialog->cb_IgnoreFonts->mapTo(w.OptionsDialog, QPoint(8, w.OptionsDialog->cb_IgnoreFonts->height() / 2));
+  const QPoint fonts = w.OptionsDialog->InternalFontsBox->mapTo(
+      w.OptionsDialog, QPoint(8, w.OptionsDialog->InternalFontsBox->height() / 2));
   out << "options-fonts " << fonts.x() << ' ' << fonts.y() << '\n';
   return 0;
 }

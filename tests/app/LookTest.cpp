@@ -188,12 +188,12 @@ class LookTest : public QObject {
                                           {QStringLiteral("Scale to"), w->ScaleDialog},
                                           {QStringLiteral("Progress"), w->ProgressDialog},
                                           {QStringLiteral("Save sign"), &sign},
-                                          {QStringLiteral("Bitmap tracing"), dialogs.TracingForm},
+                                          {QStringLiteral("Bitmap tracing"), dialogs.TracingDialog},
                                           {QStringLiteral("Preview"), dialogs.PrintPreview}};
     QWidget* top = windows.value(window, w.get());
     if (window.startsWith(QStringLiteral("main"))) w->SideTabs->setCurrentIndex(window.endsWith("Format") ? 0 : 1);
     if (window.startsWith(QStringLiteral("Format with"))) {
-      w->OptionsDialog->cb_IgnoreFonts->click();  // the font controls show
+      w->OptionsDialog->InternalFontsBox->click();  // the font controls show
       w->SideTabs->setCurrentIndex(0);
     }
     top->show();
@@ -206,7 +206,7 @@ class LookTest : public QObject {
 
   // A text drawn with the text tool, in the window's font controls, at 100 %.
   void DrawText(const QString& text) {
-    w->OptionsDialog->cb_IgnoreFonts->setChecked(false);
+    w->OptionsDialog->InternalFontsBox->setChecked(false);
     w->SetZoomPercent(100);
     w->TextAction->trigger();
     Press(w->Viewport, QPoint(40, 40));

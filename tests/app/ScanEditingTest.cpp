@@ -185,7 +185,7 @@ class ScanEditingTest : public QObject {
     QFETCH(QPoint, to);
     QFETCH(bool, boxes);
     QFETCH(QList<int>, marked);
-    w->OptionsDialog->cb_HQRegions->setChecked(!boxes);
+    w->OptionsDialog->PreciseRegionsBox->setChecked(!boxes);
     e->SetRealtimeRegions(!boxes);
     AddSquare(*e, 100, 100, 100);
     // A line in the same group, added while the group is open: vertices 4 to 6 below.

@@ -76,12 +76,12 @@ class SelectionTest : public QObject {
       Click(empty, Qt::RightButton);
       QCOMPARE(e->GetObjectCount(), 3);
     } else if (path == QLatin1String("text started")) {
-      w->OptionsDialog->cb_IgnoreFonts->setChecked(false);
+      w->OptionsDialog->InternalFontsBox->setChecked(false);
       w->TextAction->trigger();
       Click(empty);
       QVERIFY(!w->InPlaceTextEdit->isHidden());
     } else if (path == QLatin1String("move, snapping on")) {
-      w->OptionsDialog->cb_Snap->setChecked(true);
+      w->OptionsDialog->SnapBox->setChecked(true);
       Click({503, 207});
     }
     if (path.endsWith(QLatin1String("finished")) || path == QLatin1String("text started")) QCOMPARE(ToolMode, MoveTool);
@@ -134,7 +134,7 @@ class SelectionTest : public QObject {
     QFETCH(QPoint, near);
     QFETCH(QPoint, off);
     QFETCH(bool, boxes);
-    w->OptionsDialog->cb_HQRegions->setChecked(!boxes);
+    w->OptionsDialog->PreciseRegionsBox->setChecked(!boxes);
     e->SetRealtimeRegions(!boxes);
     AddLine(a, b);
     for (const QPoint& p : {on, near}) {

@@ -102,7 +102,7 @@ const std::vector<TCommandCase>& Commands() {
       {"font", Marks({Text}), Choose(&TMainWindow::FontFamilyBox, "Tessaro test font")},
       {"font size", Marks({Text}), Choose(&TMainWindow::FontSizeBox, "36")},
       {"damaged area", Marks({}), Action(&TMainWindow::HatchAction)},
-      {"line wizard", Marks({}), [](TTestMainWindow& w) { w.LineWizardDialog->Button1Click(); }},
+      {"line wizard", Marks({}), [](TTestMainWindow& w) { w.LineWizardDialog->InsertLines(); }},
       {"drag with the move tool", Marks({}),
        [](TTestMainWindow& w) { Drag(w.Viewport, QPoint(20, 20), QPoint(45, 32), 3); }},
   };

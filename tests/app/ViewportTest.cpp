@@ -144,7 +144,7 @@ class ViewportTest : public QObject {
   }
 
   void TextInPlaceCommitsOnEnter() {
-    w->OptionsDialog->cb_IgnoreFonts->setChecked(false);
+    w->OptionsDialog->InternalFontsBox->setChecked(false);
     w->TextAction->trigger();
     QCOMPARE(ToolMode, InsertTool);
     Press(v, {50, 60});
@@ -234,11 +234,11 @@ class ViewportTest : public QObject {
   }
 
   void SnappingFollowsTheOptions() {
-    w->OptionsDialog->cb_Snap->setChecked(true);
+    w->OptionsDialog->SnapBox->setChecked(true);
     MoveTo(v, {7, 16});
     QCOMPARE(MouseX, 10);
     QCOMPARE(MouseY, 20);
-    w->OptionsDialog->cb_Snap->setChecked(false);
+    w->OptionsDialog->SnapBox->setChecked(false);
     MoveTo(v, {7, 16});
     QCOMPARE(MouseX, 7);
   }

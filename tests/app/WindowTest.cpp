@@ -260,10 +260,10 @@ class WindowTest : public QObject {
     QVERIFY(!w->SidePanel->isHidden());
     QTest::keyClick(w.get(), Qt::Key_A, Qt::ControlModifier);
     QVERIFY(w->SidePanel->isHidden());
-    QVERIFY(!w->OptionsDialog->CheckBox1->isChecked());
+    QVERIFY(!w->OptionsDialog->ShowToolBoxBox->isChecked());
     QTest::keyClick(w.get(), Qt::Key_A, Qt::ControlModifier);
     QVERIFY(!w->SidePanel->isHidden());
-    QVERIFY(w->OptionsDialog->CheckBox1->isChecked());
+    QVERIFY(w->OptionsDialog->ShowToolBoxBox->isChecked());
   }
 
   void WidthIsReadInTheLocaleItIsShownIn_data() {

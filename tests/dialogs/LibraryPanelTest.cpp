@@ -34,7 +34,7 @@ class TTestPanel : public TLibraryPanel {
   }
   void ShowMessage(const QString& text) override { Messages << text; }
   void ExecSignForm(TAddSignDialog& form) override {
-    form.FormActivate();
+    form.CopyCategories();
     if (SignFormUser) SignFormUser(form);
   }
 };
@@ -208,8 +208,8 @@ TEST_F(LibraryPanelTest, DeletingAskedAndConfirmed) {
 TEST_F(LibraryPanelTest, AddedSignShowsUpInTheGrid) {
   AddTriangle(*Engine);
   Panel->SignFormUser = [](TAddSignDialog& form) {
-    form.e_Author->setText(QStringLiteral("A6"));
-    form.Button1Click();
+    form.SignNameEdit->setText(QStringLiteral("A6"));
+    form.SaveSign();
   };
   Panel->AddSignActionExecute();
   ASSERT_EQ(Panel->Thumbnails.size(), 6u);
