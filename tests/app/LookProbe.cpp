@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
   for (int i = 0; i < tabs->count(); ++i)
     print(QStringLiteral("tab-") + tabs->tabText(i), tabs, tabs->tabRect(i).center());
   TLibraryPanel& panel = *dialogs.LibraryPanel;
-  print(QStringLiteral("library-add"), panel.SpeedButton34, panel.SpeedButton34->rect().center());
+  print(QStringLiteral("library-add"), panel.AddSignButton, panel.AddSignButton->rect().center());
   if (!panel.Thumbnails.empty())
     print(QStringLiteral("thumbnail"), panel.Thumbnails[0], panel.Thumbnails[0]->rect().center());
   print(QStringLiteral("viewport"), w.Viewport, QPoint(0, 0));

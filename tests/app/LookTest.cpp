@@ -155,11 +155,11 @@ class LookTest : public QObject {
   void LibraryButtonsShowTheirHintsInTheStatusBar() {
     TLibraryPanel& panel = *dialogs.LibraryPanel;
     const std::pair<QToolButton*, const char*> cases[] = {
-        {panel.SpeedButton31, "Create a new library"},
-        {panel.SpeedButton24, "Load a Tessaro library"},
-        {panel.SpeedButton32, "Save a Tessaro library"},
-        {panel.SpeedButton34, "Add a sign to the library"},
-        {panel.SpeedButton35, "Delete the sign in the preview window from library"},
+        {panel.NewLibraryButton, "Create a new library"},
+        {panel.LoadLibraryButton, "Load a Tessaro library"},
+        {panel.SaveLibraryButton, "Save a Tessaro library"},
+        {panel.AddSignButton, "Add a sign to the library"},
+        {panel.DeleteSignButton, "Delete the sign in the preview window from library"},
     };
     for (const auto& [button, hint] : cases) {
       QEvent enter(QEvent::Enter);

@@ -116,7 +116,7 @@ class MdcTextTest : public QObject {
     QCOMPARE(panel->ResultNames, (QStringList{QStringLiteral("N5"), QStringLiteral("N6")}));
     QCOMPARE(panel->ResultCells.size(), std::size_t{2});
     QVERIFY(panel->ResultCells[0]->toolTip().startsWith(QStringLiteral("N5")));
-    QVERIFY(!panel->Rectangle22->isVisibleTo(panel));  // no sign of that exact name
+    QVERIFY(!panel->PreviewFrame->isVisibleTo(panel));  // no sign of that exact name
     QTest::keyClick(panel->SearchEdit, Qt::Key_Return);
     QCOMPARE(e->GetObjectCount(), 1);
     QCOMPARE(e->UndoList.size(), std::size_t{1});

@@ -21,7 +21,7 @@ class TTestPanel : public TLibraryPanel {
   QStringList Messages, Questions;
   QMessageBox::StandardButton Answer = QMessageBox::Yes;
   QString OpenName, SaveName;
-  std::function<void(TAddSignDialog&)> SignFormUser;
+  std::function<void(TAddSignDialog&)> AddSignDialogUser;
   bool ExecOpenLibraryDialog(QString& f) override { return !(f = OpenName).isEmpty(); }
   bool ExecSaveLibraryDialog(QString& f) override { return !(f = SaveName).isEmpty(); }
   QMessageBox::StandardButton AskDelete(const QString& text) override {
@@ -33,9 +33,9 @@ class TTestPanel : public TLibraryPanel {
     return Answer;
   }
   void ShowMessage(const QString& text) override { Messages << text; }
-  void ExecSignForm(TAddSignDialog& form) override {
-    form.CopyCategories();
-    if (SignFormUser) SignFormUser(form);
+  void ExecAddSignDialog(TAddSignDialog& dialog) override {
+    dialog.CopyCategories();
+    if (AddSignDialogUser) AddSignDialogUser(dialog);
   }
 };
 
@@ -103,7 +103,7 @@ TEST_F(LibraryPanelTest, GridFollowsTheBoxWidth) {
   for (const int width : {222, 330}) {
     Panel->resize(width, 600);
     QApplication::processEvents();
-    const auto expected = TLibraryPanel::GridPlacement(5, Panel->ScrollBox1->width(), 0, 121);
+    const auto expected = TLibraryPanel::GridPlacement(5, Panel->ThumbnailArea->width(), 0, 121);
     for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(Panel->Thumbnails[i]->pos(), expected[i]) << width;
   }
   EXPECT_EQ(Panel->Thumbnails[2]->pos(), QPoint(180, 0));  // three columns at 330
@@ -116,10 +116,10 @@ TEST_F(LibraryPanelTest, SearchShowsThePreviewOfExactNamesOnly) {
   } cases[] = {{"A1", true}, {"A1x", false}, {"a1", false}, {"", false}, {"B1", true}};
   for (const auto& c : cases) {
     Panel->SearchEdit->setText(QString::fromLatin1(c.text));
-    EXPECT_EQ(Panel->Rectangle22->isVisibleTo(Panel.get()), c.found) << c.text;
+    EXPECT_EQ(Panel->PreviewFrame->isVisibleTo(Panel.get()), c.found) << c.text;
     EXPECT_EQ(Panel->DeleteSignAction->isEnabled(), c.found) << c.text;
   }
-  EXPECT_FALSE(Panel->Image35->pixmap().isNull());
+  EXPECT_FALSE(Panel->SignPreview->pixmap().isNull());
 }
 
 TEST_F(LibraryPanelTest, InsertsInEachPlacementAsOneUndoStep) {
@@ -197,7 +197,7 @@ TEST_F(LibraryPanelTest, DeletingAskedAndConfirmed) {
   EXPECT_EQ(Engine->GetLibraryItemIndex(QStringLiteral("B1")), -1);
   EXPECT_EQ(Panel->Messages, QStringList{QStringLiteral("Item B1 successfully deleted.")});
   EXPECT_TRUE(Panel->SearchEdit->text().isEmpty());
-  EXPECT_FALSE(Panel->Rectangle22->isVisibleTo(Panel.get()));
+  EXPECT_FALSE(Panel->PreviewFrame->isVisibleTo(Panel.get()));
   EXPECT_FALSE(Panel->DeleteSignAction->isEnabled());
   EXPECT_EQ(MoveTools, 1);
   EXPECT_EQ(Panel->CategoryBox->count(), 2);  // the emptied category stays
@@ -207,9 +207,9 @@ TEST_F(LibraryPanelTest, DeletingAskedAndConfirmed) {
 
 TEST_F(LibraryPanelTest, AddedSignShowsUpInTheGrid) {
   AddTriangle(*Engine);
-  Panel->SignFormUser = [](TAddSignDialog& form) {
-    form.SignNameEdit->setText(QStringLiteral("A6"));
-    form.SaveSign();
+  Panel->AddSignDialogUser = [](TAddSignDialog& dialog) {
+    dialog.SignNameEdit->setText(QStringLiteral("A6"));
+    dialog.SaveSign();
   };
   Panel->AddSignActionExecute();
   ASSERT_EQ(Panel->Thumbnails.size(), 6u);
