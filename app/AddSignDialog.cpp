@@ -15,61 +15,61 @@ TAddSignDialog::TAddSignDialog(TDocument& engine, QComboBox* categories, QWidget
   setWindowTitle(QStringLiteral("Save sign ..."));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(256, 242);
-  Label1 = new QLabel(QStringLiteral("Name :"), this);
-  Label1->move(24, 16);
-  e_Author = new QLineEdit(this);
-  e_Author->setGeometry(24, 40, 201, 22);
-  Label2 = new QLabel(QStringLiteral("Category :"), this);
-  Label2->move(24, 72);
-  ComboBox1 = new QComboBox(this);
-  ComboBox1->setGeometry(24, 96, 201, 22);
-  e_Remarks = new QLineEdit(this);
-  e_Remarks->setGeometry(24, 136, 201, 22);
-  Button1 = new QPushButton(QStringLiteral("Save sign"), this);
-  Button1->setGeometry(24, 192, 80, 22);
-  Button1->setDefault(true);
-  Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-  Button2->setGeometry(144, 192, 80, 22);
-  connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
-  connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+  NameLabel = new QLabel(QStringLiteral("Name :"), this);
+  NameLabel->move(24, 16);
+  SignNameEdit = new QLineEdit(this);
+  SignNameEdit->setGeometry(24, 40, 201, 22);
+  CategoryLabel = new QLabel(QStringLiteral("Category :"), this);
+  CategoryLabel->move(24, 72);
+  CategoryBox = new QComboBox(this);
+  CategoryBox->setGeometry(24, 96, 201, 22);
+  CategoryEdit = new QLineEdit(this);
+  CategoryEdit->setGeometry(24, 136, 201, 22);
+  SaveButton = new QPushButton(QStringLiteral("Save sign"), this);
+  SaveButton->setGeometry(24, 192, 80, 22);
+  SaveButton->setDefault(true);
+  CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+  CancelButton->setGeometry(144, 192, 80, 22);
+  connect(CategoryBox, &QComboBox::currentIndexChanged, this, [this] { CategoryChosen(); });
+  connect(SaveButton, &QPushButton::clicked, this, [this] { SaveSign(); });
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TAddSignDialog::showEvent(QShowEvent* event) {
-  FormActivate();
+  CopyCategories();
   QDialog::showEvent(event);
 }
 
-void TAddSignDialog::FormActivate() {
-  const QSignalBlocker block(ComboBox1);
-  ComboBox1->clear();
+void TAddSignDialog::CopyCategories() {
+  const QSignalBlocker block(CategoryBox);
+  CategoryBox->clear();
   if (fCategories)
-    for (int i = 0; i < fCategories->count(); ++i) ComboBox1->addItem(fCategories->itemText(i));
-  if (ComboBox1->count() > 0) {
-    ComboBox1->setCurrentIndex(0);
-    ComboBox1Change();
+    for (int i = 0; i < fCategories->count(); ++i) CategoryBox->addItem(fCategories->itemText(i));
+  if (CategoryBox->count() > 0) {
+    CategoryBox->setCurrentIndex(0);
+    CategoryChosen();
   }
 }
 
-void TAddSignDialog::ComboBox1Change() {
-  if (ComboBox1->currentIndex() >= 0) e_Remarks->setText(ComboBox1->currentText());
+void TAddSignDialog::CategoryChosen() {
+  if (CategoryBox->currentIndex() >= 0) CategoryEdit->setText(CategoryBox->currentText());
 }
 
-void TAddSignDialog::Button1Click() {
-  const QString name = e_Author->text();
-  if (name.isEmpty() || e_Remarks->text().isEmpty()) {
+void TAddSignDialog::SaveSign() {
+  const QString name = SignNameEdit->text();
+  if (name.isEmpty() || CategoryEdit->text().isEmpty()) {
     ShowMessage(QStringLiteral("Your item needs a name and a category.\nPlease set \"Name\" and \"Category\""));
     return;
   }
   // A TAB or newline would split the sign's line in listings; an ESC would drive a terminal.
-  if (HasControlCharacters(name) || HasControlCharacters(e_Remarks->text())) {
+  if (HasControlCharacters(name) || HasControlCharacters(CategoryEdit->text())) {
     ShowMessage(
         QStringLiteral("The name and the category cannot hold control characters\n(such as TAB, "
                        "newline or ESC)."));
     return;
   }
   fEngine.SetAuthor(name);
-  fEngine.SetRemarks(e_Remarks->text());
+  fEngine.SetRemarks(CategoryEdit->text());
   // The library keeps the name as stored (8-bit, cut to 50 characters): a long name that is new in
   // full can still collide with a stored one, and a second sign of that name could not be reached.
   if (fEngine.GetLibraryItemIndex(name) >= 0 || fEngine.GetLibraryItemIndex(fEngine.GetAuthor()) >= 0) {

@@ -15,20 +15,20 @@ class TAddSignDialog : public QDialog {
   // Categories is the library panel's category box: read on activation, refilled after a save.
   TAddSignDialog(TDocument& engine, QComboBox* categories, QWidget* parent = nullptr);
 
-  QLabel *Label1, *Label2;
-  QLineEdit* e_Author;
-  QComboBox* ComboBox1;
-  QLineEdit* e_Remarks;
-  QPushButton *Button1, *Button2;
+  QLabel *NameLabel, *CategoryLabel;
+  QLineEdit* SignNameEdit;
+  QComboBox* CategoryBox;
+  QLineEdit* CategoryEdit;
+  QPushButton *SaveButton, *CancelButton;
 
   // Runs after a sign was added and the category box refilled: the panel rebuilds its grid.
   std::function<void()> UpdateGrid;
   // Returns the main window to the move tool.
   std::function<void()> MoveActionExecute;
 
-  void FormActivate();
-  void ComboBox1Change();
-  void Button1Click();
+  void CopyCategories();
+  void CategoryChosen();
+  void SaveSign();
 
   // A plain message box with an OK button, unless Notify takes the text (the panel's messages).
   virtual void ShowMessage(const QString& text);

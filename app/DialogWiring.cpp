@@ -25,22 +25,22 @@ TDialogs InstallDialogs(TMainWindow& Window) {
   auto* panel = new TLibraryPanel(engine);
   panel->ZoomPercent = [&Window] { return Window.ZoomPercent(); };
   panel->PenWidth = [&Window] { return Window.PenWidth(); };
-  panel->InsertUpperLeft = [&Window] { return Window.OptionForm->cb_InsertPoint->isChecked(); };
-  panel->RightToLeft = [&Window] { return Window.OptionForm->RadioButton2->isChecked(); };
+  panel->InsertUpperLeft = [&Window] { return Window.OptionsDialog->InsertInCornerBox->isChecked(); };
+  panel->RightToLeft = [&Window] { return Window.OptionsDialog->RightToLeftButton->isChecked(); };
   panel->MoveActionExecute = moveTool;
   panel->ViewSize = [&Window] { return Window.Viewport->size(); };
-  panel->UseActions(Window.NewLibraryAction, Window.LoadLibraryAction, Window.SaveLibraryAction, Window.AddAction,
-                    Window.DelAction);
+  panel->UseActions(Window.NewLibraryAction, Window.LoadLibraryAction, Window.SaveLibraryAction, Window.AddSignAction,
+                    Window.DeleteSignAction);
   Window.SetCommand(Window.NewLibraryAction, [panel] { panel->NewLibraryActionExecute(); });
   Window.SetCommand(Window.LoadLibraryAction, [panel] { panel->LoadLibraryActionExecute(); });
   Window.SetCommand(Window.SaveLibraryAction, [panel] { panel->SaveLibraryActionExecute(); });
-  Window.SetCommand(Window.AddAction, [panel] { panel->AddActionExecute(); });
-  Window.SetCommand(Window.DelAction, [panel] { panel->DelActionExecute(); });
+  Window.SetCommand(Window.AddSignAction, [panel] { panel->AddSignActionExecute(); });
+  Window.SetCommand(Window.DeleteSignAction, [panel] { panel->DeleteSignActionExecute(); });
   // The window's own category box gives way to the panel, which keeps the same categories.
-  for (int i = 0; i < Window.TabControl1->count(); ++i) {
-    if (Window.TabControl1->tabText(i) != QStringLiteral("Libraries")) continue;
-    QWidget* tab = Window.TabControl1->widget(i);
-    Window.cb_Cats->hide();
+  for (int i = 0; i < Window.SideTabs->count(); ++i) {
+    if (Window.SideTabs->tabText(i) != QStringLiteral("Libraries")) continue;
+    QWidget* tab = Window.SideTabs->widget(i);
+    Window.CategoryBox->hide();
     if (auto* box = qobject_cast<QBoxLayout*>(tab->layout())) {
       box->setContentsMargins(0, 0, 0, 0);
       box->insertWidget(0, panel, 1);

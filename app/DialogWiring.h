@@ -8,7 +8,7 @@ class TTracingDialog;
 
 struct TDialogs {
   TLibraryPanel* LibraryPanel;
-  TTracingDialog* TracingForm;
+  TTracingDialog* TracingDialog;
   TPrintPreview* PrintPreview;
 };
 

@@ -104,47 +104,47 @@ TLibraryPanel::TLibraryPanel(TDocument& engine, QWidget* parent) : QWidget(paren
   NewLibraryAction = action("New library", "Create a new library", "tessaro-library-new");
   LoadLibraryAction = action("Load library", "Load a Tessaro library", "tessaro-library-open");
   SaveLibraryAction = action("Save library", "Save a Tessaro library", "tessaro-library-save");
-  AddAction = action("Add", "Add a sign to the library", "list-add");
-  DelAction = action("Del", "Delete the sign in the preview window from library", "list-remove");
-  DelAction->setEnabled(false);
+  AddSignAction = action("Add", "Add a sign to the library", "list-add");
+  DeleteSignAction = action("Del", "Delete the sign in the preview window from library", "list-remove");
+  DeleteSignAction->setEnabled(false);
   connect(NewLibraryAction, &QAction::triggered, this, [this] { NewLibraryActionExecute(); });
   connect(LoadLibraryAction, &QAction::triggered, this, [this] { LoadLibraryActionExecute(); });
   connect(SaveLibraryAction, &QAction::triggered, this, [this] { SaveLibraryActionExecute(); });
-  connect(AddAction, &QAction::triggered, this, [this] { AddActionExecute(); });
-  connect(DelAction, &QAction::triggered, this, [this] { DelActionExecute(); });
+  connect(AddSignAction, &QAction::triggered, this, [this] { AddSignActionExecute(); });
+  connect(DeleteSignAction, &QAction::triggered, this, [this] { DeleteSignActionExecute(); });
 
-  Rectangle20 = Bar(49);
-  SpeedButton31 = BarButton(Rectangle20, NewLibraryAction, 0, {49, 49});
-  SpeedButton24 = BarButton(Rectangle20, LoadLibraryAction, 48, {49, 49});
-  SpeedButton32 = BarButton(Rectangle20, SaveLibraryAction, 96, {49, 49});
-  SpeedButton34 = BarButton(Rectangle20, AddAction, 143, {34, 48});
-  SpeedButton35 = BarButton(Rectangle20, DelAction, 175, {34, 48});
+  CommandBar = Bar(49);
+  NewLibraryButton = BarButton(CommandBar, NewLibraryAction, 0, {49, 49});
+  LoadLibraryButton = BarButton(CommandBar, LoadLibraryAction, 48, {49, 49});
+  SaveLibraryButton = BarButton(CommandBar, SaveLibraryAction, 96, {49, 49});
+  AddSignButton = BarButton(CommandBar, AddSignAction, 143, {34, 48});
+  DeleteSignButton = BarButton(CommandBar, DeleteSignAction, 175, {34, 48});
 
-  Rectangle21 = Bar(72);
-  cb_Cats = new QComboBox(Rectangle21);
-  cb_Cats->setGeometry(16, 10, 185, 22);
-  Label4 = new QLabel(QStringLiteral("Search for :"), Rectangle21);
-  Label4->move(8, 47);
-  SearchEdit = new QLineEdit(Rectangle21);
+  SearchBar = Bar(72);
+  CategoryBox = new QComboBox(SearchBar);
+  CategoryBox->setGeometry(16, 10, 185, 22);
+  SearchLabel = new QLabel(QStringLiteral("Search for :"), SearchBar);
+  SearchLabel->move(8, 47);
+  SearchEdit = new QLineEdit(SearchBar);
   SearchEdit->setGeometry(80, 39, 121, 25);
   SearchEdit->installEventFilter(this);
 
-  Rectangle22 = new QFrame;
-  Rectangle22->setFixedHeight(PreviewHeight);
-  Rectangle22->setFrameStyle(QFrame::Box | QFrame::Plain);
-  Rectangle22->setAutoFillBackground(true);
-  Rectangle22->setPalette(QPalette(Qt::white, Qt::white, Qt::white, Qt::darkGray, Qt::gray, Qt::black, Qt::white));
-  Image35 = new QLabel(Rectangle22);
-  Image35->installEventFilter(this);
-  auto* previewLayout = new QVBoxLayout(Rectangle22);
+  PreviewFrame = new QFrame;
+  PreviewFrame->setFixedHeight(PreviewHeight);
+  PreviewFrame->setFrameStyle(QFrame::Box | QFrame::Plain);
+  PreviewFrame->setAutoFillBackground(true);
+  PreviewFrame->setPalette(QPalette(Qt::white, Qt::white, Qt::white, Qt::darkGray, Qt::gray, Qt::black, Qt::white));
+  SignPreview = new QLabel(PreviewFrame);
+  SignPreview->installEventFilter(this);
+  auto* previewLayout = new QVBoxLayout(PreviewFrame);
   previewLayout->setContentsMargins(1, 1, 1, 1);
-  previewLayout->addWidget(Image35);
-  Rectangle22->hide();
+  previewLayout->addWidget(SignPreview);
+  PreviewFrame->hide();
 
-  ScrollBox1 = new QScrollArea;
-  ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  ThumbnailArea = new QScrollArea;
+  ThumbnailArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   fGrid = new QWidget;
-  ScrollBox1->setWidget(fGrid);
+  ThumbnailArea->setWidget(fGrid);
 
   SearchResults = new QScrollArea;
   SearchResults->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -183,16 +183,16 @@ TLibraryPanel::TLibraryPanel(TDocument& engine, QWidget* parent) : QWidget(paren
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(Rectangle20);
-  layout->addWidget(Rectangle21);
-  layout->addWidget(Rectangle22);
+  layout->addWidget(CommandBar);
+  layout->addWidget(SearchBar);
+  layout->addWidget(PreviewFrame);
   layout->addWidget(SearchResults);
-  layout->addWidget(ScrollBox1, 1);
+  layout->addWidget(ThumbnailArea, 1);
   layout->addWidget(textBar);
 
-  connect(cb_Cats, &QComboBox::currentIndexChanged, this, [this] { cb_CatsChange(); });
+  connect(CategoryBox, &QComboBox::currentIndexChanged, this, [this] { CategoryChanged(); });
   connect(SearchEdit, &QLineEdit::textChanged, this, [this] {
-    SearchEditChangeTracking();
+    PreviewSearchedSign();
     UpdateSearchResults();
   });
   connect(MdcEdit, &QLineEdit::textChanged, this, [this] { MdcEditChange(); });
@@ -205,23 +205,23 @@ TLibraryPanel::~TLibraryPanel() = default;
 
 void TLibraryPanel::UseActions(QAction* newLibrary, QAction* loadLibrary, QAction* saveLibrary, QAction* add,
                                QAction* del) {
-  del->setEnabled(DelAction->isEnabled());
+  del->setEnabled(DeleteSignAction->isEnabled());
   NewLibraryAction = newLibrary;
   LoadLibraryAction = loadLibrary;
   SaveLibraryAction = saveLibrary;
-  AddAction = add;
-  DelAction = del;
-  const std::pair<QToolButton*, QAction*> bindings[] = {{SpeedButton31, newLibrary},
-                                                        {SpeedButton24, loadLibrary},
-                                                        {SpeedButton32, saveLibrary},
-                                                        {SpeedButton34, add},
-                                                        {SpeedButton35, del}};
+  AddSignAction = add;
+  DeleteSignAction = del;
+  const std::pair<QToolButton*, QAction*> bindings[] = {{NewLibraryButton, newLibrary},
+                                                        {LoadLibraryButton, loadLibrary},
+                                                        {SaveLibraryButton, saveLibrary},
+                                                        {AddSignButton, add},
+                                                        {DeleteSignButton, del}};
   for (const auto& [button, action] : bindings) {
     // A button holding a second action counts as one with a menu and draws a drop-down arrow.
     for (QAction* old : button->actions()) button->removeAction(old);
     button->setDefaultAction(action);
     // The window shows the hint in its status bar while the pointer is on the button.
-    if (TMainWindow* window = Mainform()) {
+    if (TMainWindow* window = MainWindow()) {
       button->setProperty("hintAction", QVariant::fromValue(static_cast<QObject*>(action)));
       button->installEventFilter(window);
     }
@@ -244,16 +244,16 @@ std::vector<QPoint> TLibraryPanel::GridPlacement(int count, int boxWidth, int bo
   return places;
 }
 
-int TLibraryPanel::BoxTop() const { return BarsHeight + (Rectangle22->isVisibleTo(this) ? PreviewHeight : 0); }
+int TLibraryPanel::BoxTop() const { return BarsHeight + (PreviewFrame->isVisibleTo(this) ? PreviewHeight : 0); }
 
 void TLibraryPanel::PlaceThumbnails() {
-  const auto places = GridPlacement(static_cast<int>(Thumbnails.size()), ScrollBox1->width(), 0, BoxTop());
+  const auto places = GridPlacement(static_cast<int>(Thumbnails.size()), ThumbnailArea->width(), 0, BoxTop());
   int bottom = 0;
   for (std::size_t i = 0; i < Thumbnails.size(); ++i) {
     Thumbnails[i]->move(places[i]);
     bottom = std::max(bottom, places[i].y() + ThumbSize);
   }
-  fGrid->resize(std::max(ScrollBox1->viewport()->width(), ThumbSize), bottom);
+  fGrid->resize(std::max(ThumbnailArea->viewport()->width(), ThumbSize), bottom);
 }
 
 void TLibraryPanel::FreeThumbnails() {
@@ -265,24 +265,25 @@ void TLibraryPanel::FreeThumbnails() {
 
 void TLibraryPanel::FillCategories() {
   {
-    const QSignalBlocker block(cb_Cats);
-    cb_Cats->clear();
-    for (std::int32_t i = 0; i < fEngine.GetLibraryIndexCount(); ++i) cb_Cats->addItem(fEngine.GetLibraryIndexItem(i));
-    if (cb_Cats->count() > 0) cb_Cats->setCurrentIndex(0);
+    const QSignalBlocker block(CategoryBox);
+    CategoryBox->clear();
+    for (std::int32_t i = 0; i < fEngine.GetLibraryIndexCount(); ++i)
+      CategoryBox->addItem(fEngine.GetLibraryIndexItem(i));
+    if (CategoryBox->count() > 0) CategoryBox->setCurrentIndex(0);
   }
   UpdateGrid();
 }
 
-void TLibraryPanel::cb_CatsChange() {
+void TLibraryPanel::CategoryChanged() {
   const THourglass hourglass;
   UpdateGrid();
 }
 
 void TLibraryPanel::UpdateGrid() {
   fGrid->setUpdatesEnabled(false);
-  ScrollBox1->verticalScrollBar()->setValue(0);
+  ThumbnailArea->verticalScrollBar()->setValue(0);
   FreeThumbnails();
-  const int cat = cb_Cats->currentIndex();
+  const int cat = CategoryBox->currentIndex();
   const int count = cat < 0 ? 0 : fEngine.GetLibraryIndexCatCount(cat);
   for (int i = 0; i < count; ++i) {
     QImage bitmap;
@@ -303,7 +304,7 @@ void TLibraryPanel::UpdateGrid() {
 }
 
 void TLibraryPanel::ReAlignGrid() {
-  ScrollBox1->verticalScrollBar()->setValue(0);
+  ThumbnailArea->verticalScrollBar()->setValue(0);
   PlaceThumbnails();
   fGrid->update();
 }
@@ -316,31 +317,31 @@ void TLibraryPanel::resizeEvent(QResizeEvent* event) {
   PlaceResults();
 }
 
-void TLibraryPanel::SearchEditChangeTracking() {
+void TLibraryPanel::PreviewSearchedSign() {
   const QString text = SearchEdit->text();
   const bool found = !text.isEmpty() && fEngine.GetLibraryItemIndex(text) >= 0;
   if (found) {
-    Rectangle22->show();
+    PreviewFrame->show();
     QImage preview;
     // A damaged sign shows an empty preview rather than ending the program.
     try {
-      fEngine.DrawPreview(preview, std::max(Rectangle22->width(), width()) - 2, PreviewHeight - 2, text);
+      fEngine.DrawPreview(preview, std::max(PreviewFrame->width(), width()) - 2, PreviewHeight - 2, text);
     } catch (const std::exception&) {
       preview = QImage();
     }
-    Image35->setPixmap(QPixmap::fromImage(preview));
+    SignPreview->setPixmap(QPixmap::fromImage(preview));
   } else {
-    Rectangle22->hide();
+    PreviewFrame->hide();
   }
-  DelAction->setEnabled(found);
+  DeleteSignAction->setEnabled(found);
 }
 
 void TLibraryPanel::InsertLibSign(int tag) {
-  const int cat = cb_Cats->currentIndex();
+  const int cat = CategoryBox->currentIndex();
   if (cat >= 0) InsertSign(fEngine.SignName(cat, tag + 1));
 }
 
-void TLibraryPanel::Image35DblClick() {
+void TLibraryPanel::InsertPreviewedSign() {
   if (MoveActionExecute) MoveActionExecute();
   InsertSign(SearchEdit->text());
 }
@@ -447,8 +448,8 @@ void TLibraryPanel::PlaceResults() {
 }
 
 void TLibraryPanel::InsertFirstResult() {
-  if (Rectangle22->isVisibleTo(this)) {
-    Image35DblClick();
+  if (PreviewFrame->isVisibleTo(this)) {
+    InsertPreviewedSign();
     return;
   }
   if (ResultNames.isEmpty()) return;
@@ -549,11 +550,11 @@ void TLibraryPanel::NextSign() {
 
 void TLibraryPanel::NewLibraryActionExecute() {
   fEngine.ClearLibrary();
-  Rectangle22->hide();
+  PreviewFrame->hide();
   SearchEdit->clear();
   {
-    const QSignalBlocker block(cb_Cats);
-    cb_Cats->clear();
+    const QSignalBlocker block(CategoryBox);
+    CategoryBox->clear();
   }
   fGrid->setUpdatesEnabled(false);
   FreeThumbnails();
@@ -591,15 +592,15 @@ void TLibraryPanel::SaveLibraryActionExecute() {
   }
 }
 
-void TLibraryPanel::AddActionExecute() {
-  TAddSignDialog form(fEngine, cb_Cats, this);
-  form.UpdateGrid = [this] { UpdateGrid(); };
-  form.MoveActionExecute = MoveActionExecute;
-  form.Notify = [this](const QString& text) { ShowMessage(text); };
-  ExecSignForm(form);
+void TLibraryPanel::AddSignActionExecute() {
+  TAddSignDialog dialog(fEngine, CategoryBox, this);
+  dialog.UpdateGrid = [this] { UpdateGrid(); };
+  dialog.MoveActionExecute = MoveActionExecute;
+  dialog.Notify = [this](const QString& text) { ShowMessage(text); };
+  ExecAddSignDialog(dialog);
 }
 
-void TLibraryPanel::DelActionExecute() {
+void TLibraryPanel::DeleteSignActionExecute() {
   const QString name = SearchEdit->text();
   const std::int32_t index = fEngine.GetLibraryItemIndex(name);
   if (index < 0) return;
@@ -609,15 +610,15 @@ void TLibraryPanel::DelActionExecute() {
   fEngine.LibraryDeleteItem(index);
   ShowMessage(QStringLiteral("Item ") + name + QStringLiteral(" successfully deleted."));
   SearchEdit->clear();
-  Rectangle22->hide();
+  PreviewFrame->hide();
   if (MoveActionExecute) MoveActionExecute();
   FillCategories();
 }
 
 bool TLibraryPanel::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick) {
-    if (watched == Image35) {
-      Image35DblClick();
+    if (watched == SignPreview) {
+      InsertPreviewedSign();
       return true;
     }
     const QVariant tag = watched->property(kTagProperty);
@@ -635,7 +636,8 @@ bool TLibraryPanel::eventFilter(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     // Enter inserts the previewed sign, as a double click on the preview does, or else the best
     // of the signs found.
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (Rectangle22->isVisibleTo(this) || !ResultNames.isEmpty())) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        (PreviewFrame->isVisibleTo(this) || !ResultNames.isEmpty())) {
       InsertFirstResult();
       return true;
     }
@@ -679,4 +681,4 @@ QMessageBox::StandardButton TLibraryPanel::AskSaveDamaged(const QString& text) {
 
 void TLibraryPanel::ShowMessage(const QString& text) { QMessageBox::information(this, windowTitle(), text); }
 
-void TLibraryPanel::ExecSignForm(TAddSignDialog& form) { form.exec(); }
+void TLibraryPanel::ExecAddSignDialog(TAddSignDialog& dialog) { dialog.exec(); }

@@ -28,15 +28,15 @@ class TLibraryPanel : public QWidget {
   explicit TLibraryPanel(TDocument& engine, QWidget* parent = nullptr);
   ~TLibraryPanel() override;
 
-  QAction *NewLibraryAction, *LoadLibraryAction, *SaveLibraryAction, *AddAction, *DelAction;
-  QWidget *Rectangle20, *Rectangle21;
-  QToolButton *SpeedButton31, *SpeedButton24, *SpeedButton32, *SpeedButton34, *SpeedButton35;
-  QComboBox* cb_Cats;
-  QLabel* Label4;
+  QAction *NewLibraryAction, *LoadLibraryAction, *SaveLibraryAction, *AddSignAction, *DeleteSignAction;
+  QWidget *CommandBar, *SearchBar;  // the library's buttons; the categories and the search field
+  QToolButton *NewLibraryButton, *LoadLibraryButton, *SaveLibraryButton, *AddSignButton, *DeleteSignButton;
+  QComboBox* CategoryBox;
+  QLabel* SearchLabel;
   QLineEdit* SearchEdit;
-  QFrame* Rectangle22;
-  QLabel* Image35;
-  QScrollArea* ScrollBox1;
+  QFrame* PreviewFrame;             // shown while the search text names a sign
+  QLabel* SignPreview;              // that sign; a double click inserts it
+  QScrollArea* ThumbnailArea;       // the category's signs
   std::vector<QLabel*> Thumbnails;  // in the box's order; each one's Tag is its position
 
   // Signs found by name, sound or meaning, best first, shown while the search text finds any.
@@ -53,8 +53,8 @@ class TLibraryPanel : public QWidget {
   QLabel* MdcPreview;
 
   // The main window's settings that insertion reads, and its move tool.
-  std::function<int()> ZoomPercent;         // TrackBar1
-  std::function<double()> PenWidth;         // TrackBar2
+  std::function<int()> ZoomPercent;         // the zoom in percent
+  std::function<double()> PenWidth;         // the width control's pen width
   std::function<bool()> InsertUpperLeft;    // the options' "Insert in upper left corner"
   std::function<bool()> RightToLeft;        // the options' "Right-to-left"
   std::function<void()> MoveActionExecute;  // returns the viewport to the move tool
@@ -70,12 +70,12 @@ class TLibraryPanel : public QWidget {
 
   // Fills the category box from the catalogue, selects the first category and rebuilds the grid.
   void FillCategories();
-  void cb_CatsChange();
+  void CategoryChanged();
   void UpdateGrid();
   void ReAlignGrid();
-  void SearchEditChangeTracking();
+  void PreviewSearchedSign();
   void InsertLibSign(int tag);
-  void Image35DblClick();
+  void InsertPreviewedSign();
   // Inserts the named sign as the options place it, as one undo step: at the view's upper left
   // corner or centred in the view, at the height InsertionHeight gives.
   void InsertSign(const QString& name);
@@ -98,8 +98,8 @@ class TLibraryPanel : public QWidget {
   void NewLibraryActionExecute();
   void LoadLibraryActionExecute();
   void SaveLibraryActionExecute();
-  void AddActionExecute();
-  void DelActionExecute();
+  void AddSignActionExecute();
+  void DeleteSignActionExecute();
 
   // Dialogs and messages; tests answer them themselves.
   virtual bool ExecOpenLibraryDialog(QString& fileName);
@@ -108,7 +108,7 @@ class TLibraryPanel : public QWidget {
   // Asked before a library that was damaged when it was read is saved.
   virtual QMessageBox::StandardButton AskSaveDamaged(const QString& text);
   virtual void ShowMessage(const QString& text);
-  virtual void ExecSignForm(TAddSignDialog& form);
+  virtual void ExecAddSignDialog(TAddSignDialog& dialog);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

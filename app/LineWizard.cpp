@@ -35,21 +35,21 @@ std::vector<TWorldPoint> RulingLine(bool rows, bool thick, int k, int maxGroups)
 TLineWizard::TLineWizard(TDocument& document, QWidget* parent) : QDialog(parent), fDocument(document) {
   setWindowTitle(QStringLiteral("Line wizard"));
   setFixedSize(640, 480);
-  RadioButton1 = new QRadioButton(QStringLiteral("Rows"));
-  RadioButton2 = new QRadioButton(QStringLiteral("Columns"));
-  RadioButton1->setChecked(true);
-  NumberBox1 = new QSpinBox;
-  NumberBox1->setRange(1, 30);
-  NumberBox1->setValue(1);
-  NumberBox2 = new QSpinBox;
-  NumberBox2->setRange(1, 1000);
-  NumberBox2->setValue(3);
-  cb_Boxes = new QCheckBox(QStringLiteral("Thick lines"));
-  cb_Boxes->setChecked(true);
-  Button1 = new QPushButton(QStringLiteral("Insert"));
-  Button2 = new QPushButton(QStringLiteral("Cancel"));
-  PaintBox1 = new TLinePreview([this] { return RadioButton1->isChecked(); }, [this] { return NumberBox1->value(); },
-                               [this] { return NumberBox2->value(); });
+  RowsButton = new QRadioButton(QStringLiteral("Rows"));
+  ColumnsButton = new QRadioButton(QStringLiteral("Columns"));
+  RowsButton->setChecked(true);
+  LineCountBox = new QSpinBox;
+  LineCountBox->setRange(1, 30);
+  LineCountBox->setValue(1);
+  MaxGroupsBox = new QSpinBox;
+  MaxGroupsBox->setRange(1, 1000);
+  MaxGroupsBox->setValue(3);
+  ThickLinesBox = new QCheckBox(QStringLiteral("Thick lines"));
+  ThickLinesBox->setChecked(true);
+  InsertButton = new QPushButton(QStringLiteral("Insert"));
+  CancelButton = new QPushButton(QStringLiteral("Cancel"));
+  Preview = new TLinePreview([this] { return RowsButton->isChecked(); }, [this] { return LineCountBox->value(); },
+                             [this] { return MaxGroupsBox->value(); });
 
   auto* left = new QWidget;
   // As wide as its longest caption needs, which depends on the desktop's font.
@@ -58,38 +58,38 @@ TLineWizard::TLineWizard(TDocument& document, QWidget* parent) : QDialog(parent)
   auto* ll = new QVBoxLayout(left);
   auto* alignment = new QGroupBox(QStringLiteral("Alignment"));
   auto* al = new QVBoxLayout(alignment);
-  al->addWidget(RadioButton1);
-  al->addWidget(RadioButton2);
+  al->addWidget(RowsButton);
+  al->addWidget(ColumnsButton);
   ll->addWidget(alignment);
   auto* form = new QFormLayout;
   form->setRowWrapPolicy(QFormLayout::WrapAllRows);
-  form->addRow(QStringLiteral("Number of rows or columns"), NumberBox1);
-  form->addRow(QStringLiteral("Maximum of groups"), NumberBox2);
+  form->addRow(QStringLiteral("Number of rows or columns"), LineCountBox);
+  form->addRow(QStringLiteral("Maximum of groups"), MaxGroupsBox);
   ll->addLayout(form);
-  ll->addWidget(cb_Boxes);
+  ll->addWidget(ThickLinesBox);
   ll->addStretch();
-  ll->addWidget(Button1);
-  ll->addWidget(Button2);
+  ll->addWidget(InsertButton);
+  ll->addWidget(CancelButton);
   auto* top = new QHBoxLayout(this);
   top->setContentsMargins(0, 0, 0, 0);
   top->addWidget(left);
-  top->addWidget(PaintBox1, 1);
+  top->addWidget(Preview, 1);
 
-  connect(RadioButton1, &QRadioButton::toggled, this, &TLineWizard::ShowPreview);
-  connect(NumberBox1, &QSpinBox::valueChanged, this, &TLineWizard::ShowPreview);
-  connect(NumberBox2, &QSpinBox::valueChanged, this, &TLineWizard::ShowPreview);
-  connect(Button1, &QPushButton::clicked, this, &TLineWizard::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(RowsButton, &QRadioButton::toggled, this, &TLineWizard::ShowPreview);
+  connect(LineCountBox, &QSpinBox::valueChanged, this, &TLineWizard::ShowPreview);
+  connect(MaxGroupsBox, &QSpinBox::valueChanged, this, &TLineWizard::ShowPreview);
+  connect(InsertButton, &QPushButton::clicked, this, &TLineWizard::InsertLines);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TLineWizard::ShowPreview() { PaintBox1->update(); }
+void TLineWizard::ShowPreview() { Preview->update(); }
 
-void TLineWizard::Button1Click() {
+void TLineWizard::InsertLines() {
   TDocument& e = fDocument;
-  const int n = NumberBox1->value();
-  const int m = NumberBox2->value();
-  const bool rows = RadioButton1->isChecked();
-  const bool thick = cb_Boxes->isChecked();
+  const int n = LineCountBox->value();
+  const int m = MaxGroupsBox->value();
+  const bool rows = RowsButton->isChecked();
+  const bool thick = ThickLinesBox->isChecked();
   e.UpdateUndoList();
   e.SetPenWidth(1);
   e.SetPenColor(0xFF000000u);

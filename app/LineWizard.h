@@ -26,16 +26,16 @@ class TLineWizard : public QDialog {
   // The wizard draws its lines into document.
   TLineWizard(TDocument& document, QWidget* parent = nullptr);
 
-  QRadioButton* RadioButton1;
-  QRadioButton* RadioButton2;
-  QSpinBox* NumberBox1;
-  QSpinBox* NumberBox2;
-  QCheckBox* cb_Boxes;
-  QPushButton* Button1;
-  QPushButton* Button2;
-  QWidget* PaintBox1;
+  QRadioButton* RowsButton;
+  QRadioButton* ColumnsButton;
+  QSpinBox* LineCountBox;
+  QSpinBox* MaxGroupsBox;
+  QCheckBox* ThickLinesBox;
+  QPushButton* InsertButton;
+  QPushButton* CancelButton;
+  QWidget* Preview;
 
-  void Button1Click();
+  void InsertLines();
   void ShowPreview();
 
  private:

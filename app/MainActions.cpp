@@ -64,8 +64,8 @@ void TMainWindow::CreateActions() {
       {&OpenAction, "File", "Open a Tessaro document", "Open", "document-open"},
       {&SaveAction, "File", "Save the document", "Save", "document-save"},
       {&PrintAction, "File", "Print the document", "Print", "document-print"},
-      {&OptionAction, "File", "Open the Option-box", "Options", "preferences-system"},
-      {&InfoAction, "File", "Open the Info-box", "?", "help-about"},
+      {&OptionsAction, "File", "Open the Option-box", "Options", "preferences-system"},
+      {&AboutAction, "File", "Open the Info-box", "?", "help-about"},
       {&CloseAction, "File", "Close Tessaro", "Close", "application-exit"},
       {&UndoAction, "Edit", "Undo the last action", "Undo", "edit-undo"},
       {&RedoAction, "Edit", "Redo the last action", "Redo", "edit-redo"},
@@ -93,15 +93,15 @@ void TMainWindow::CreateActions() {
       {&EditModeAction, "EditPopup", "Open the edit mode for selected object", "Activates edit mode", nullptr},
       {&CreateGroupAction, "EditPopup", "", "Creates a hieroglyphic group", nullptr},
       {&LineWizardAction, "Edit", "Open the line wizard", "Lines", "tessaro-lines"},
-      {&BackgroundAction, "Edit", "", "Load background picture", nullptr},
-      {&BackgroundClearAction, "Edit", "", "Clear background", nullptr},
+      {&LoadBackgroundAction, "Edit", "", "Load background picture", nullptr},
+      {&ClearBackgroundAction, "Edit", "", "Clear background", nullptr},
       {&TraceBackgroundAction, "Edit", "Trace the background picture into the drawing", "Trace background", nullptr},
       {&ShowBackgroundAction, "Edit", "Show or hide the background picture", "Show background", nullptr},
       {&SetBoldAction, "Edit", "Set selected text bold", "B", "format-text-bold"},
       {&SetItalicAction, "Edit", "Set selected text italic", "I", "format-text-italic"},
       {&SetUnderlineAction, "Edit", "Underline selected text", "U", "format-text-underline"},
-      {&ExportEMFAction, "Edit", "Export to clipboard", "Copy as picture", "tessaro-export"},
-      {&ExportSelectionAction, "Edit", "Copy the selected objects to the clipboard as a picture",
+      {&CopyAsPictureAction, "Edit", "Export to clipboard", "Copy as picture", "tessaro-export"},
+      {&CopySelectionAsPictureAction, "Edit", "Copy the selected objects to the clipboard as a picture",
        "Copy selection as picture", nullptr},
       {&ExportAction, "File", "Write the drawing to a picture file", "Export...", nullptr},
       {&ToolBoxAction, "View", "Show or hide the tool box", "Tool box", nullptr},
@@ -109,8 +109,8 @@ void TMainWindow::CreateActions() {
       {&LoadLibraryAction, "Library", "Load a Tessaro library", "Load library", "tessaro-library-open"},
       {&SaveLibraryAction, "Library", "Save a Tessaro library", "Save library", "tessaro-library-save"},
       {&NewLibraryAction, "Library", "Create a new library", "New library", "tessaro-library-new"},
-      {&AddAction, "Edit", "Add a sign to the library", "Add", "list-add"},
-      {&DelAction, "Edit", "Delete the sign in the preview window from library", "Del", "list-remove"},
+      {&AddSignAction, "Edit", "Add a sign to the library", "Add", "list-add"},
+      {&DeleteSignAction, "Edit", "Delete the sign in the preview window from library", "Del", "list-remove"},
   };
   UseOwnIcons();
   for (const TActionSpec& s : specs) {
@@ -126,8 +126,8 @@ void TMainWindow::CreateActions() {
   NewAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+N")));
   SaveAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+S")));
   PrintAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+P")));
-  OptionAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
-  InfoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
+  OptionsAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+O")));
+  AboutAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
   UndoAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
   RedoAction->setShortcuts({QKeySequence(QStringLiteral("Ctrl+Shift+Z")), QKeySequence(QStringLiteral("Ctrl+Y"))});
   DeleteAction->setShortcut(QKeySequence(Qt::Key_Delete));
@@ -136,17 +136,17 @@ void TMainWindow::CreateActions() {
   CutToClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+X")));
   PasteFromClipboardAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+V")));
   ExportAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+E")));
-  ExportSelectionAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
+  CopySelectionAsPictureAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")));
   // Control alone: Ctrl+Shift+A is not the tool box.
   ToolBoxAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+A")));
-  DelAction->setEnabled(false);
+  DeleteSignAction->setEnabled(false);
   // The popup menu names them in full; their tool buttons keep the short word.
   CopyToClipboardAction->setIconText(QStringLiteral("Copy"));
   CutToClipboardAction->setIconText(QStringLiteral("Cut"));
   PasteFromClipboardAction->setIconText(QStringLiteral("Paste"));
   // Menu items and tooltips name the buttons whose captions are single letters; the buttons
   // themselves show only their icons.
-  for (const auto& [action, name] : {std::pair{InfoAction, "Info"},
+  for (const auto& [action, name] : {std::pair{AboutAction, "Info"},
                                      {SetBoldAction, "Bold"},
                                      {SetItalicAction, "Italic"},
                                      {SetUnderlineAction, "Underline"}}) {
@@ -174,8 +174,8 @@ void TMainWindow::CreateActions() {
   SetCommand(OpenAction, [this] { OpenActionExecute(); });
   SetCommand(SaveAction, [this] { SaveActionExecute(); });
   SetCommand(PrintAction, [this] { ShowMessage(QStringLiteral("Printing is not available yet.")); });
-  SetCommand(OptionAction, [this] { OptionForm->exec(); });
-  SetCommand(InfoAction, [this] { InfoForm->exec(); });
+  SetCommand(OptionsAction, [this] { OptionsDialog->exec(); });
+  SetCommand(AboutAction, [this] { AboutDialog->exec(); });
   SetCommand(CloseAction, [this] { close(); });
   // A snapshot brings back the offset it was taken with; the tools' pixel offset follows it.
   // A drag under way is a step of its own by now, and the first that Undo takes back.
@@ -272,18 +272,18 @@ void TMainWindow::CreateActions() {
   SetCommand(CreateGroupAction, [this] { CreateGroupActionExecute(); });
   SetCommand(LineWizardAction, [this] {
     FinishDrawing();  // the wizard draws through the same new object
-    LineWizard->exec();
+    LineWizardDialog->exec();
   });
-  SetCommand(BackgroundAction, [this] { LoadBackgroundExecute(); });
-  SetCommand(BackgroundClearAction, [this] { ClearBackgroundExecute(); });
+  SetCommand(LoadBackgroundAction, [this] { LoadBackgroundExecute(); });
+  SetCommand(ClearBackgroundAction, [this] { ClearBackgroundExecute(); });
   SetCommand(TraceBackgroundAction, [this] { TraceBackgroundExecute(); });
   TraceBackgroundAction->setEnabled(false);  // until there is a picture to trace
   ShowBackgroundAction->setCheckable(true);
   ShowBackgroundAction->setChecked(true);
   ShowBackgroundAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+B")));
-  BackgroundAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+L")));
+  LoadBackgroundAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+L")));
   TraceBackgroundAction->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
-  for (QAction* a : {ShowBackgroundAction, BackgroundAction, TraceBackgroundAction}) a->setToolTip(ToolTipFor(a));
+  for (QAction* a : {ShowBackgroundAction, LoadBackgroundAction, TraceBackgroundAction}) a->setToolTip(ToolTipFor(a));
   connect(ShowBackgroundAction, &QAction::toggled, this, [&e, repaint](bool shown) {
     e.Background.SetVisible(shown);
     repaint();
@@ -300,19 +300,19 @@ void TMainWindow::CreateActions() {
                e.SetUnderline();
                repaint();
              }));
-  SetCommand(ExportEMFAction, [&e] { ExportEMF(e); });
+  SetCommand(CopyAsPictureAction, [&e] { ExportEMF(e); });
   SetCommand(ExportAction, [this] { ExportActionExecute(); });
   SetCommand(ToolBoxAction, [this] { ToggleToolBox(); });
   SetCommand(ClearOffsetAction, [this] { ClearOffset(); });
-  SetCommand(ExportSelectionAction, [&e] { ExportSelectedEMF(e); });
-  for (QAction* a : {LoadLibraryAction, SaveLibraryAction, NewLibraryAction, AddAction, DelAction})
+  SetCommand(CopySelectionAsPictureAction, [&e] { ExportSelectedEMF(e); });
+  for (QAction* a : {LoadLibraryAction, SaveLibraryAction, NewLibraryAction, AddSignAction, DeleteSignAction})
     SetCommand(a, [this] { ShowMessage(QStringLiteral("The library panel is not available yet.")); });
 }
 
 void TMainWindow::TextActionExecute() {
   TDocument& e = *fEngine;
-  if (OptionForm->cb_IgnoreFonts->isChecked()) {
-    Textform->exec();
+  if (OptionsDialog->InternalFontsBox->isChecked()) {
+    TextDialog->exec();
     // However the dialog was closed, the move tool is the one in force afterwards.
     MoveActionExecute();
     return;
@@ -344,7 +344,8 @@ void TMainWindow::CreateToolBars() {
     bar->addAction(a);
     WatchHint(bar->widgetForAction(a), a);
   };
-  for (QAction* a : {NewAction, OpenAction, SaveAction, PrintAction, OptionAction, UndoAction, RedoAction, InfoAction})
+  for (QAction* a :
+       {NewAction, OpenAction, SaveAction, PrintAction, OptionsAction, UndoAction, RedoAction, AboutAction})
     add(file, a);
   // The window has no menu bar: the recent documents drop down from the Open button's arrow,
   // while a click on the button itself still opens the file dialog.
@@ -355,28 +356,29 @@ void TMainWindow::CreateToolBars() {
     open->setMenu(RecentMenu);
     open->setPopupMode(QToolButton::MenuButtonPopup);
   }
-  SpeedButton10 = new QToolButton;
-  SpeedButton10->setText(QStringLiteral("-"));
-  SpeedButton10->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
-  SpeedButton10->setToolTip(QStringLiteral("Zoom out"));
-  SpeedButton11 = new QToolButton;
-  SpeedButton11->setText(QStringLiteral("+"));
-  SpeedButton11->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
-  SpeedButton11->setToolTip(QStringLiteral("Zoom in"));
+  ZoomOutButton = new QToolButton;
+  ZoomOutButton->setText(QStringLiteral("-"));
+  ZoomOutButton->setIcon(QIcon::fromTheme(QStringLiteral("zoom-out")));
+  ZoomOutButton->setToolTip(QStringLiteral("Zoom out"));
+  ZoomInButton = new QToolButton;
+  ZoomInButton->setText(QStringLiteral("+"));
+  ZoomInButton->setIcon(QIcon::fromTheme(QStringLiteral("zoom-in")));
+  ZoomInButton->setToolTip(QStringLiteral("Zoom in"));
   file->addWidget(new QLabel(QStringLiteral("Zoom")));
-  file->addWidget(SpeedButton10);
-  file->addWidget(TrackBar1);
-  file->addWidget(SpeedButton11);
+  file->addWidget(ZoomOutButton);
+  file->addWidget(ZoomPercentModel);
+  file->addWidget(ZoomInButton);
   add(file, CloseAction);
-  for (QWidget* w :
-       {static_cast<QWidget*>(SpeedButton10), static_cast<QWidget*>(TrackBar1), static_cast<QWidget*>(SpeedButton11)})
+  for (QWidget* w : {static_cast<QWidget*>(ZoomOutButton), static_cast<QWidget*>(ZoomPercentModel),
+                     static_cast<QWidget*>(ZoomInButton)})
     WatchZoomHint(w);
-  connect(SpeedButton10, &QToolButton::clicked, this, [this] { Viewport->ZoomStepAboutCentre(-1); });
-  connect(SpeedButton11, &QToolButton::clicked, this, [this] { Viewport->ZoomStepAboutCentre(1); });
+  connect(ZoomOutButton, &QToolButton::clicked, this, [this] { Viewport->ZoomStepAboutCentre(-1); });
+  connect(ZoomInButton, &QToolButton::clicked, this, [this] { Viewport->ZoomStepAboutCentre(1); });
 
-  for (QAction* a : {MoveAction, RotateAction, ScaleAction, PanAction, MirrorVAction, MirrorAction, SelectAction,
-                     UnselectAction, InverseAction, CopyToClipboardAction, CutToClipboardAction,
-                     PasteFromClipboardAction, DeleteAction, RaiseToTopAction, LowerToBottomAction, ExportEMFAction})
+  for (QAction* a :
+       {MoveAction, RotateAction, ScaleAction, PanAction, MirrorVAction, MirrorAction, SelectAction, UnselectAction,
+        InverseAction, CopyToClipboardAction, CutToClipboardAction, PasteFromClipboardAction, DeleteAction,
+        RaiseToTopAction, LowerToBottomAction, CopyAsPictureAction})
     add(edit, a);
   auto* more = new QToolButton;
   more->setText(QStringLiteral(">"));
@@ -391,16 +393,17 @@ void TMainWindow::CreateToolBars() {
 
 void TMainWindow::CreateMenus() {
   ExportPopupMenu = new QMenu(this);
-  ExportPopupMenu->addAction(QStringLiteral("Exports the whole document"), ExportEMFAction, &QAction::trigger);
-  ExportPopupMenu->addAction(QStringLiteral("Exports only selected objects"), ExportSelectionAction, &QAction::trigger);
+  ExportPopupMenu->addAction(QStringLiteral("Exports the whole document"), CopyAsPictureAction, &QAction::trigger);
+  ExportPopupMenu->addAction(QStringLiteral("Exports only selected objects"), CopySelectionAsPictureAction,
+                             &QAction::trigger);
 
-  EditPopupMenu = new QMenu(this);
-  QAction* exportItem = EditPopupMenu->addAction(QStringLiteral("Export selected items only"));
-  connect(exportItem, &QAction::triggered, ExportSelectionAction, &QAction::trigger);
-  EditPopupMenu->addSeparator();
-  QAction* groupItem = EditPopupMenu->addAction(QStringLiteral("Creates a hieroglyphic group"));
+  GroupMenu = new QMenu(this);
+  QAction* exportItem = GroupMenu->addAction(QStringLiteral("Export selected items only"));
+  connect(exportItem, &QAction::triggered, CopySelectionAsPictureAction, &QAction::trigger);
+  GroupMenu->addSeparator();
+  QAction* groupItem = GroupMenu->addAction(QStringLiteral("Creates a hieroglyphic group"));
   connect(groupItem, &QAction::triggered, CreateGroupAction, &QAction::trigger);
-  ScaleMenu = EditPopupMenu->addMenu(QStringLiteral("Scale to..."));
+  ScaleMenu = GroupMenu->addMenu(QStringLiteral("Scale to..."));
   for (int pt : {8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 45}) {
     const QString text = pt == 45 ? QStringLiteral("45 pt (Standard)") : QStringLiteral("%1 pt").arg(pt);
     QAction* item = ScaleMenu->addAction(text);
@@ -409,28 +412,28 @@ void TMainWindow::CreateMenus() {
   }
   ScaleMenu->addAction(TypedScaleSizeAction(ScaleMenu, [this](double pt) { ScaleToPoints(pt); }));
   QAction* individually = ScaleMenu->addAction(QStringLiteral("Scale individually..."));
-  connect(individually, &QAction::triggered, this, [this] { ScaleForm->exec(); });
-  EditPopupMenu->addSeparator();
-  QAction* editItem = EditPopupMenu->addAction(QStringLiteral("Activates edit mode"));
+  connect(individually, &QAction::triggered, this, [this] { ScaleDialog->exec(); });
+  GroupMenu->addSeparator();
+  QAction* editItem = GroupMenu->addAction(QStringLiteral("Activates edit mode"));
   connect(editItem, &QAction::triggered, EditModeAction, &QAction::trigger);
-  EditPopupFirstItems = {exportItem, groupItem, ScaleMenu->menuAction()};
+  GroupMenuSelectionItems = {exportItem, groupItem, ScaleMenu->menuAction()};
 
   // The items are the actions themselves, so they show and share the actions' enabling.
-  EditPopupMenu2 = new QMenu(this);
-  EditPopupMenu2->addActions({CopyToClipboardAction, CutToClipboardAction, PasteFromClipboardAction});
-  EditPopupMenu2->addSeparator();
-  EditPopupMenu2->addAction(DeleteAction);
-  EditPopupMenu2->addSeparator();
-  EditPopupMenu2->addActions({BackgroundClearAction, BackgroundAction, TraceBackgroundAction, ShowBackgroundAction});
-  EditPopupMenu2->addSeparator();
-  EditPopupMenu2->addAction(ClearOffsetAction);
+  CanvasMenu = new QMenu(this);
+  CanvasMenu->addActions({CopyToClipboardAction, CutToClipboardAction, PasteFromClipboardAction});
+  CanvasMenu->addSeparator();
+  CanvasMenu->addAction(DeleteAction);
+  CanvasMenu->addSeparator();
+  CanvasMenu->addActions({ClearBackgroundAction, LoadBackgroundAction, TraceBackgroundAction, ShowBackgroundAction});
+  CanvasMenu->addSeparator();
+  CanvasMenu->addAction(ClearOffsetAction);
   // The enabling is brought up to date before the menu shows, not only when the loop is idle.
-  connect(EditPopupMenu2, &QMenu::aboutToShow, this, &TMainWindow::UpdateActions);
+  connect(CanvasMenu, &QMenu::aboutToShow, this, &TMainWindow::UpdateActions);
 
-  PopupMenu1 = new QMenu(this);
+  VertexMenu = new QMenu(this);
   TDocument& e = *fEngine;
   auto vertexCommand = [this, &e](const QString& text, std::function<void()> command) {
-    connect(PopupMenu1->addAction(text), &QAction::triggered, this, [this, &e, command] {
+    connect(VertexMenu->addAction(text), &QAction::triggered, this, [this, &e, command] {
       const TUndoStep step(e);
       command();
       AfterGeometryChange();
@@ -440,7 +443,7 @@ void TMainWindow::CreateMenus() {
   vertexCommand(QStringLiteral("Insert points"), [&e] { e.Subdivide(PopupGroupID, PopupObjectID); });
   vertexCommand(QStringLiteral("Split line"), [&e] { e.SplitLine(PopupGroupID, PopupObjectID); });
   vertexCommand(QStringLiteral("Delete points"), [&e] { e.DeleteSelected2DVertex(); });
-  PopupMenu1->addSeparator();
+  VertexMenu->addSeparator();
   vertexCommand(QStringLiteral("Deactivate"), [&e] { e.SetAllUneditable(); });
 }
 

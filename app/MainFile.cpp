@@ -80,11 +80,11 @@ void TMainWindow::NewActionExecute() {
   DocumentReplaced(QString());
   e.ClearBackground();
   BackgroundReplaced();
-  TrackBar1->setValue(10);
+  ZoomPercentModel->setValue(10);
   fEngine->ViewOffsetX = 0;
   fEngine->ViewOffsetY = 0;
   e.SetOffset(0, 0);
-  e.SetZoom(TrackBar1->value() / 100.0);
+  e.SetZoom(ZoomPercentModel->value() / 100.0);
   RepaintViewport();
   e.CreateRegions();
   SetCaption(QString());
@@ -130,9 +130,9 @@ void TMainWindow::OpenDocument(const QString& fileName) {
     DocumentReplaced(fileName);
     // The document's photo comes back with it, or the one of the document before goes.
     RestoreDocumentBackground(fileName);
-    TrackBar1->setValue(RoundToInt(e.GetZoom() * 100));
+    ZoomPercentModel->setValue(RoundToInt(e.GetZoom() * 100));
     // The bar limits the zoom to 10..100 %; the regions must be made at the zoom that is drawn.
-    e.SetZoom(TrackBar1->value() / 100.0);
+    e.SetZoom(ZoomPercentModel->value() / 100.0);
     fEngine->ViewOffsetX = 0;
     fEngine->ViewOffsetY = 0;
     e.SetOffset(0, 0);

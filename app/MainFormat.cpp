@@ -33,16 +33,16 @@ TAlphaColor ColorOf(const QComboBox* box) { return box->currentData().toUInt(); 
 
 QWidget* TMainWindow::CreateFormatTab() {
   auto* tab = new QWidget;
-  ColorComboBox1 = ColorBox();
-  ColorComboBox2 = ColorBox();
-  TrackBar2 = new QSlider(Qt::Horizontal);
-  TrackBar2->setRange(1, 100);  // tenths of a world unit: 0.1 to 10
-  TrackBar2->setValue(5);
-  Label9 = new QLabel(QLocale().toString(0.5, 'f', 3));
-  PrinterBox = new QComboBox;
-  ComboBox1 = new QComboBox;
-  for (int size : {8, 10, 12, 14, 18, 20, 22, 24, 26, 28, 30, 36, 40}) ComboBox1->addItem(QString::number(size));
-  ComboBox1->setCurrentIndex(ComboBox1->findText(QStringLiteral("14")));
+  PenColorBox = ColorBox();
+  BrushColorBox = ColorBox();
+  PenWidthSlider = new QSlider(Qt::Horizontal);
+  PenWidthSlider->setRange(1, 100);  // tenths of a world unit: 0.1 to 10
+  PenWidthSlider->setValue(5);
+  PenWidthLabel = new QLabel(QLocale().toString(0.5, 'f', 3));
+  FontFamilyBox = new QComboBox;
+  FontSizeBox = new QComboBox;
+  for (int size : {8, 10, 12, 14, 18, 20, 22, 24, 26, 28, 30, 36, 40}) FontSizeBox->addItem(QString::number(size));
+  FontSizeBox->setCurrentIndex(FontSizeBox->findText(QStringLiteral("14")));
   auto* styles = new QWidget;
   auto* styleLayout = new QHBoxLayout(styles);
   styleLayout->setContentsMargins(0, 0, 0, 0);
@@ -55,20 +55,20 @@ QWidget* TMainWindow::CreateFormatTab() {
   styleLayout->addStretch();
   auto* fontLabel = new QLabel(QStringLiteral("Font"));
   auto* sizeLabel = new QLabel(QStringLiteral("Size"));
-  FontControls = {PrinterBox, ComboBox1, styles, fontLabel, sizeLabel};
+  FontControls = {FontFamilyBox, FontSizeBox, styles, fontLabel, sizeLabel};
 
   auto* layout = new QVBoxLayout(tab);
   layout->addWidget(new QLabel(QStringLiteral("Pen")));
-  layout->addWidget(ColorComboBox1);
+  layout->addWidget(PenColorBox);
   layout->addWidget(new QLabel(QStringLiteral("Brush and font")));
-  layout->addWidget(ColorComboBox2);
+  layout->addWidget(BrushColorBox);
   layout->addWidget(new QLabel(QStringLiteral("Width")));
-  layout->addWidget(TrackBar2);
-  layout->addWidget(Label9);
+  layout->addWidget(PenWidthSlider);
+  layout->addWidget(PenWidthLabel);
   layout->addWidget(fontLabel);
-  layout->addWidget(PrinterBox);
+  layout->addWidget(FontFamilyBox);
   layout->addWidget(sizeLabel);
-  layout->addWidget(ComboBox1);
+  layout->addWidget(FontSizeBox);
   layout->addWidget(styles);
   layout->addWidget(new QLabel(QStringLiteral("Background opacity")));
   BackgroundOpacitySlider = new QSlider(Qt::Horizontal);
@@ -83,17 +83,17 @@ QWidget* TMainWindow::CreateFormatTab() {
   layout->addStretch();
 
   TDocument& e = *fEngine;
-  connect(ColorComboBox1, &QComboBox::currentIndexChanged, this, [this, &e] {
+  connect(PenColorBox, &QComboBox::currentIndexChanged, this, [this, &e] {
     const TUndoStep step(e);
-    e.SetPenColor(ColorOf(ColorComboBox1));
+    e.SetPenColor(ColorOf(PenColorBox));
     RepaintViewport();
   });
-  connect(ColorComboBox2, &QComboBox::currentIndexChanged, this, [this, &e] {
+  connect(BrushColorBox, &QComboBox::currentIndexChanged, this, [this, &e] {
     const TUndoStep step(e);
-    e.SetBrushColor(ColorOf(ColorComboBox2));
+    e.SetBrushColor(ColorOf(BrushColorBox));
     RepaintViewport();
   });
-  connect(TrackBar2, &QSlider::valueChanged, this, &TMainWindow::TrackBar2Change);
+  connect(PenWidthSlider, &QSlider::valueChanged, this, &TMainWindow::PenWidthChanged);
   connect(BackgroundOpacitySlider, &QSlider::valueChanged, this, [this, &e, opacityValue](int percent) {
     opacityValue->setText(QStringLiteral("%1 %").arg(percent));
     if (qRound(e.Background.Opacity() * 100) == percent) return;  // the slider only follows the picture
@@ -102,58 +102,58 @@ QWidget* TMainWindow::CreateFormatTab() {
     if (!e.Background.IsEmpty()) e.SetChanged();
     RepaintViewport();
   });
-  connect(PrinterBox, &QComboBox::currentTextChanged, this, [this, &e](const QString& name) {
+  connect(FontFamilyBox, &QComboBox::currentTextChanged, this, [this, &e](const QString& name) {
     const TUndoStep step(e);
     e.SetFontName(name);
-    QFont f = Edit1->font();
+    QFont f = InPlaceTextEdit->font();
     f.setFamily(name);
-    Edit1->setFont(f);
+    InPlaceTextEdit->setFont(f);
     AfterGeometryChange();
   });
-  connect(ComboBox1, &QComboBox::currentTextChanged, this, [this, &e](const QString& text) {
+  connect(FontSizeBox, &QComboBox::currentTextChanged, this, [this, &e](const QString& text) {
     const int size = text.toInt();
     const TUndoStep step(e);
     e.SetFontSize(size);
-    QFont f = Edit1->font();
+    QFont f = InPlaceTextEdit->font();
     f.setPointSize(size);
-    Edit1->setFont(f);
+    InPlaceTextEdit->setFont(f);
     AfterGeometryChange();
   });
-  connect(TrackBar1, &QSlider::valueChanged, this, &TMainWindow::TrackBar1Change);
+  connect(ZoomPercentModel, &QSlider::valueChanged, this, &TMainWindow::ZoomPercentChanged);
   return tab;
 }
 
-TAlphaColor TMainWindow::BrushColor() const { return ColorOf(ColorComboBox2); }
+TAlphaColor TMainWindow::BrushColor() const { return ColorOf(BrushColorBox); }
 
-double TMainWindow::PenWidth() const { return TrackBar2->value() / 10.0; }
+double TMainWindow::PenWidth() const { return PenWidthSlider->value() / 10.0; }
 
 // Written and read back in the same locale, so the width drawn is the width shown.
 double TMainWindow::PenWidthFromLabel() const {
   bool ok = false;
-  const double v = QLocale().toDouble(Label9->text(), &ok);
+  const double v = QLocale().toDouble(PenWidthLabel->text(), &ok);
   return ok ? v : 1;
 }
 
-void TMainWindow::TrackBar2Change() {
+void TMainWindow::PenWidthChanged() {
   TDocument& e = *fEngine;
   // A selection that shows its own width here changes nothing, and takes no step.
   const TUndoStep step(e);
-  Label9->setText(QLocale().toString(PenWidth(), 'f', 3));
+  PenWidthLabel->setText(QLocale().toString(PenWidth(), 'f', 3));
   e.SetPenWidth(PenWidthFromLabel());
   RepaintViewport();
 }
 
-int TMainWindow::ZoomPercent() const { return TrackBar1->value(); }
+int TMainWindow::ZoomPercent() const { return ZoomPercentModel->value(); }
 
-int TMainWindow::SnapGrid() const { return OptionForm->SnapGrid(); }
+int TMainWindow::SnapGrid() const { return OptionsDialog->SnapGrid(); }
 
-void TMainWindow::TrackBar1Change() {
+void TMainWindow::ZoomPercentChanged() {
   TDocument& e = *fEngine;
-  e.SetZoom(TrackBar1->value() / 100.0);
+  e.SetZoom(ZoomPercentModel->value() / 100.0);
   // The engine keeps its offset, so the world point at the view's top-left stays; the tools'
   // pixel offset follows it, so the pointer and the drawing stay in step.
   FollowEngineOffset();
-  Label3->setText(QStringLiteral("Zoom = %1 %").arg(QString::number(e.GetZoom() * 100, 'g', 15)));
+  StatusText->setText(QStringLiteral("Zoom = %1 %").arg(QString::number(e.GetZoom() * 100, 'g', 15)));
   e.CreateRegions();
   RepaintViewport();
 }
@@ -164,4 +164,4 @@ void TMainWindow::FollowEngineOffset() {
   e.ViewOffsetY = RoundToInt(-e.GetOffsetY() * e.GetZoom());
 }
 
-void TMainWindow::SetZoomPercent(int value) { TrackBar1->setValue(value); }
+void TMainWindow::SetZoomPercent(int value) { ZoomPercentModel->setValue(value); }

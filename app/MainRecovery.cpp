@@ -15,10 +15,10 @@
 void TMainWindow::EnableAutosave() {
   fAutosave = std::make_unique<TAutosave>(*fEngine);
   fAutosave->SetOriginalPath(fDocumentPath);
-  fAutosave->SetInterval(OptionForm->e_Autosave->value());
+  fAutosave->SetInterval(OptionsDialog->AutosaveIntervalBox->value());
   fAutosave->OnWritten = [this](bool ok, const QString& error) {
     // A copy that cannot be written is no reason to interrupt the work; the status bar says it.
-    Label3->setText(ok ? RestingStatusText() : QStringLiteral("Autosave failed: ") + error);
+    StatusText->setText(ok ? RestingStatusText() : QStringLiteral("Autosave failed: ") + error);
   };
 }
 

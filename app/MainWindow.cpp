@@ -30,74 +30,74 @@
 #include "Viewport.h"
 
 namespace {
-TMainWindow* gMainform = nullptr;
+TMainWindow* gMainWindow = nullptr;
 }
 
-TMainWindow* Mainform() { return gMainform; }
+TMainWindow* MainWindow() { return gMainWindow; }
 
 QString TMainWindow::RestingStatusText() {
   return QStringLiteral("Tessaro - hieroglyphic inscriptions as vector graphics");
 }
 
 TMainWindow::TMainWindow(const QString& libraryFolder) {
-  gMainform = this;
+  gMainWindow = this;
   ResetAppState();
   fEngine = std::make_unique<TDocument>(this);
   setWindowTitle(QStringLiteral("Tessaro"));
 
-  TrackBar1 = new QSlider(Qt::Horizontal);
-  TrackBar1->setRange(10, 1600);
-  TrackBar1->setSingleStep(1);
-  TrackBar1->setValue(10);
-  TrackBar1->setFixedWidth(160);
-  TrackBar1->setToolTip(QStringLiteral("Zoom"));
+  ZoomPercentModel = new QSlider(Qt::Horizontal);
+  ZoomPercentModel->setRange(10, 1600);
+  ZoomPercentModel->setSingleStep(1);
+  ZoomPercentModel->setValue(10);
+  ZoomPercentModel->setFixedWidth(160);
+  ZoomPercentModel->setToolTip(QStringLiteral("Zoom"));
 
   Viewport = new TViewport(this);
-  Edit1 = new QLineEdit(Viewport);
-  Edit1->setPlaceholderText(QStringLiteral("Enter your text here ..."));
-  QFont editFont = Edit1->font();
+  InPlaceTextEdit = new QLineEdit(Viewport);
+  InPlaceTextEdit->setPlaceholderText(QStringLiteral("Enter your text here ..."));
+  QFont editFont = InPlaceTextEdit->font();
   editFont.setPointSize(12);
-  Edit1->setFont(editFont);
-  Edit1->resize(250, Edit1->sizeHint().height());
-  Edit1->hide();
-  connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
-  connect(Edit1, &QLineEdit::returnPressed, this, [this] { FinishText(); });
+  InPlaceTextEdit->setFont(editFont);
+  InPlaceTextEdit->resize(250, InPlaceTextEdit->sizeHint().height());
+  InPlaceTextEdit->hide();
+  connect(InPlaceTextEdit, &QLineEdit::textChanged, this, [this] { InPlaceTextChanged(); });
+  connect(InPlaceTextEdit, &QLineEdit::returnPressed, this, [this] { FinishText(); });
 
   CreateActions();
 
-  Panel1 = new QWidget;
-  Panel1->setMinimumWidth(222);
-  auto* panelLayout = new QVBoxLayout(Panel1);
+  SidePanel = new QWidget;
+  SidePanel->setMinimumWidth(222);
+  auto* panelLayout = new QVBoxLayout(SidePanel);
   panelLayout->setContentsMargins(0, 0, 0, 0);
-  TabControl1 = new QTabWidget;
-  panelLayout->addWidget(TabControl1);
-  TabControl1->addTab(CreateFormatTab(), QStringLiteral("Format"));
+  SideTabs = new QTabWidget;
+  panelLayout->addWidget(SideTabs);
+  SideTabs->addTab(CreateFormatTab(), QStringLiteral("Format"));
   auto* libraries = new QWidget;
   auto* libLayout = new QVBoxLayout(libraries);
-  cb_Cats = new QComboBox;
-  libLayout->addWidget(cb_Cats);
+  CategoryBox = new QComboBox;
+  libLayout->addWidget(CategoryBox);
   libLayout->addStretch();
-  TabControl1->addTab(libraries, QStringLiteral("Libraries"));
-  TabControl1->setCurrentIndex(1);
+  SideTabs->addTab(libraries, QStringLiteral("Libraries"));
+  SideTabs->setCurrentIndex(1);
 
-  Splitter1 = new QSplitter(Qt::Horizontal);
-  Splitter1->setHandleWidth(9);
-  Splitter1->addWidget(Viewport->Area());
-  Splitter1->addWidget(Panel1);
-  Splitter1->setStretchFactor(0, 1);
-  Splitter1->setStretchFactor(1, 0);
-  Splitter1->setCollapsible(0, false);
-  connect(Splitter1, &QSplitter::splitterMoved, this, [this] { Panel1Resize(); });
-  setCentralWidget(Splitter1);
+  MainSplitter = new QSplitter(Qt::Horizontal);
+  MainSplitter->setHandleWidth(9);
+  MainSplitter->addWidget(Viewport->Area());
+  MainSplitter->addWidget(SidePanel);
+  MainSplitter->setStretchFactor(0, 1);
+  MainSplitter->setStretchFactor(1, 0);
+  MainSplitter->setCollapsible(0, false);
+  connect(MainSplitter, &QSplitter::splitterMoved, this, [this] { SnapSidePanelWidth(); });
+  setCentralWidget(MainSplitter);
 
-  Label1 = new QLabel(QStringLiteral("X:"));
-  Label2 = new QLabel(QStringLiteral("Y:"));
-  Label3 = new QLabel(RestingStatusText());
-  Label1->setMinimumWidth(80);
-  Label2->setMinimumWidth(80);
-  statusBar()->addWidget(Label1);
-  statusBar()->addWidget(Label2);
-  statusBar()->addWidget(Label3, 1);
+  StatusX = new QLabel(QStringLiteral("X:"));
+  StatusY = new QLabel(QStringLiteral("Y:"));
+  StatusText = new QLabel(RestingStatusText());
+  StatusX->setMinimumWidth(80);
+  StatusY->setMinimumWidth(80);
+  statusBar()->addWidget(StatusX);
+  statusBar()->addWidget(StatusY);
+  statusBar()->addWidget(StatusText, 1);
 
   CreateToolBars();
   CreateNavigation();
@@ -105,51 +105,52 @@ TMainWindow::TMainWindow(const QString& libraryFolder) {
   CreateMenuBar();
   for (QWidget* w : FontControls) w->hide();
 
-  InfoForm = new TAboutDialog(this);
-  OptionForm = new TOptionsDialog(*fEngine, this);
-  Progressform = new TProgressDialog(this);
-  LineWizard = new TLineWizard(*fEngine, this);
-  Textform = new TTextDialog(this);
-  ScaleForm = new TScaleDialog(this);
+  AboutDialog = new TAboutDialog(this);
+  OptionsDialog = new TOptionsDialog(*fEngine, this);
+  ProgressDialog = new TProgressDialog(this);
+  LineWizardDialog = new TLineWizard(*fEngine, this);
+  TextDialog = new TTextDialog(this);
+  ScaleDialog = new TScaleDialog(this);
   ConnectDialogs();
 
   LoadDefaultLibrary(libraryFolder);
   ToolMode = MoveTool;
   ContextClick = false;
   FillFontList();
-  fEngine->SetZoom(TrackBar1->value() / 100.0);
+  fEngine->SetZoom(ZoomPercentModel->value() / 100.0);
   StartIdleUpdates();
   UpdateActions();
   resize(800, 600);
-  Splitter1->setSizes({800 - 222 - 9, 222});
+  MainSplitter->setSizes({800 - 222 - 9, 222});
 }
 
 TMainWindow::~TMainWindow() {
   fAutosave.reset();  // it reads the engine until its last write is done
   fEngine->SetHost(nullptr);
   fEngine.reset();
-  if (gMainform == this) gMainform = nullptr;
+  if (gMainWindow == this) gMainWindow = nullptr;
 }
 
 void TMainWindow::ConnectDialogs() {
-  OptionForm->OnFontControls = [this](bool visible) {
+  OptionsDialog->OnFontControls = [this](bool visible) {
     for (QWidget* w : FontControls) w->setVisible(visible);
   };
-  OptionForm->OnToggleToolBox = [this] { ToggleToolBox(); };
-  OptionForm->OnGrid = [this](int spacing) { Viewport->SetGrid(spacing); };
-  OptionForm->OnAutosave = [this](int seconds) {
+  OptionsDialog->OnToggleToolBox = [this] { ToggleToolBox(); };
+  OptionsDialog->OnGrid = [this](int spacing) { Viewport->SetGrid(spacing); };
+  OptionsDialog->OnAutosave = [this](int seconds) {
     if (fAutosave) fAutosave->SetInterval(seconds);
   };
-  ScaleForm->OnRescale = [this](float v) { RescaleByValue(v); };
+  ScaleDialog->OnRescale = [this](float v) { RescaleByValue(v); };
 }
 
 void TMainWindow::LoadDefaultLibrary(const QString& folder) {
   const QString path = FindDataFile(folder, QStringLiteral("Devozirozir.tsl"));
   if (path.isEmpty()) return;
   fEngine->LoadLibraryFromFile(path);
-  cb_Cats->clear();
-  for (std::int32_t i = 0; i < fEngine->GetLibraryIndexCount(); ++i) cb_Cats->addItem(fEngine->GetLibraryIndexItem(i));
-  if (cb_Cats->count() > 0) cb_Cats->setCurrentIndex(0);
+  CategoryBox->clear();
+  for (std::int32_t i = 0; i < fEngine->GetLibraryIndexCount(); ++i)
+    CategoryBox->addItem(fEngine->GetLibraryIndexItem(i));
+  if (CategoryBox->count() > 0) CategoryBox->setCurrentIndex(0);
 }
 
 void TMainWindow::FillFontList() {
@@ -161,43 +162,43 @@ void TMainWindow::FillFontList() {
   // The box names the font new texts get, which need not be an installed family.
   const QString current = fEngine->InsertObject->Font.Name;
   if (!unique.contains(current)) unique.prepend(current);
-  PrinterBox->blockSignals(true);
-  PrinterBox->addItems(unique);
-  PrinterBox->setCurrentIndex(unique.indexOf(current));
-  PrinterBox->blockSignals(false);
+  FontFamilyBox->blockSignals(true);
+  FontFamilyBox->addItems(unique);
+  FontFamilyBox->setCurrentIndex(unique.indexOf(current));
+  FontFamilyBox->blockSignals(false);
 }
 
 void TMainWindow::RepaintViewport() { Viewport->update(); }
 TCanvas* TMainWindow::ViewportCanvas() { return fCanvas; }
-void TMainWindow::ShowProgress(int position, int maximum) { Progressform->ShowProgress(position, maximum); }
-void TMainWindow::HideProgress() { Progressform->HideProgress(); }
-void TMainWindow::ShowProgressText(const QString& text) { Progressform->ShowProgressText(text); }
+void TMainWindow::ShowProgress(int position, int maximum) { ProgressDialog->ShowProgress(position, maximum); }
+void TMainWindow::HideProgress() { ProgressDialog->HideProgress(); }
+void TMainWindow::ShowProgressText(const QString& text) { ProgressDialog->ShowProgressText(text); }
 void TMainWindow::ProcessEvents() { QCoreApplication::processEvents(); }
 
-void TMainWindow::Panel1Resize() {
-  const int width = Panel1->width();
+void TMainWindow::SnapSidePanelWidth() {
+  const int width = SidePanel->width();
   const int snapped = width > 222 ? 105 * RoundToInt(width / 105.0) : 222;
   if (snapped == width) return;
-  const int total = Splitter1->width() - Splitter1->handleWidth();
-  Splitter1->setSizes({std::max(total - snapped, 1), snapped});
+  const int total = MainSplitter->width() - MainSplitter->handleWidth();
+  MainSplitter->setSizes({std::max(total - snapped, 1), snapped});
 }
 
 void TMainWindow::ToggleToolBox() {
-  const bool show = Panel1->isHidden();
-  Panel1->setVisible(show);
-  if (show) Splitter1->setSizes({Splitter1->width() - 222 - Splitter1->handleWidth(), 222});
-  OptionForm->CheckBox1->setChecked(!Panel1->isHidden());
+  const bool show = SidePanel->isHidden();
+  SidePanel->setVisible(show);
+  if (show) MainSplitter->setSizes({MainSplitter->width() - 222 - MainSplitter->handleWidth(), 222});
+  OptionsDialog->ShowToolBoxBox->setChecked(!SidePanel->isHidden());
 }
 
 void TMainWindow::keyPressEvent(QKeyEvent* event) {
   QMainWindow::keyPressEvent(event);
-  OptionForm->CheckBox1->setChecked(!Panel1->isHidden());
+  OptionsDialog->ShowToolBoxBox->setChecked(!SidePanel->isHidden());
 }
 
 void TMainWindow::resizeEvent(QResizeEvent* event) {
   QMainWindow::resizeEvent(event);
   // The tool box keeps its width; the viewport takes what the window gains or loses.
-  if (!Panel1->isHidden()) Splitter1->setSizes({Splitter1->width() - 222 - Splitter1->handleWidth(), 222});
+  if (!SidePanel->isHidden()) MainSplitter->setSizes({MainSplitter->width() - 222 - MainSplitter->handleWidth(), 222});
 }
 
 void TMainWindow::WatchHint(QWidget* widget, QAction* action) {
@@ -214,13 +215,13 @@ void TMainWindow::WatchZoomHint(QWidget* widget) {
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Enter) {
     if (watched->property("zoomHint").toBool()) {
-      Label3->setText(QStringLiteral("Zoom = %1 %").arg(QString::number(fEngine->GetZoom() * 100, 'g', 15)));
+      StatusText->setText(QStringLiteral("Zoom = %1 %").arg(QString::number(fEngine->GetZoom() * 100, 'g', 15)));
     } else if (auto* action = qobject_cast<QAction*>(watched->property("hintAction").value<QObject*>())) {
-      Label3->setText(action->property("hint").toString());
+      StatusText->setText(action->property("hint").toString());
     }
   } else if (event->type() == QEvent::Leave) {
     if (watched->property("zoomHint").toBool() || watched->property("hintAction").value<QObject*>())
-      Label3->setText(RestingStatusText());
+      StatusText->setText(RestingStatusText());
   }
   return QMainWindow::eventFilter(watched, event);
 }

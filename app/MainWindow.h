@@ -39,15 +39,15 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   TDocument& Engine() { return *fEngine; }
 
   // Commands of the action list.
-  QAction *NewAction, *OpenAction, *SaveAction, *PrintAction, *OptionAction, *InfoAction, *CloseAction;
+  QAction *NewAction, *OpenAction, *SaveAction, *PrintAction, *OptionsAction, *AboutAction, *CloseAction;
   QAction *UndoAction, *RedoAction, *SelectAction, *UnselectAction, *InverseAction, *MirrorAction, *MirrorVAction,
       *DeleteAction, *CopyToClipboardAction, *CutToClipboardAction, *PasteFromClipboardAction, *RaiseToTopAction,
       *LowerToBottomAction, *OneUpAction, *OneDownAction;
   QAction *MoveAction, *RotateAction, *ScaleAction, *PanAction, *PolylineAction, *PolygonAction, *TextAction,
       *HatchAction;
-  QAction *EditModeAction, *CreateGroupAction, *LineWizardAction, *BackgroundAction, *BackgroundClearAction,
-      *SetBoldAction, *SetItalicAction, *SetUnderlineAction, *ExportEMFAction, *ExportSelectionAction;
-  QAction *LoadLibraryAction, *SaveLibraryAction, *NewLibraryAction, *AddAction, *DelAction;
+  QAction *EditModeAction, *CreateGroupAction, *LineWizardAction, *LoadBackgroundAction, *ClearBackgroundAction,
+      *SetBoldAction, *SetItalicAction, *SetUnderlineAction, *CopyAsPictureAction, *CopySelectionAsPictureAction;
+  QAction *LoadLibraryAction, *SaveLibraryAction, *NewLibraryAction, *AddSignAction, *DeleteSignAction;
   QAction *ZoomInAction, *ZoomOutAction;   // Ctrl+plus and Ctrl+minus, one step about the view's centre
   QAction *ZoomFitAction, *Zoom100Action;  // Ctrl+0 and Ctrl+1, beside the zoom bar
   QAction* ExportAction;                   // writes the drawing to a picture file, leaving the document as it is
@@ -59,33 +59,38 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   QList<QAction*> AllActions;
 
   // Controls that carry settings.
-  QSlider* TrackBar1;   // zoom in percent
-  QSlider* ZoomSlider;  // what the user moves: the zoom by ratio, kept in step with TrackBar1
-  QSlider* TrackBar2;   // pen width in tenths
-  QLabel* Label9;
-  QComboBox* ColorComboBox1;
-  QComboBox* ColorComboBox2;
-  QComboBox* PrinterBox;
-  QComboBox* ComboBox1;
-  QToolButton *SpeedButton10, *SpeedButton11;
+  // The zoom in percent, hidden in the zoom bar: the program and the dialogs read and set it.
+  QSlider* ZoomPercentModel;
+  QSlider* ZoomSlider;      // what the user moves: the zoom by ratio, kept in step with ZoomPercentModel
+  QSlider* PenWidthSlider;  // pen width in tenths
+  QLabel* PenWidthLabel;    // the pen width the drawing tools use, in world units
+  QComboBox* PenColorBox;
+  QComboBox* BrushColorBox;  // "Brush and font"
+  QComboBox* FontFamilyBox;
+  QComboBox* FontSizeBox;
+  QToolButton *ZoomOutButton, *ZoomInButton;  // "-" and "+" beside the zoom bar
   QList<QWidget*> FontControls;
-  QComboBox* cb_Cats;
-  QLineEdit* Edit1;
-  QLabel *Label1, *Label2, *Label3;
-  QSplitter* Splitter1;
-  QWidget* Panel1;
-  QTabWidget* TabControl1;
+  // The "Libraries" tab's categories, until the library panel takes its place.
+  QComboBox* CategoryBox;
+  // The text tool's typing field, over the viewport where it was clicked.
+  QLineEdit* InPlaceTextEdit;
+  QLabel *StatusX, *StatusY, *StatusText;  // the status bar: pointer position and hints
+  QSplitter* MainSplitter;                 // the viewport beside the side panel
+  QWidget* SidePanel;                      // the tool box: the "Format" and "Libraries" tabs
+  QTabWidget* SideTabs;
   TViewport* Viewport;
-  QMenu *EditPopupMenu, *EditPopupMenu2, *PopupMenu1, *ExportPopupMenu, *ScaleMenu;
+  // The viewport's popup menus: on a group, on the empty drawing, and on a vertex in edit mode.
+  QMenu *GroupMenu, *CanvasMenu, *VertexMenu, *ExportPopupMenu, *ScaleMenu;
   QMenu* RecentMenu;  // the drop-down of the Open button, filled as it opens
-  QList<QAction*> EditPopupFirstItems;
+  // The group menu's items that act on the selection, enabled only while there is one.
+  QList<QAction*> GroupMenuSelectionItems;
 
-  TAboutDialog* InfoForm;
-  TOptionsDialog* OptionForm;
-  TProgressDialog* Progressform;
-  TLineWizard* LineWizard;
-  TTextDialog* Textform;
-  TScaleDialog* ScaleForm;
+  TAboutDialog* AboutDialog;
+  TOptionsDialog* OptionsDialog;
+  TProgressDialog* ProgressDialog;
+  TLineWizard* LineWizardDialog;
+  TTextDialog* TextDialog;
+  TScaleDialog* ScaleDialog;
 
   // Opens a picture for tracing; empty until the tracing dialog exists.
   std::function<void(const QString&)> OpenPicture;
@@ -133,7 +138,7 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   void ToggleToolBox();
   // Snaps a widened tool box to whole columns of thumbnails (105 pixels each), and a narrowed
   // one back to its standard 222 pixels.
-  void Panel1Resize();
+  void SnapSidePanelWidth();
   // Opens a document, or traces a picture into the open one. A file that is not a document
   // leaves everything as it was; a damaged one opens what could be read, and says so.
   void OpenDocument(const QString& fileName);
@@ -141,14 +146,14 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   // Saves to fileName in the format of the save dialog's filter index 1 to 11; a document save
   // sets the clean mark.
   void SaveDocument(const QString& fileName, int filterIndex);
-  void TrackBar1Change();
-  void TrackBar2Change();
+  void ZoomPercentChanged();
+  void PenWidthChanged();
   void SetZoomPercent(int value);
   // Sets the tools' pixel offset from the engine's offset at the current zoom.
   void FollowEngineOffset();
-  // The pen width the drawing tools use: Label9's text read in the user's locale, else 1.
+  // The pen width the drawing tools use: PenWidthLabel's text read in the user's locale, else 1.
   double PenWidthFromLabel() const;
-  double PenWidth() const;  // TrackBar2's value
+  double PenWidth() const;  // PenWidthSlider's value
   int ZoomPercent() const;
   double ViewZoom() const { return ZoomPercent() / 100.0; }
   TAlphaColor BrushColor() const;
@@ -162,11 +167,11 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   // Commits the polyline or polygon being drawn, if any; one with too few points to draw
   // anything is dropped. addPointer adds the pointer's position as its last point first.
   void FinishDrawing(bool addPointer = false);
-  void PaintBox1MouseMove(Qt::MouseButtons buttons, float x, float y);
+  void ViewportMouseMove(Qt::MouseButtons buttons, float x, float y);
   void ViewportMouseUp(Qt::MouseButton button, float x, float y);
   void ViewportPaint(TCanvas& canvas);
   void CalculateCoordinates(int x, int y);
-  void Edit1Change();
+  void InPlaceTextChanged();
   void FinishText();
   void RescaleByValue(float v);
   void ScaleToPoints(double points);
@@ -259,4 +264,4 @@ class TMainWindow : public QMainWindow, public TEngineHost {
 };
 
 // The main window of the run, for the dialogs that act on it.
-TMainWindow* Mainform();
+TMainWindow* MainWindow();

@@ -37,7 +37,7 @@ void TMainWindow::CreateMenuBar() {
   });
   file->addAction(SaveAction);
   file->addSeparator();
-  file->addActions({ExportAction, ExportEMFAction, ExportSelectionAction});
+  file->addActions({ExportAction, CopyAsPictureAction, CopySelectionAsPictureAction});
   file->addSeparator();
   file->addActions({PrintAction});
   file->addSeparator();
@@ -66,17 +66,17 @@ void TMainWindow::CreateMenuBar() {
   QMenu* insert = bar->addMenu(QStringLiteral("&Insert"));
   insert->addActions({PolylineAction, PolygonAction, TextAction, HatchAction, LineWizardAction});
   insert->addSeparator();
-  insert->addActions({BackgroundAction, TraceBackgroundAction, BackgroundClearAction});
+  insert->addActions({LoadBackgroundAction, TraceBackgroundAction, ClearBackgroundAction});
 
   QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
   tools->addActions({MoveAction, RotateAction, ScaleAction, PanAction});
   tools->addSeparator();
-  tools->addActions({LoadLibraryAction, SaveLibraryAction, NewLibraryAction, AddAction, DelAction});
+  tools->addActions({LoadLibraryAction, SaveLibraryAction, NewLibraryAction, AddSignAction, DeleteSignAction});
   tools->addSeparator();
-  tools->addAction(OptionAction);
+  tools->addAction(OptionsAction);
 
   QMenu* help = bar->addMenu(QStringLiteral("&Help"));
-  help->addAction(InfoAction);
+  help->addAction(AboutAction);
 
   // Commands added later (by panels and dialogs wired after the window) join the menu of their
   // category when the menus are first opened.

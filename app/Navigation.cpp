@@ -39,12 +39,12 @@ void TMainWindow::CreateNavigation() {
   CreateZoomSlider();
 
   // The buttons follow the zoom bar's "+" in its tool bar.
-  auto* bar = qobject_cast<QToolBar*>(TrackBar1->parentWidget());
+  auto* bar = qobject_cast<QToolBar*>(ZoomPercentModel->parentWidget());
   if (!bar) return;
   QAction* after = nullptr;
   const QList<QAction*> items = bar->actions();
   for (qsizetype i = 0; i < items.size(); ++i)
-    if (bar->widgetForAction(items[i]) == SpeedButton11) after = i + 1 < items.size() ? items[i + 1] : nullptr;
+    if (bar->widgetForAction(items[i]) == ZoomInButton) after = i + 1 < items.size() ? items[i + 1] : nullptr;
   for (QAction* a : {ZoomFitAction, Zoom100Action}) {
     bar->insertAction(after, a);
     WatchHint(bar->widgetForAction(a), a);
@@ -67,7 +67,7 @@ const int kSliderStep = RoundToInt(kSliderEnd * std::log(1.25) / std::log(kHighe
 }  // namespace
 
 void TMainWindow::CreateZoomSlider() {
-  // TrackBar1 keeps the zoom in percent for the program and the dialogs; the user moves this
+  // ZoomPercentModel keeps the zoom in percent for the program and the dialogs; the user moves this
   // slider, whose positions go by ratio: a linear bar over 10 to 1600 % would leave 10 to 100 %
   // a few pixels.
   ZoomSlider = new QSlider(Qt::Horizontal);
@@ -75,16 +75,16 @@ void TMainWindow::CreateZoomSlider() {
   ZoomSlider->setRange(0, kSliderEnd);
   ZoomSlider->setSingleStep(kSliderStep);
   ZoomSlider->setPageStep(3 * kSliderStep);
-  ZoomSlider->setFixedWidth(TrackBar1->maximumWidth());
-  ZoomSlider->setToolTip(TrackBar1->toolTip());
-  ZoomSlider->setValue(SliderPosition(TrackBar1->value()));
-  connect(TrackBar1, &QSlider::valueChanged, this, [this](int percent) {
+  ZoomSlider->setFixedWidth(ZoomPercentModel->maximumWidth());
+  ZoomSlider->setToolTip(ZoomPercentModel->toolTip());
+  ZoomSlider->setValue(SliderPosition(ZoomPercentModel->value()));
+  connect(ZoomPercentModel, &QSlider::valueChanged, this, [this](int percent) {
     const QSignalBlocker quiet(ZoomSlider);
     ZoomSlider->setValue(SliderPosition(percent));
   });
   connect(ZoomSlider, &QSlider::valueChanged, this, [this](int position) {
     const int percent = SliderPercent(position);
-    if (percent != TrackBar1->value()) TrackBar1->setValue(percent);
+    if (percent != ZoomPercentModel->value()) ZoomPercentModel->setValue(percent);
   });
   // A wheel notch over the slider is one step, as a key press is.
   connect(ZoomSlider, &QAbstractSlider::actionTriggered, this, [this](int action) {
@@ -92,10 +92,10 @@ void TMainWindow::CreateZoomSlider() {
     if (action == QAbstractSlider::SliderMove && !ZoomSlider->isSliderDown() && position != value)
       ZoomSlider->setSliderPosition(std::clamp(value + (position > value ? kSliderStep : -kSliderStep), 0, kSliderEnd));
   });
-  auto* bar = qobject_cast<QToolBar*>(TrackBar1->parentWidget());
+  auto* bar = qobject_cast<QToolBar*>(ZoomPercentModel->parentWidget());
   if (!bar) return;
   for (QAction* a : bar->actions())
-    if (bar->widgetForAction(a) == TrackBar1) {
+    if (bar->widgetForAction(a) == ZoomPercentModel) {
       bar->insertWidget(a, ZoomSlider);
       a->setVisible(false);
     }

@@ -32,30 +32,31 @@ QWidget* WithNote(QCheckBox* box, const QString& note) {
 TOptionsDialog::TOptionsDialog(TDocument& document, QWidget* parent) : QDialog(parent), fDocument(document) {
   setWindowTitle(QStringLiteral("Options"));
   setFixedSize(426, 296);
-  cb_IgnoreFonts = new QCheckBox(QStringLiteral("Use internal font system"));
-  cb_InsertPoint = new QCheckBox(QStringLiteral("Insert in upper left corner"));
-  CheckBox1 = new QCheckBox(QStringLiteral("Show tool-box"));
-  cb_HQRegions = new QCheckBox(QStringLiteral("High quality object detection"));
-  cb_Snap = new QCheckBox(QStringLiteral("Snap to grid"));
-  for (auto* b : {cb_IgnoreFonts, cb_InsertPoint, CheckBox1, cb_HQRegions}) b->setChecked(true);
+  InternalFontsBox = new QCheckBox(QStringLiteral("Use internal font system"));
+  InsertInCornerBox = new QCheckBox(QStringLiteral("Insert in upper left corner"));
+  ShowToolBoxBox = new QCheckBox(QStringLiteral("Show tool-box"));
+  PreciseRegionsBox = new QCheckBox(QStringLiteral("High quality object detection"));
+  SnapBox = new QCheckBox(QStringLiteral("Snap to grid"));
+  for (auto* b : {InternalFontsBox, InsertInCornerBox, ShowToolBoxBox, PreciseRegionsBox}) b->setChecked(true);
   SnapSize = new QSlider(Qt::Horizontal);
   SnapSize->setRange(0, 10);
   SnapSize->setSingleStep(5);
   SnapSize->setPageStep(5);
   SnapSize->setTickInterval(5);
   SnapSize->setTickPosition(QSlider::TicksBelow);
-  RadioButton1 = new QRadioButton(QStringLiteral("Left-to-right"));
-  RadioButton2 = new QRadioButton(QStringLiteral("Right-to-left"));
-  RadioButton1->setChecked(true);
-  e_Autosave = new QSpinBox;
-  e_Autosave->setRange(0, 24 * 3600);
-  e_Autosave->setValue(120);
-  e_Autosave->setSuffix(QStringLiteral(" s"));
-  e_Autosave->setSpecialValueText(QStringLiteral("Off"));
-  e_Autosave->setToolTip(QStringLiteral("How often a recovery copy of the drawing is written; 0 turns autosave off"));
-  Button1 = new QPushButton(QStringLiteral("OK"));
-  Button2 = new QPushButton(QStringLiteral("Cancel"));
-  Button1->setDefault(true);
+  LeftToRightButton = new QRadioButton(QStringLiteral("Left-to-right"));
+  RightToLeftButton = new QRadioButton(QStringLiteral("Right-to-left"));
+  LeftToRightButton->setChecked(true);
+  AutosaveIntervalBox = new QSpinBox;
+  AutosaveIntervalBox->setRange(0, 24 * 3600);
+  AutosaveIntervalBox->setValue(120);
+  AutosaveIntervalBox->setSuffix(QStringLiteral(" s"));
+  AutosaveIntervalBox->setSpecialValueText(QStringLiteral("Off"));
+  AutosaveIntervalBox->setToolTip(
+      QStringLiteral("How often a recovery copy of the drawing is written; 0 turns autosave off"));
+  OkButton = new QPushButton(QStringLiteral("OK"));
+  CancelButton = new QPushButton(QStringLiteral("Cancel"));
+  OkButton->setDefault(true);
 
   auto* marks = new QHBoxLayout;
   marks->addWidget(new QLabel(QStringLiteral("0")));
@@ -64,44 +65,44 @@ TOptionsDialog::TOptionsDialog(TDocument& document, QWidget* parent) : QDialog(p
   marks->addStretch();
   marks->addWidget(new QLabel(QStringLiteral("10")));
   auto* snap = new QVBoxLayout;
-  snap->addWidget(cb_Snap);
+  snap->addWidget(SnapBox);
   snap->addWidget(SnapSize);
   snap->addLayout(marks);
   auto* alignment = new QGroupBox(QStringLiteral("Alignment"));
   auto* al = new QVBoxLayout(alignment);
-  al->addWidget(RadioButton1);
-  al->addWidget(RadioButton2);
+  al->addWidget(LeftToRightButton);
+  al->addWidget(RightToLeftButton);
   auto* columns = new QHBoxLayout;
   columns->addLayout(snap);
   columns->addWidget(alignment);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(Button1);
-  buttons->addWidget(Button2);
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
   auto* top = new QVBoxLayout(this);
-  top->addWidget(WithNote(cb_IgnoreFonts, QStringLiteral("(Activated by default)")));
-  top->addWidget(cb_InsertPoint);
-  top->addWidget(CheckBox1);
-  top->addWidget(WithNote(cb_HQRegions, QStringLiteral("(Activated by default)")));
+  top->addWidget(WithNote(InternalFontsBox, QStringLiteral("(Activated by default)")));
+  top->addWidget(InsertInCornerBox);
+  top->addWidget(ShowToolBoxBox);
+  top->addWidget(WithNote(PreciseRegionsBox, QStringLiteral("(Activated by default)")));
   top->addLayout(columns);
   auto* autosave = new QHBoxLayout;
   autosave->addWidget(new QLabel(QStringLiteral("Autosave every")));
-  autosave->addWidget(e_Autosave);
+  autosave->addWidget(AutosaveIntervalBox);
   autosave->addStretch();
   top->addLayout(autosave);
   top->addLayout(buttons);
 
-  connect(cb_IgnoreFonts, &QCheckBox::clicked, this, [this](bool ticked) {
+  connect(InternalFontsBox, &QCheckBox::clicked, this, [this](bool ticked) {
     if (OnFontControls) OnFontControls(!ticked);
   });
   // The insertion point is in force, and remembered, from the moment it changes.
-  connect(cb_InsertPoint, &QCheckBox::toggled, this, [](bool ticked) {
+  connect(InsertInCornerBox, &QCheckBox::toggled, this, [](bool ticked) {
     if (QSettings* settings = RememberedSettings()) settings->setValue(kInsertPointKey, ticked);
   });
-  connect(CheckBox1, &QCheckBox::clicked, this, [this] {
+  connect(ShowToolBoxBox, &QCheckBox::clicked, this, [this] {
     if (OnToggleToolBox) OnToggleToolBox();
   });
-  connect(cb_Snap, &QCheckBox::toggled, this, [this](bool ticked) {
+  connect(SnapBox, &QCheckBox::toggled, this, [this](bool ticked) {
     if (ticked) SnapSize->setValue(5);
   });
   connect(SnapSize, &QSlider::valueChanged, this, [this](int v) {
@@ -111,27 +112,27 @@ TOptionsDialog::TOptionsDialog(TDocument& document, QWidget* parent) : QDialog(p
       SnapSize->setValue(snapped);
       return;
     }
-    if (v == 0) cb_Snap->setChecked(false);
+    if (v == 0) SnapBox->setChecked(false);
   });
-  connect(Button1, &QPushButton::clicked, this, &TOptionsDialog::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(OkButton, &QPushButton::clicked, this, &TOptionsDialog::ApplyAndClose);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int TOptionsDialog::SnapGrid() const { return cb_Snap->isChecked() ? SnapSize->value() : 0; }
+int TOptionsDialog::SnapGrid() const { return SnapBox->isChecked() ? SnapSize->value() : 0; }
 
 void TOptionsDialog::RestoreSettings() {
   QSettings* settings = RememberedSettings();
   if (!settings) return;
-  cb_InsertPoint->setChecked(settings->value(kInsertPointKey, true).toBool());
-  fDocument.SetInsertPoint(cb_InsertPoint->isChecked());
+  InsertInCornerBox->setChecked(settings->value(kInsertPointKey, true).toBool());
+  fDocument.SetInsertPoint(InsertInCornerBox->isChecked());
 }
 
-void TOptionsDialog::Button1Click() {
+void TOptionsDialog::ApplyAndClose() {
   TDocument* engine = &fDocument;
-  engine->IgnoreNormalFonts(cb_IgnoreFonts->isChecked());
-  if (OnGrid) OnGrid(cb_Snap->isChecked() ? SnapSize->value() : 0);
-  engine->SetInsertPoint(cb_InsertPoint->isChecked());
-  engine->SetRealtimeRegions(cb_HQRegions->isChecked());
-  if (OnAutosave) OnAutosave(e_Autosave->value());
+  engine->IgnoreNormalFonts(InternalFontsBox->isChecked());
+  if (OnGrid) OnGrid(SnapBox->isChecked() ? SnapSize->value() : 0);
+  engine->SetInsertPoint(InsertInCornerBox->isChecked());
+  engine->SetRealtimeRegions(PreciseRegionsBox->isChecked());
+  if (OnAutosave) OnAutosave(AutosaveIntervalBox->value());
   accept();
 }

@@ -17,17 +17,17 @@ class TOptionsDialog : public QDialog {
   // The settings that belong to the document go to document.
   TOptionsDialog(TDocument& document, QWidget* parent = nullptr);
 
-  QCheckBox* cb_IgnoreFonts;
-  QCheckBox* cb_InsertPoint;
-  QCheckBox* CheckBox1;
-  QCheckBox* cb_HQRegions;
-  QCheckBox* cb_Snap;
+  QCheckBox* InternalFontsBox;
+  QCheckBox* InsertInCornerBox;
+  QCheckBox* ShowToolBoxBox;
+  QCheckBox* PreciseRegionsBox;
+  QCheckBox* SnapBox;
   QSlider* SnapSize;
-  QRadioButton* RadioButton1;
-  QRadioButton* RadioButton2;
-  QSpinBox* e_Autosave;  // seconds between recovery copies, 0 for none
-  QPushButton* Button1;
-  QPushButton* Button2;
+  QRadioButton* LeftToRightButton;
+  QRadioButton* RightToLeftButton;
+  QSpinBox* AutosaveIntervalBox;  // seconds between recovery copies, 0 for none
+  QPushButton* OkButton;
+  QPushButton* CancelButton;
 
   // What the main window does for the dialog: show or hide its font controls, toggle its tool
   // box, and show the grid overlay with a spacing or hide it (spacing 0).
@@ -40,7 +40,7 @@ class TOptionsDialog : public QDialog {
   // The grid the pointer snaps to: 0 while snapping is off.
   int SnapGrid() const;
 
-  void Button1Click();
+  void ApplyAndClose();
   // Brings the remembered choices back (the insertion point), and sets the engine to them.
   void RestoreSettings();
 

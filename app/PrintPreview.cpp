@@ -44,7 +44,7 @@ constexpr std::array<TPaperFormat, 10> kFormats{{{"Letter", 216, 279, QPageSize:
 
 constexpr int kLargestPaper = 432;
 
-QSpinBox* NumberBox(int minimum, int maximum, int value) {
+QSpinBox* MillimetreBox(int minimum, int maximum, int value) {
   auto* box = new QSpinBox;
   box->setRange(minimum, maximum);
   box->setValue(value);
@@ -57,55 +57,55 @@ QSpinBox* NumberBox(int minimum, int maximum, int value) {
 TPrintPreview::TPrintPreview(TDocument& engine, QWidget* parent) : QDialog(parent), fEngine(engine) {
   setWindowTitle(QStringLiteral("Preview"));
   setFixedSize(499, 390);
-  ComboBox1 = new QComboBox;
-  for (const TPaperFormat& f : kFormats) ComboBox1->addItem(QString::fromLatin1(f.Name));
-  ComboBox1->setCurrentText(QStringLiteral("A4"));
+  FormatBox = new QComboBox;
+  for (const TPaperFormat& f : kFormats) FormatBox->addItem(QString::fromLatin1(f.Name));
+  FormatBox->setCurrentText(QStringLiteral("A4"));
   // Up to 432 rather than 400, so that the format list's Tabloid height fits its box.
-  NumberBox3 = NumberBox(10, kLargestPaper, 210);
-  NumberBox4 = NumberBox(10, kLargestPaper, 297);
-  NumberBox1 = NumberBox(0, 400, 25);
-  NumberBox2 = NumberBox(0, 400, 25);
+  PaperWidthBox = MillimetreBox(10, kLargestPaper, 210);
+  PaperHeightBox = MillimetreBox(10, kLargestPaper, 297);
+  LeftMarginBox = MillimetreBox(0, 400, 25);
+  TopMarginBox = MillimetreBox(0, 400, 25);
   auto* left = new QWidget;
   // As wide as its longest caption needs, which depends on the desktop's font.
   left->setMinimumWidth(137);
   left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-  auto* form = new QVBoxLayout(left);
-  form->addWidget(new QLabel(QStringLiteral("Format:")));
-  form->addWidget(ComboBox1);
-  for (const auto& [label, box] : {std::pair{"Width (mm):", NumberBox3},
-                                   {"Height (mm):", NumberBox4},
-                                   {"Left (mm):", NumberBox1},
-                                   {"Top (mm):", NumberBox2}}) {
-    form->addWidget(new QLabel(QString::fromLatin1(label)));
-    form->addWidget(box);
-    connect(box, &QSpinBox::valueChanged, this, [this] { NumberBox1Change(); });
+  auto* fields = new QVBoxLayout(left);
+  fields->addWidget(new QLabel(QStringLiteral("Format:")));
+  fields->addWidget(FormatBox);
+  for (const auto& [label, box] : {std::pair{"Width (mm):", PaperWidthBox},
+                                   {"Height (mm):", PaperHeightBox},
+                                   {"Left (mm):", LeftMarginBox},
+                                   {"Top (mm):", TopMarginBox}}) {
+    fields->addWidget(new QLabel(QString::fromLatin1(label)));
+    fields->addWidget(box);
+    connect(box, &QSpinBox::valueChanged, this, [this] { PaperChanged(); });
   }
   FitToPage = new QCheckBox(QStringLiteral("Fit to page"));
   FitToPage->setToolTip(QStringLiteral("Scale the drawing to fill the paper inside the margins"));
-  form->addWidget(FitToPage);
+  fields->addWidget(FitToPage);
   connect(FitToPage, &QCheckBox::toggled, this, [this] { Preview->update(); });
-  form->addStretch();
+  fields->addStretch();
 
   auto* page = new QWidget;
-  Rectangle2 = new QWidget(page);
-  Rectangle2->setAutoFillBackground(true);
-  Rectangle2->setPalette(QPalette(QColor(172, 172, 172)));
-  Rectangle1 = new QWidget(page);
-  Rectangle1->setAutoFillBackground(true);
-  Rectangle1->setPalette(QPalette(Qt::white));
-  Rectangle1->move(9, 8);
-  Rectangle2->move(9 + 7, 8 + 8);
-  Preview = new QWidget(Rectangle1);
+  PaperShadow = new QWidget(page);
+  PaperShadow->setAutoFillBackground(true);
+  PaperShadow->setPalette(QPalette(QColor(172, 172, 172)));
+  Paper = new QWidget(page);
+  Paper->setAutoFillBackground(true);
+  Paper->setPalette(QPalette(Qt::white));
+  Paper->move(9, 8);
+  PaperShadow->move(9 + 7, 8 + 8);
+  Preview = new QWidget(Paper);
   Preview->installEventFilter(this);
   auto* scroll = new QScrollArea;
   scroll->setWidget(page);
 
-  Button2 = new QPushButton(QStringLiteral("Print"));
-  Button3 = new QPushButton(QStringLiteral("Cancel"));
+  PrintButton = new QPushButton(QStringLiteral("Print"));
+  CancelButton = new QPushButton(QStringLiteral("Cancel"));
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
-  buttons->addWidget(Button2);
-  buttons->addWidget(Button3);
+  buttons->addWidget(PrintButton);
+  buttons->addWidget(CancelButton);
   auto* top = new QHBoxLayout;
   top->addWidget(left);
   top->addWidget(scroll, 1);
@@ -113,18 +113,18 @@ TPrintPreview::TPrintPreview(TDocument& engine, QWidget* parent) : QDialog(paren
   layout->addLayout(top, 1);
   layout->addLayout(buttons);
 
-  connect(ComboBox1, &QComboBox::currentIndexChanged, this, [this] { ComboBox1Change(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-  connect(Button3, &QPushButton::clicked, this, &QDialog::reject);
-  NumberBox1Change();
+  connect(FormatBox, &QComboBox::currentIndexChanged, this, [this] { FormatChanged(); });
+  connect(PrintButton, &QPushButton::clicked, this, [this] { Print(); });
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+  PaperChanged();
 }
 
 void TPrintPreview::ApplyPaper(QPrinter& printer) const {
-  const int w = NumberBox3->value(), h = NumberBox4->value();
+  const int w = PaperWidthBox->value(), h = PaperHeightBox->value();
   // The named paper while the boxes hold its size, else a paper of the typed size.
   QPageSize size(QSizeF(std::min(w, h), std::max(w, h)), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
   for (const TPaperFormat& f : kFormats)
-    if (ComboBox1->currentText() == QLatin1String(f.Name) && w == f.Width && h == f.Height) size = QPageSize(f.Id);
+    if (FormatBox->currentText() == QLatin1String(f.Name) && w == f.Width && h == f.Height) size = QPageSize(f.Id);
   printer.setPageSize(size);
   printer.setPageOrientation(w > h ? QPageLayout::Landscape : QPageLayout::Portrait);
 }
@@ -135,19 +135,19 @@ QSize TPrintPreview::FormatSize(const QString& name) {
   return {};
 }
 
-void TPrintPreview::ComboBox1Change() {
-  const QSize size = FormatSize(ComboBox1->currentText());
+void TPrintPreview::FormatChanged() {
+  const QSize size = FormatSize(FormatBox->currentText());
   if (size.isEmpty()) return;
-  NumberBox3->setValue(size.width());
-  NumberBox4->setValue(size.height());
+  PaperWidthBox->setValue(size.width());
+  PaperHeightBox->setValue(size.height());
 }
 
-void TPrintPreview::NumberBox1Change() {
-  const QSize paper(NumberBox3->value(), NumberBox4->value());
-  Rectangle1->resize(paper);
-  Rectangle2->resize(paper);
+void TPrintPreview::PaperChanged() {
+  const QSize paper(PaperWidthBox->value(), PaperHeightBox->value());
+  Paper->resize(paper);
+  PaperShadow->resize(paper);
   Preview->resize(paper);
-  if (QWidget* page = Rectangle1->parentWidget()) page->resize(paper + QSize(9 + 7 + 9, 8 + 8 + 8));
+  if (QWidget* page = Paper->parentWidget()) page->resize(paper + QSize(9 + 7 + 9, 8 + 8 + 8));
   Preview->update();
 }
 
@@ -155,8 +155,8 @@ bool TPrintPreview::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Preview && event->type() == QEvent::Paint) {
     QPainter painter(Preview);
     TQPainterCanvas canvas(painter);
-    DrawPrintPreview(fEngine, canvas, NumberBox1->value(), NumberBox2->value(), NumberBox3->value(),
-                     NumberBox4->value(), MillimetresPerViewPixel());
+    DrawPrintPreview(fEngine, canvas, LeftMarginBox->value(), TopMarginBox->value(), PaperWidthBox->value(),
+                     PaperHeightBox->value(), MillimetresPerViewPixel());
     return true;
   }
   return QDialog::eventFilter(watched, event);
@@ -167,7 +167,7 @@ bool TPrintPreview::ExecPrintDialog(QPrinter& printer) {
   return dialog.exec() == QDialog::Accepted;
 }
 
-void TPrintPreview::Button2Click() {
+void TPrintPreview::Print() {
   QPrinter printer(QPrinter::HighResolution);
   // The paper shown in the preview is the one printed, unless the print dialog changes it.
   ApplyPaper(printer);
@@ -175,7 +175,8 @@ void TPrintPreview::Button2Click() {
     const double zoom = fEngine.GetZoom();
     const double scale = MillimetresPerViewPixel();
     try {
-      PrintDocument(fEngine, printer, NumberBox1->value() / scale / zoom, NumberBox2->value() / scale / zoom, scale);
+      PrintDocument(fEngine, printer, LeftMarginBox->value() / scale / zoom, TopMarginBox->value() / scale / zoom,
+                    scale);
     } catch (const std::exception& error) {
       ShowMessage(QString::fromLocal8Bit(error.what()));
     }
@@ -185,8 +186,8 @@ void TPrintPreview::Button2Click() {
 
 double TPrintPreview::MillimetresPerViewPixel() const {
   if (!FitToPage->isChecked()) return kMillimetresPerViewPixel;
-  const double fit =
-      FitToPageScale(fEngine, NumberBox1->value(), NumberBox2->value(), NumberBox3->value(), NumberBox4->value());
+  const double fit = FitToPageScale(fEngine, LeftMarginBox->value(), TopMarginBox->value(), PaperWidthBox->value(),
+                                    PaperHeightBox->value());
   return fit > 0 ? fit : kMillimetresPerViewPixel;
 }
 

@@ -15,15 +15,16 @@ class TPrintPreview : public QDialog {
  public:
   TPrintPreview(TDocument& engine, QWidget* parent = nullptr);
 
-  QComboBox* ComboBox1;
-  QSpinBox *NumberBox3, *NumberBox4, *NumberBox1, *NumberBox2;  // width, height, left, top (mm)
-  QPushButton *Button2, *Button3;
+  QComboBox* FormatBox;
+  QSpinBox *PaperWidthBox, *PaperHeightBox, *LeftMarginBox, *TopMarginBox;  // in millimetres
+  QPushButton *PrintButton, *CancelButton;
   QCheckBox* FitToPage;  // scales the drawing to fill the paper inside the margins
-  QWidget *Rectangle1, *Rectangle2, *Preview;
+  // The miniature: a sheet of paper on its shadow, and the drawing on the paper.
+  QWidget *Paper, *PaperShadow, *Preview;
 
-  void ComboBox1Change();
-  void NumberBox1Change();
-  void Button2Click();
+  void FormatChanged();
+  void PaperChanged();
+  void Print();
   // The length of a view pixel on paper: the fixed print scale, or the one that fits the page.
   double MillimetresPerViewPixel() const;
   // The paper formats of the format list, in millimetres.

@@ -11,17 +11,17 @@ TProgressDialog::TProgressDialog(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
   setWindowTitle(QStringLiteral("Progress..."));
   setFixedSize(334, 81);
-  Label1 = new QLabel;
-  ProgressBar1 = new QProgressBar;
-  ProgressBar1->setTextVisible(false);
+  MessageLabel = new QLabel;
+  ProgressBar = new QProgressBar;
+  ProgressBar->setTextVisible(false);
   auto* top = new QVBoxLayout(this);
-  top->addWidget(Label1);
-  top->addWidget(ProgressBar1);
+  top->addWidget(MessageLabel);
+  top->addWidget(ProgressBar);
 }
 
 void TProgressDialog::ShowProgress(int position, int maximum) {
-  ProgressBar1->setMaximum(maximum);
-  ProgressBar1->setValue(position);
+  ProgressBar->setMaximum(maximum);
+  ProgressBar->setValue(position);
   if (!isVisible()) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       move(screen->availableGeometry().center() - rect().center());
@@ -29,6 +29,6 @@ void TProgressDialog::ShowProgress(int position, int maximum) {
   }
 }
 
-void TProgressDialog::ShowProgressText(const QString& text) { Label1->setText(text); }
+void TProgressDialog::ShowProgressText(const QString& text) { MessageLabel->setText(text); }
 
 void TProgressDialog::HideProgress() { close(); }

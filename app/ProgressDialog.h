@@ -9,8 +9,8 @@ class QProgressBar;
 class TProgressDialog : public QWidget {
  public:
   explicit TProgressDialog(QWidget* parent = nullptr);
-  QProgressBar* ProgressBar1;
-  QLabel* Label1;
+  QProgressBar* ProgressBar;
+  QLabel* MessageLabel;
 
   void ShowProgress(int position, int maximum);
   void ShowProgressText(const QString& text);

@@ -16,28 +16,28 @@
 TScaleDialog::TScaleDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Scale to..."));
   setFixedSize(219, 94);
-  NumberBox1 = new QDoubleSpinBox;
-  NumberBox1->setRange(kMinimumScaleSize, kMaximumScaleSize);
-  NumberBox1->setDecimals(2);
-  NumberBox1->setValue(45);
-  Button1 = new QPushButton(QStringLiteral("OK"));
-  Button2 = new QPushButton(QStringLiteral("Cancel"));
-  Button1->setDefault(true);
+  SizeBox = new QDoubleSpinBox;
+  SizeBox->setRange(kMinimumScaleSize, kMaximumScaleSize);
+  SizeBox->setDecimals(2);
+  SizeBox->setValue(45);
+  OkButton = new QPushButton(QStringLiteral("OK"));
+  CancelButton = new QPushButton(QStringLiteral("Cancel"));
+  OkButton->setDefault(true);
   auto* row = new QHBoxLayout;
-  row->addWidget(NumberBox1);
+  row->addWidget(SizeBox);
   row->addWidget(new QLabel(QStringLiteral("pt")));
   auto* buttons = new QHBoxLayout;
-  buttons->addWidget(Button1);
-  buttons->addWidget(Button2);
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
   auto* top = new QVBoxLayout(this);
   top->addLayout(row);
   top->addLayout(buttons);
-  connect(Button1, &QPushButton::clicked, this, &TScaleDialog::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+  connect(OkButton, &QPushButton::clicked, this, &TScaleDialog::RescaleAndClose);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TScaleDialog::Button1Click() {
-  if (OnRescale) OnRescale(static_cast<float>(NumberBox1->value()));
+void TScaleDialog::RescaleAndClose() {
+  if (OnRescale) OnRescale(static_cast<float>(SizeBox->value()));
   accept();
 }
 

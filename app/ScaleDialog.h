@@ -14,13 +14,13 @@ class TScaleDialog : public QDialog {
  public:
   explicit TScaleDialog(QWidget* parent = nullptr);
 
-  QDoubleSpinBox* NumberBox1;
-  QPushButton* Button1;
-  QPushButton* Button2;
+  QDoubleSpinBox* SizeBox;
+  QPushButton* OkButton;
+  QPushButton* CancelButton;
   // The main window's RescaleByValue.
   std::function<void(float)> OnRescale;
 
-  void Button1Click();
+  void RescaleAndClose();
 };
 
 // The smallest and largest size that the scale commands accept.

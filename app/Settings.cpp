@@ -19,8 +19,8 @@ void EnableSettings(TMainWindow& window, const QString& file) {
   // Named in full, as the recent documents are: the application has no organisation name.
   Store() = file.isEmpty() ? std::make_unique<QSettings>(QStringLiteral("Tessaro"), QStringLiteral("Tessaro"))
                            : std::make_unique<QSettings>(file, QSettings::IniFormat);
-  window.OptionForm->RestoreSettings();
-  window.Textform->RestoreSettings();
+  window.OptionsDialog->RestoreSettings();
+  window.TextDialog->RestoreSettings();
 }
 
 void ForgetSettings() { Store().reset(); }

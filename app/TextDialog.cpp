@@ -44,12 +44,12 @@ void Place(TGroup& g, double scale, double dx, double dy) {
 TTextDialog::TTextDialog(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Insert text..."));
   setFixedSize(489, 256);
-  Memo1 = new QPlainTextEdit;
-  QFont f = Memo1->font();
+  TextEdit = new QPlainTextEdit;
+  QFont f = TextEdit->font();
   f.setPointSize(12);
-  Memo1->setFont(f);
-  cb_Font = new QComboBox;
-  cb_Font->addItems({QStringLiteral("Times New Roman"), QStringLiteral("Transliteration")});
+  TextEdit->setFont(f);
+  FontBox = new QComboBox;
+  FontBox->addItems({QStringLiteral("Times New Roman"), QStringLiteral("Transliteration")});
   SizeBox = new QDoubleSpinBox;
   SizeBox->setRange(1, 100000);
   SizeBox->setDecimals(1);
@@ -57,23 +57,23 @@ TTextDialog::TTextDialog(QWidget* parent) : QDialog(parent) {
   MissingLabel = new QLabel;
   MissingLabel->setStyleSheet(QStringLiteral("color: #b00000"));
   MissingLabel->setWordWrap(true);
-  Button1 = new QPushButton(QStringLiteral("Insert"));
-  Button2 = new QPushButton(QStringLiteral("Cancel"));
+  InsertButton = new QPushButton(QStringLiteral("Insert"));
+  CancelButton = new QPushButton(QStringLiteral("Cancel"));
   auto* bar = new QHBoxLayout;
-  bar->addWidget(cb_Font);
+  bar->addWidget(FontBox);
   bar->addWidget(new QLabel(QStringLiteral("Size")));
   bar->addWidget(SizeBox);
   bar->addStretch();
-  bar->addWidget(Button1);
-  bar->addWidget(Button2);
+  bar->addWidget(InsertButton);
+  bar->addWidget(CancelButton);
   auto* top = new QVBoxLayout(this);
-  top->addWidget(Memo1, 1);
+  top->addWidget(TextEdit, 1);
   top->addWidget(MissingLabel);
   top->addLayout(bar);
-  connect(Button1, &QPushButton::clicked, this, &TTextDialog::Button1Click);
-  connect(Button2, &QPushButton::clicked, this, &TTextDialog::Button2Click);
-  connect(Memo1, &QPlainTextEdit::textChanged, this, &TTextDialog::ShowMissing);
-  connect(cb_Font, &QComboBox::currentIndexChanged, this, [this] {
+  connect(InsertButton, &QPushButton::clicked, this, &TTextDialog::InsertText);
+  connect(CancelButton, &QPushButton::clicked, this, &TTextDialog::Cancel);
+  connect(TextEdit, &QPlainTextEdit::textChanged, this, &TTextDialog::ShowMissing);
+  connect(FontBox, &QComboBox::currentIndexChanged, this, [this] {
     // Until a size is chosen the box shows the letters' own size, which differs between fonts.
     if (!fSizeChosen && StoredCapitalHeight() > 0) SetSize(StoredCapitalHeight());
     ShowMissing();
@@ -90,7 +90,7 @@ void TTextDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (!fSizeChosen && StoredCapitalHeight() > 0) SetSize(StoredCapitalHeight());
   ShowMissing();
-  Memo1->setFocus();
+  TextEdit->setFocus();
 }
 
 void TTextDialog::RestoreSettings() {
@@ -111,12 +111,12 @@ void TTextDialog::SetSize(double size) {
 }
 
 double TTextDialog::StoredCapitalHeight() const {
-  TMainWindow* main = Mainform();
+  TMainWindow* main = MainWindow();
   if (!main) return 0;
   TDocument& e = main->Engine();
   // The capital H: itself in the serif, "*h" in the transliteration font, where H is ḥ.
   const QString name =
-      FontOf(cb_Font) == TGlyphFont::Transliteration ? QStringLiteral("tti_*h") : QStringLiteral("tnr_H");
+      FontOf(FontBox) == TGlyphFont::Transliteration ? QStringLiteral("tti_*h") : QStringLiteral("tnr_H");
   if (e.GetLibraryItemIndex(name) < 0) return 0;
   e.LoadLibraryThumbByName(name);
   double top = INFINITY, bottom = -INFINITY;
@@ -130,10 +130,10 @@ double TTextDialog::StoredCapitalHeight() const {
 }
 
 QStringList TTextDialog::MissingCharacters() const {
-  TMainWindow* main = Mainform();
+  TMainWindow* main = MainWindow();
   if (!main) return {};
   TDocument& e = main->Engine();
-  return MissingGlyphs(Memo1->toPlainText(), FontOf(cb_Font),
+  return MissingGlyphs(TextEdit->toPlainText(), FontOf(FontBox),
                        [&e](const QString& name) { return e.GetLibraryItemIndex(name) >= 0; });
 }
 
@@ -144,10 +144,10 @@ void TTextDialog::ShowMissing() {
                                             : QStringLiteral("No sign for ") + described.join(QStringLiteral(", ")));
 }
 
-void TTextDialog::Button1Click() {
-  TMainWindow& main = *Mainform();
+void TTextDialog::InsertText() {
+  TMainWindow& main = *MainWindow();
   TDocument& e = main.Engine();
-  const TGlyphFont font = FontOf(cb_Font);
+  const TGlyphFont font = FontOf(FontBox);
   const QStringList missing = MissingCharacters();
   const double capital = StoredCapitalHeight();
   // Until a size is chosen, the letters keep the size the library stores.
@@ -158,7 +158,7 @@ void TTextDialog::Button1Click() {
   e.SetZoom(1);
   // The lines are laid out from the origin, one group each, and then placed as one block.
   const std::size_t firstLine = e.Objects.size();
-  const QString text = Memo1->toPlainText().normalized(QString::NormalizationForm_C);
+  const QString text = TextEdit->toPlainText().normalized(QString::NormalizationForm_C);
   const QStringList lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
   double y = 0;
   for (const QString& line : lines) {
@@ -193,7 +193,7 @@ void TTextDialog::Button1Click() {
   QRectF block;
   for (std::size_t g = firstLine; g < e.Objects.size(); ++g) block |= WorldExtent(*e.Objects[g]);
   double dx = e.ViewOffsetX / z, dy = e.ViewOffsetY / z;
-  if (!main.OptionForm->cb_InsertPoint->isChecked() && !block.isNull()) {
+  if (!main.OptionsDialog->InsertInCornerBox->isChecked() && !block.isNull()) {
     dx += main.Viewport->width() / 2.0 / z - block.center().x();
     dy += main.Viewport->height() / 2.0 / z - block.center().y();
   }
@@ -205,7 +205,7 @@ void TTextDialog::Button1Click() {
   for (std::size_t g = firstLine; g < e.Objects.size(); ++g) e.MarkLayer(static_cast<std::int32_t>(g));
   main.RepaintViewport();
   e.CreateRegions();
-  Memo1->clear();
+  TextEdit->clear();
   main.MoveActionExecute();
   accept();
   // Nothing is dropped silently: the characters that became gaps are named.
@@ -213,11 +213,11 @@ void TTextDialog::Button1Click() {
     QStringList described;
     for (const QString& c : missing) described << DescribeCharacter(c);
     main.ShowMessage(QStringLiteral("The font \"%1\" has no sign for %2; a gap stands in its place.")
-                         .arg(cb_Font->currentText(), described.join(QStringLiteral(", "))));
+                         .arg(FontBox->currentText(), described.join(QStringLiteral(", "))));
   }
 }
 
-void TTextDialog::Button2Click() {
-  Mainform()->MoveActionExecute();
+void TTextDialog::Cancel() {
+  MainWindow()->MoveActionExecute();
   reject();
 }

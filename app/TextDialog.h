@@ -13,17 +13,17 @@ class TTextDialog : public QDialog {
  public:
   explicit TTextDialog(QWidget* parent = nullptr);
 
-  QPlainTextEdit* Memo1;
-  QComboBox* cb_Font;
+  QPlainTextEdit* TextEdit;
+  QComboBox* FontBox;
   // The height of a capital letter, in drawing units; the signs are scaled to it.
   QDoubleSpinBox* SizeBox;
   // Names the characters of the text that the font has no sign for.
   QLabel* MissingLabel;
-  QPushButton* Button1;
-  QPushButton* Button2;
+  QPushButton* InsertButton;
+  QPushButton* CancelButton;
 
-  void Button1Click();
-  void Button2Click();
+  void InsertText();
+  void Cancel();
   // The size the remembered settings hold, or else the letters' own size in the library.
   void RestoreSettings();
 

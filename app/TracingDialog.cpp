@@ -60,7 +60,7 @@ void ScrollTogether(QScrollBar* source, QScrollBar* preview) {
                    [source, preview] { preview->setValue(source->value()); });
 }
 
-QScrollArea* ScrollBoxFor(QWidget* box) {
+QScrollArea* ScrollAreaFor(QWidget* box) {
   auto* area = new QScrollArea;
   area->setWidget(box);
   area->setWidgetResizable(false);
@@ -77,27 +77,27 @@ TTracingDialog::TTracingDialog(TDocument& engine, QWidget* parent) : QDialog(par
   left->setMinimumWidth(161);
   left->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
   auto* controls = new QVBoxLayout(left);
-  cb_Method =
+  MethodBox =
       AddChoice(controls, QStringLiteral("Method"), {QStringLiteral("Classic"), QStringLiteral("Precise outlines")}, 0);
-  cb_Method->setToolTip(QStringLiteral("Precise outlines follow pixel edges and keep thin lines"));
+  MethodBox->setToolTip(QStringLiteral("Precise outlines follow pixel edges and keep thin lines"));
   // Editable, so that any threshold of the range can be typed as well as picked.
-  cb_Threshold = AddChoice(controls, QStringLiteral("Black and white threshold"),
+  ThresholdBox = AddChoice(controls, QStringLiteral("Black and white threshold"),
                            Numbers(MinThreshold, MaxThreshold) << AutoText, 8 - MinThreshold);
-  cb_Threshold->setEditable(true);
-  cb_Threshold->setInsertPolicy(QComboBox::NoInsert);
-  cb_Reduction = AddChoice(controls, QStringLiteral("Reduction"), Numbers(0, 20), 2);
-  cb_Minimum = AddChoice(controls, QStringLiteral("Smallest polygon"), Numbers(0, 10), 1);
-  cb_Denoise = AddChoice(controls, QStringLiteral("Denoising"),
+  ThresholdBox->setEditable(true);
+  ThresholdBox->setInsertPolicy(QComboBox::NoInsert);
+  ReductionBox = AddChoice(controls, QStringLiteral("Reduction"), Numbers(0, 20), 2);
+  SmallestPolygonBox = AddChoice(controls, QStringLiteral("Smallest polygon"), Numbers(0, 10), 1);
+  DenoiseBox = AddChoice(controls, QStringLiteral("Denoising"),
                          {QStringLiteral("No denoising"), QStringLiteral("Soft"), QStringLiteral("Middle"),
                           QStringLiteral("Hard"), QStringLiteral("Very hard")},
                          1);
   // The scales are shown in the user's locale so that they read back as the numbers they show.
   QStringList scales;
   for (int i = 5; i <= 15; ++i) scales << QLocale().toString(i / 10.0, 'f', 1);
-  cb_Scaling = AddChoice(controls, QStringLiteral("Scaling"), scales, 5);
-  cb_Transparent = new QCheckBox(QStringLiteral("Transparent background"));
-  cb_Transparent->setToolTip(QStringLiteral("No page rectangle under the trace, and holes stay empty"));
-  controls->addWidget(cb_Transparent);
+  ScalingBox = AddChoice(controls, QStringLiteral("Scaling"), scales, 5);
+  TransparentBox = new QCheckBox(QStringLiteral("Transparent background"));
+  TransparentBox->setToolTip(QStringLiteral("No page rectangle under the trace, and holes stay empty"));
+  controls->addWidget(TransparentBox);
   auto* zoomRow = new QHBoxLayout;
   ZoomOutButton = new QPushButton(QStringLiteral("-"));
   ZoomOutButton->setToolTip(QStringLiteral("Zoom out (Ctrl+wheel)"));
@@ -109,52 +109,52 @@ TTracingDialog::TTracingDialog(TDocument& engine, QWidget* parent) : QDialog(par
   zoomRow->addWidget(ZoomOutButton);
   zoomRow->addWidget(ZoomInButton);
   controls->addLayout(zoomRow);
-  Button2 = new QPushButton(QStringLiteral("Convert"));
-  Button3 = new QPushButton(QStringLiteral("Insert"));
-  ProgressBar1 = new QProgressBar;
-  ProgressBar1->setRange(0, 100);
-  ProgressBar1->setValue(0);
-  controls->addWidget(Button2);
-  controls->addWidget(Button3);
-  controls->addWidget(ProgressBar1);
+  ConvertButton = new QPushButton(QStringLiteral("Convert"));
+  InsertButton = new QPushButton(QStringLiteral("Insert"));
+  ProgressBar = new QProgressBar;
+  ProgressBar->setRange(0, 100);
+  ProgressBar->setValue(0);
+  controls->addWidget(ConvertButton);
+  controls->addWidget(InsertButton);
+  controls->addWidget(ProgressBar);
   controls->addStretch();
 
-  PaintBox1 = new QWidget;
-  PaintBox1->setCursor(Qt::CrossCursor);
-  PaintBox1->installEventFilter(this);
-  PaintBox2 = new QWidget;
-  PaintBox2->setAttribute(Qt::WA_TransparentForMouseEvents);
-  PaintBox2->installEventFilter(this);
-  ScrollBox1 = ScrollBoxFor(PaintBox1);
-  ScrollBox2 = ScrollBoxFor(PaintBox2);
+  SourceView = new QWidget;
+  SourceView->setCursor(Qt::CrossCursor);
+  SourceView->installEventFilter(this);
+  PreviewView = new QWidget;
+  PreviewView->setAttribute(Qt::WA_TransparentForMouseEvents);
+  PreviewView->installEventFilter(this);
+  SourceScroll = ScrollAreaFor(SourceView);
+  PreviewScroll = ScrollAreaFor(PreviewView);
   // The panes show the picture and its trace at the same place, so they scroll as one.
-  ScrollTogether(ScrollBox1->horizontalScrollBar(), ScrollBox2->horizontalScrollBar());
-  ScrollTogether(ScrollBox1->verticalScrollBar(), ScrollBox2->verticalScrollBar());
-  ScrollBox1->viewport()->installEventFilter(this);
-  ScrollBox2->viewport()->installEventFilter(this);
+  ScrollTogether(SourceScroll->horizontalScrollBar(), PreviewScroll->horizontalScrollBar());
+  ScrollTogether(SourceScroll->verticalScrollBar(), PreviewScroll->verticalScrollBar());
+  SourceScroll->viewport()->installEventFilter(this);
+  PreviewScroll->viewport()->installEventFilter(this);
 
   auto* columns = new QHBoxLayout;
   columns->addWidget(left);
-  columns->addWidget(ScrollBox1, 1);
-  columns->addWidget(ScrollBox2, 1);
-  Label1 = new QLabel(QStringLiteral("Ready to trace bitmap ..."));
+  columns->addWidget(SourceScroll, 1);
+  columns->addWidget(PreviewScroll, 1);
+  StatusLabel = new QLabel(QStringLiteral("Ready to trace bitmap ..."));
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(columns, 1);
-  layout->addWidget(Label1);
+  layout->addWidget(StatusLabel);
 
-  Timer1 = new QTimer(this);
-  Timer1->setInterval(100);
-  connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-  connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
+  ProgressPoll = new QTimer(this);
+  ProgressPoll->setInterval(100);
+  connect(ProgressPoll, &QTimer::timeout, this, [this] { PollConversion(); });
+  connect(ConvertButton, &QPushButton::clicked, this, [this] { Convert(); });
   // Precise outlines run no noise filter: the filters erase the thin lines they are for.
-  connect(cb_Method, &QComboBox::currentIndexChanged, this,
-          [this](int method) { cb_Denoise->setEnabled(method == 0); });
-  connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+  connect(MethodBox, &QComboBox::currentIndexChanged, this,
+          [this](int method) { DenoiseBox->setEnabled(method == 0); });
+  connect(InsertButton, &QPushButton::clicked, this, [this] { Insert(); });
   connect(ZoomInButton, &QPushButton::clicked, this, [this] { SetPaneZoom(fPaneZoom * 2); });
   connect(ZoomOutButton, &QPushButton::clicked, this, [this] { SetPaneZoom(fPaneZoom / 2); });
-  for (QComboBox* box : {cb_Method, cb_Threshold, cb_Reduction, cb_Minimum, cb_Denoise})
+  for (QComboBox* box : {MethodBox, ThresholdBox, ReductionBox, SmallestPolygonBox, DenoiseBox})
     connect(box, &QComboBox::currentTextChanged, this, [this] { SaveSettings(); });
-  connect(cb_Transparent, &QCheckBox::toggled, this, [this] {
+  connect(TransparentBox, &QCheckBox::toggled, this, [this] {
     // A background photo is traced transparently by default; only a traced file's choice is kept.
     if (fBackground.isNull()) SaveSettings();
   });
@@ -186,22 +186,22 @@ void TTracingDialog::LoadSettings() {
   fLoadingSettings = true;
   settings->beginGroup(QStringLiteral("Tracing"));
   const QVariant method = settings->value(QStringLiteral("Method"));
-  if (method.isValid()) cb_Method->setCurrentIndex(method.toString() == QLatin1String("precise") ? 1 : 0);
+  if (method.isValid()) MethodBox->setCurrentIndex(method.toString() == QLatin1String("precise") ? 1 : 0);
   const QVariant threshold = settings->value(QStringLiteral("Threshold"));
   if (threshold.isValid()) {
     const QString text = threshold.toString();
     bool ok = false;
     const int value = text.toInt(&ok);
     if (text == AutoText || (ok && value >= MinThreshold && value <= MaxThreshold))
-      cb_Threshold->setCurrentIndex(text == AutoText ? cb_Threshold->count() - 1 : value - MinThreshold);
+      ThresholdBox->setCurrentIndex(text == AutoText ? ThresholdBox->count() - 1 : value - MinThreshold);
   }
-  PickText(cb_Reduction, settings->value(QStringLiteral("Reduction")));
-  PickText(cb_Minimum, settings->value(QStringLiteral("Minimum")));
+  PickText(ReductionBox, settings->value(QStringLiteral("Reduction")));
+  PickText(SmallestPolygonBox, settings->value(QStringLiteral("Minimum")));
   const QVariant denoise = settings->value(QStringLiteral("Denoise"));
   bool whole = false;
   const int level = denoise.toInt(&whole);
-  if (whole && level >= 0 && level < cb_Denoise->count()) cb_Denoise->setCurrentIndex(level);
-  if (fBackground.isNull()) cb_Transparent->setChecked(settings->value(QStringLiteral("Transparent"), false).toBool());
+  if (whole && level >= 0 && level < DenoiseBox->count()) DenoiseBox->setCurrentIndex(level);
+  if (fBackground.isNull()) TransparentBox->setChecked(settings->value(QStringLiteral("Transparent"), false).toBool());
   settings->endGroup();
   fLoadingSettings = false;
 }
@@ -211,22 +211,22 @@ void TTracingDialog::SaveSettings() const {
   const auto settings = OpenSettings(fSettingsFile);
   settings->beginGroup(QStringLiteral("Tracing"));
   settings->setValue(QStringLiteral("Method"),
-                     cb_Method->currentIndex() == 1 ? QStringLiteral("precise") : QStringLiteral("classic"));
+                     MethodBox->currentIndex() == 1 ? QStringLiteral("precise") : QStringLiteral("classic"));
   const int threshold = ThresholdValue();
   // A half-typed threshold is not kept; the last whole one stays.
   if (threshold == AutomaticThreshold)
     settings->setValue(QStringLiteral("Threshold"), AutoText);
   else if (threshold > 0)
     settings->setValue(QStringLiteral("Threshold"), QString::number(threshold));
-  settings->setValue(QStringLiteral("Reduction"), cb_Reduction->currentText());
-  settings->setValue(QStringLiteral("Minimum"), cb_Minimum->currentText());
-  settings->setValue(QStringLiteral("Denoise"), cb_Denoise->currentIndex());
-  if (fBackground.isNull()) settings->setValue(QStringLiteral("Transparent"), cb_Transparent->isChecked());
+  settings->setValue(QStringLiteral("Reduction"), ReductionBox->currentText());
+  settings->setValue(QStringLiteral("Minimum"), SmallestPolygonBox->currentText());
+  settings->setValue(QStringLiteral("Denoise"), DenoiseBox->currentIndex());
+  if (fBackground.isNull()) settings->setValue(QStringLiteral("Transparent"), TransparentBox->isChecked());
   settings->endGroup();
 }
 
 int TTracingDialog::ThresholdValue() const {
-  const QString text = cb_Threshold->currentText().trimmed();
+  const QString text = ThresholdBox->currentText().trimmed();
   if (text.compare(AutoText, Qt::CaseInsensitive) == 0) return AutomaticThreshold;
   bool ok = false;
   const int value = text.toInt(&ok);
@@ -235,9 +235,9 @@ int TTracingDialog::ThresholdValue() const {
 
 void TTracingDialog::SetPaneZoom(double zoom) {
   // The picture point in the middle of the pane stays there.
-  QScrollBar* h = ScrollBox1->horizontalScrollBar();
-  QScrollBar* v = ScrollBox1->verticalScrollBar();
-  const QSize view = ScrollBox1->viewport()->size();
+  QScrollBar* h = SourceScroll->horizontalScrollBar();
+  QScrollBar* v = SourceScroll->verticalScrollBar();
+  const QSize view = SourceScroll->viewport()->size();
   const QPointF middle = QPointF(h->value() + view.width() / 2.0, v->value() + view.height() / 2.0) / fPaneZoom;
   fPaneZoom = std::clamp(zoom, MinPaneZoom, MaxPaneZoom);
   SizePanes();
@@ -247,10 +247,10 @@ void TTracingDialog::SetPaneZoom(double zoom) {
 
 void TTracingDialog::SizePanes() {
   const QSize size = (QSizeF(SourcePicture.size()) * fPaneZoom).toSize();
-  PaintBox1->resize(size);
-  PaintBox2->resize(PreviewPicture.isNull() ? QSize() : size);
-  PaintBox1->update();
-  PaintBox2->update();
+  SourceView->resize(size);
+  PreviewView->resize(PreviewPicture.isNull() ? QSize() : size);
+  SourceView->update();
+  PreviewView->update();
 }
 
 QPoint TTracingDialog::PicturePoint(QPointF panePoint) const {
@@ -266,8 +266,8 @@ void TTracingDialog::EndBackground() {
   // The next showing traces a file again, with the file's own choice of background.
   if (fBackground.isNull()) return;
   fBackground = QImage();
-  const QSignalBlocker quiet(cb_Transparent);
-  cb_Transparent->setChecked(false);
+  const QSignalBlocker quiet(TransparentBox);
+  TransparentBox->setChecked(false);
   LoadSettings();
 }
 
@@ -275,8 +275,8 @@ void TTracingDialog::PrepareBackground(const QImage& picture, QPointF origin, do
   fBackground = picture;
   fOrigin = origin;
   fWorldPerPixel = worldPerPixel > 0 && std::isfinite(worldPerPixel) ? worldPerPixel : 1.0;
-  cb_Transparent->setChecked(true);
-  FormActivate();
+  TransparentBox->setChecked(true);
+  LoadPicture();
 }
 
 void TTracingDialog::TraceBackground(const QImage& picture, QPointF origin, double worldPerPixel) {
@@ -288,14 +288,14 @@ TTracingDialog::~TTracingDialog() = default;
 
 void TTracingDialog::showEvent(QShowEvent* event) {
   // Loaded here as well, since a window system may show the dialog without activating it.
-  FormActivate();
+  LoadPicture();
   fJustShown = true;
   QDialog::showEvent(event);
 }
 
 void TTracingDialog::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-    if (!fJustShown) FormActivate();
+    if (!fJustShown) LoadPicture();
     fJustShown = false;
   }
   QDialog::changeEvent(event);
@@ -310,7 +310,7 @@ void TTracingDialog::hideEvent(QHideEvent* event) {
   QDialog::hideEvent(event);
 }
 
-void TTracingDialog::FormActivate() {
+void TTracingDialog::LoadPicture() {
   PreviewPicture = QImage();
   QImageReader reader(FileName);
   QString failure;
@@ -342,15 +342,15 @@ void TTracingDialog::FormActivate() {
   SizePanes();
 }
 
-bool TTracingDialog::IsConverting() const { return Timer1->isActive(); }
+bool TTracingDialog::IsConverting() const { return ProgressPoll->isActive(); }
 
 double TTracingDialog::ScalingValue() const {
   bool ok = false;
-  const double value = QLocale().toDouble(cb_Scaling->currentText(), &ok);
+  const double value = QLocale().toDouble(ScalingBox->currentText(), &ok);
   return ok ? value : 1.0;
 }
 
-void TTracingDialog::Button2Click() {
+void TTracingDialog::Convert() {
   const int threshold = ThresholdValue();
   if (threshold == 0) {
     ShowMessage(QStringLiteral("The black and white threshold must be a whole number from %1 to %2, or Auto.")
@@ -358,26 +358,26 @@ void TTracingDialog::Button2Click() {
                     .arg(MaxThreshold));
     return;
   }
-  Timer1->start();
-  Button2->setEnabled(false);
+  ProgressPoll->start();
+  ConvertButton->setEnabled(false);
   // The worker fills the result list while it runs; nothing may read it until it is done.
-  Button3->setEnabled(false);
+  InsertButton->setEnabled(false);
   Tracer.reset();
   Tracer = std::make_unique<TTracer>();
   // Reports still queued when the result has been collected must not move the bar again.
   connect(
-      Tracer.get(), &TTracer::Progress, ProgressBar1,
+      Tracer.get(), &TTracer::Progress, ProgressBar,
       [this](int percent) {
-        if (IsConverting()) ProgressBar1->setValue(percent);
+        if (IsConverting()) ProgressBar->setValue(percent);
       },
       Qt::QueuedConnection);
-  Tracer->SetReduction(cb_Reduction->currentIndex());
-  Tracer->SetMethod(cb_Method->currentIndex() == 1 ? TTraceMethod::Precise : TTraceMethod::Classic);
+  Tracer->SetReduction(ReductionBox->currentIndex());
+  Tracer->SetMethod(MethodBox->currentIndex() == 1 ? TTraceMethod::Precise : TTraceMethod::Classic);
   Tracer->SetAutomaticThreshold(threshold == AutomaticThreshold);
   if (threshold != AutomaticThreshold) Tracer->SetThreshold(threshold);
   Tracer->SetScale(ScalingValue());
-  Tracer->SetDenoise(cb_Denoise->currentIndex());
-  Tracer->SetMinimumSize(cb_Minimum->currentIndex());
+  Tracer->SetDenoise(DenoiseBox->currentIndex());
+  Tracer->SetMinimumSize(SmallestPolygonBox->currentIndex());
   const int w = SourcePicture.width(), h = SourcePicture.height();
   if (SelStartX == SelEndX || SelStartY == SelEndY)
     Tracer->SetWindow(0, 0, w, h);
@@ -406,13 +406,13 @@ void TTracingDialog::Button2Click() {
 }
 
 void TTracingDialog::EndConversion() {
-  Timer1->stop();
-  Button2->setEnabled(true);
-  Button3->setEnabled(true);
-  ProgressBar1->setValue(0);
+  ProgressPoll->stop();
+  ConvertButton->setEnabled(true);
+  InsertButton->setEnabled(true);
+  ProgressBar->setValue(0);
 }
 
-void TTracingDialog::Timer1Timer() {
+void TTracingDialog::PollConversion() {
   if (!Tracer || !Tracer->IsReady()) return;
   EndConversion();
   if (!Tracer->GetError().isEmpty()) ShowMessage(Tracer->GetError());
@@ -447,15 +447,15 @@ void TTracingDialog::BuildPreview() {
   // In the threshold box's unit, tens of intensity, so that the user can pick it by hand.
   if (Tracer->IsAutomaticThreshold())
     status += QStringLiteral(", automatic threshold ") + QLocale().toString(Tracer->GetCut() / 10.0, 'f', 1);
-  Label1->setText(status);
-  Button2->setEnabled(true);
+  StatusLabel->setText(status);
+  ConvertButton->setEnabled(true);
 }
 
-void TTracingDialog::Button3Click() {
+void TTracingDialog::Insert() {
   if (!Tracer || IsConverting() || Tracer->GetObjectCount() <= 0) return;
   const bool overPhoto = !fBackground.isNull();
   TTracedGroupOptions options;
-  options.Transparent = cb_Transparent->isChecked();
+  options.Transparent = TransparentBox->isChecked();
   if (overPhoto) {
     options.Placement.OverPicture = true;
     options.Placement.Origin = fOrigin;
@@ -486,22 +486,22 @@ void TTracingDialog::Button3Click() {
 }
 
 bool TTracingDialog::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Wheel && (watched == ScrollBox1->viewport() || watched == ScrollBox2->viewport())) {
+  if (event->type() == QEvent::Wheel && (watched == SourceScroll->viewport() || watched == PreviewScroll->viewport())) {
     auto* wheel = static_cast<QWheelEvent*>(event);
     if (!(wheel->modifiers() & Qt::ControlModifier)) return QDialog::eventFilter(watched, event);
     if (wheel->angleDelta().y() != 0) SetPaneZoom(wheel->angleDelta().y() > 0 ? fPaneZoom * 2 : fPaneZoom / 2);
     return true;
   }
-  if (watched == PaintBox2 && event->type() == QEvent::Paint) {
-    QPainter painter(PaintBox2);
+  if (watched == PreviewView && event->type() == QEvent::Paint) {
+    QPainter painter(PreviewView);
     painter.scale(fPaneZoom, fPaneZoom);
     painter.drawImage(0, 0, PreviewPicture);
     return true;
   }
-  if (watched != PaintBox1) return QDialog::eventFilter(watched, event);
+  if (watched != SourceView) return QDialog::eventFilter(watched, event);
   const auto type = event->type();
   if (type == QEvent::Paint) {
-    QPainter painter(PaintBox1);
+    QPainter painter(SourceView);
     painter.scale(fPaneZoom, fPaneZoom);
     painter.drawImage(0, 0, SourcePicture);
     QPen pen(QColor(255, 0, 0), 1, Qt::DashLine);
@@ -533,7 +533,7 @@ bool TTracingDialog::eventFilter(QObject* watched, QEvent* event) {
   } else {
     return true;
   }
-  PaintBox1->update();
+  SourceView->update();
   return true;
 }
 

@@ -26,16 +26,17 @@ class TTracingDialog : public QDialog {
   TTracingDialog(TDocument& engine, QWidget* parent = nullptr);
   ~TTracingDialog() override;
 
-  QComboBox *cb_Threshold, *cb_Reduction, *cb_Minimum, *cb_Denoise, *cb_Scaling;
-  QComboBox* cb_Method;                       // "Classic" (the default) or "Precise outlines"
-  QCheckBox* cb_Transparent;                  // "Transparent background"
+  QComboBox *ThresholdBox, *ReductionBox, *SmallestPolygonBox, *DenoiseBox, *ScalingBox;
+  QComboBox* MethodBox;                       // "Classic" (the default) or "Precise outlines"
+  QCheckBox* TransparentBox;                  // "Transparent background"
   QPushButton *ZoomInButton, *ZoomOutButton;  // both panes zoom together
-  QPushButton *Button2, *Button3;             // "Convert", "Insert"
-  QProgressBar* ProgressBar1;
-  QLabel* Label1;
-  QWidget *PaintBox1, *PaintBox2;
-  QScrollArea *ScrollBox1, *ScrollBox2;
-  QTimer* Timer1;
+  QPushButton *ConvertButton, *InsertButton;
+  QProgressBar* ProgressBar;
+  QLabel* StatusLabel;
+  // The picture with its selection, and the trace beside it, each in its scroll area.
+  QWidget *SourceView, *PreviewView;
+  QScrollArea *SourceScroll, *PreviewScroll;
+  QTimer* ProgressPoll;  // collects the worker's result when it is done
 
   std::unique_ptr<TTracer> Tracer;
   QImage SourcePicture;
@@ -65,10 +66,10 @@ class TTracingDialog : public QDialog {
   void RememberSettings(const QString& settingsFile = QString());
 
   // Reloads the picture and selects all of it; runs whenever the dialog becomes active.
-  void FormActivate();
-  void Button2Click();  // Convert
-  void Timer1Timer();
-  void Button3Click();  // Insert
+  void LoadPicture();
+  void Convert();
+  void PollConversion();
+  void Insert();
   bool IsConverting() const;
   // The scale of the "Scaling" box, read in the user's locale; 1 when it is not a number.
   double ScalingValue() const;

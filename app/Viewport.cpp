@@ -24,13 +24,13 @@ constexpr std::int32_t kNowhere = -1000000000;
 constexpr int kLineStep = 20;
 }  // namespace
 
-TViewport::TViewport(TMainWindow* form) : QWidget(form), fForm(form) {
+TViewport::TViewport(TMainWindow* window) : QWidget(window), fWindow(window) {
   setMouseTracking(true);
   setAutoFillBackground(false);
   setFocusPolicy(Qt::ClickFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
 
-  fArea = new QWidget(form);
+  fArea = new QWidget(window);
   fHBar = new QScrollBar(Qt::Horizontal, fArea);
   fVBar = new QScrollBar(Qt::Vertical, fArea);
   for (QScrollBar* bar : {fHBar, fVBar}) {
@@ -58,14 +58,14 @@ void TViewport::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), Qt::white);
   {
     TQPainterCanvas canvas(painter);
-    fForm->fCanvas = &canvas;
+    fWindow->fCanvas = &canvas;
     try {
-      fForm->ViewportPaint(canvas);
+      fWindow->ViewportPaint(canvas);
     } catch (...) {
-      fForm->fCanvas = nullptr;
+      fWindow->fCanvas = nullptr;
       throw;
     }
-    fForm->fCanvas = nullptr;
+    fWindow->fCanvas = nullptr;
   }
   if (fGrid > 0) {
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -94,8 +94,8 @@ void TViewport::mousePressEvent(QMouseEvent* event) {
     }
     return;
   }
-  fForm->ViewportMouseDown(event->button(), static_cast<float>(p.x()), static_cast<float>(p.y()),
-                           event->globalPosition().toPoint(), event->modifiers());
+  fWindow->ViewportMouseDown(event->button(), static_cast<float>(p.x()), static_cast<float>(p.y()),
+                             event->globalPosition().toPoint(), event->modifiers());
 }
 
 void TViewport::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -103,8 +103,8 @@ void TViewport::mouseDoubleClickEvent(QMouseEvent* event) {
   // as a press like any other.
   const QPointF p = event->position();
   if (event->button() == Qt::LeftButton && ToolMode == InsertTool &&
-      (fForm->PolylineAction->isChecked() || fForm->PolygonAction->isChecked())) {
-    fForm->ViewportDoubleClick(static_cast<float>(p.x()), static_cast<float>(p.y()));
+      (fWindow->PolylineAction->isChecked() || fWindow->PolygonAction->isChecked())) {
+    fWindow->ViewportDoubleClick(static_cast<float>(p.x()), static_cast<float>(p.y()));
     return;
   }
   mousePressEvent(event);
@@ -120,7 +120,7 @@ void TViewport::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   fPointerInside = rect().contains(p.toPoint());
-  fForm->PaintBox1MouseMove(event->buttons(), static_cast<float>(p.x()), static_cast<float>(p.y()));
+  fWindow->ViewportMouseMove(event->buttons(), static_cast<float>(p.x()), static_cast<float>(p.y()));
 }
 
 void TViewport::mouseReleaseEvent(QMouseEvent* event) {
@@ -134,11 +134,11 @@ void TViewport::mouseReleaseEvent(QMouseEvent* event) {
       ScrollBy(0, 0);  // the regions and the hover, made once at the end of the drag
       // The pointer moved during the pan without the tool seeing it: the status bar's position
       // and the cursor catch up, as after any move.
-      fForm->PaintBox1MouseMove(event->buttons(), static_cast<float>(p.x()), static_cast<float>(p.y()));
+      fWindow->ViewportMouseMove(event->buttons(), static_cast<float>(p.x()), static_cast<float>(p.y()));
     }
     return;
   }
-  fForm->ViewportMouseUp(event->button(), static_cast<float>(p.x()), static_cast<float>(p.y()));
+  fWindow->ViewportMouseUp(event->button(), static_cast<float>(p.x()), static_cast<float>(p.y()));
 }
 
 void TViewport::wheelEvent(QWheelEvent* event) {
@@ -149,7 +149,7 @@ void TViewport::wheelEvent(QWheelEvent* event) {
     fZoomWheelRest += angle.y() != 0 ? angle.y() : angle.x();
     const int steps = fZoomWheelRest / 120;
     fZoomWheelRest -= steps * 120;
-    if (steps != 0) ZoomAbout(ZoomStep(fForm->TrackBar1->value(), steps), event->position());
+    if (steps != 0) ZoomAbout(ZoomStep(fWindow->ZoomPercentModel->value(), steps), event->position());
     return;
   }
   QPoint pixels = event->pixelDelta();
@@ -167,7 +167,7 @@ void TViewport::leaveEvent(QEvent* event) {
 }
 
 void TViewport::ScrollBy(int dx, int dy, bool regions) {
-  const TDocument& e = fForm->Engine();
+  const TDocument& e = fWindow->Engine();
   // What earlier small steps asked for beyond the shown offset still counts, so that a slow pan
   // at a high zoom moves at all.
   const QPoint rest = QPoint(e.ViewOffsetX, e.ViewOffsetY) == fShownOffset ? fOffsetRest : QPoint();
@@ -175,8 +175,8 @@ void TViewport::ScrollBy(int dx, int dy, bool regions) {
 }
 
 void TViewport::ScrollTo(int x, int y, bool regions) {
-  TDocument& e = fForm->Engine();
-  const double zoom = fForm->ViewZoom();
+  TDocument& e = fWindow->Engine();
+  const double zoom = fWindow->ViewZoom();
   // The drawing is placed by the engine's offset in whole world units; the tools' pixel offset is
   // that offset at this zoom, so the pointer and the drawing agree to a pixel. Above 100 % a
   // world unit is several pixels, and the view moves by whole units.
@@ -190,7 +190,7 @@ void TViewport::ScrollTo(int x, int y, bool regions) {
   e.SetZoom(zoom);
   e.SetOffset(ox, oy);
   // Text being typed in place stays on the spot of the drawing it was started at.
-  if (!fForm->Edit1->isHidden()) fForm->Edit1->move(fForm->Edit1->pos() - moved);
+  if (!fWindow->InPlaceTextEdit->isHidden()) fWindow->InPlaceTextEdit->move(fWindow->InPlaceTextEdit->pos() - moved);
   if (regions) {
     e.CreateRegions();
     RefreshHover();
@@ -206,15 +206,15 @@ int TViewport::ZoomStep(int percent, int steps) {
 }
 
 void TViewport::ZoomStepAboutCentre(int steps) {
-  ZoomAbout(ZoomStep(fForm->TrackBar1->value(), steps), QPointF(width() / 2.0, height() / 2.0));
+  ZoomAbout(ZoomStep(fWindow->ZoomPercentModel->value(), steps), QPointF(width() / 2.0, height() / 2.0));
 }
 
 void TViewport::ZoomAbout(int percent, QPointF at) {
-  QSlider* bar = fForm->TrackBar1;
+  QSlider* bar = fWindow->ZoomPercentModel;
   percent = std::clamp(percent, bar->minimum(), bar->maximum());
   if (percent == bar->value()) return;
-  TDocument& e = fForm->Engine();
-  const double from = fForm->ViewZoom(), to = percent / 100.0;
+  TDocument& e = fWindow->Engine();
+  const double from = fWindow->ViewZoom(), to = percent / 100.0;
   // The world point under `at`, as the tools convert it, is to stay under `at`. Steps at the same
   // spot with nothing moved in between keep the first step's point, so pixel rounding does not
   // make the drawing creep under the pointer.
@@ -238,7 +238,7 @@ void TViewport::ZoomAbout(int percent, QPointF at) {
 void TViewport::ZoomToFit() {
   double left, top, right, bottom;
   if (!WorldExtent(left, top, right, bottom)) return;
-  QSlider* bar = fForm->TrackBar1;
+  QSlider* bar = fWindow->ZoomPercentModel;
   // A small border keeps the outermost strokes off the view's edge.
   const double border = 16;
   const double w = std::max(right - left, 1e-6), h = std::max(bottom - top, 1e-6);
@@ -247,14 +247,14 @@ void TViewport::ZoomToFit() {
   const double zoom = percent / 100.0;
   const int x = RoundToInt((left + right) / 2 * zoom - width() / 2.0);
   const int y = RoundToInt((top + bottom) / 2 * zoom - height() / 2.0);
-  TDocument& e = fForm->Engine();
+  TDocument& e = fWindow->Engine();
   e.SetOffset(RoundToInt(-x / zoom), RoundToInt(-y / zoom));
   bar->setValue(percent);
   ScrollTo(x, y);
 }
 
 bool TViewport::WorldExtent(double& left, double& top, double& right, double& bottom) {
-  TDocument& e = fForm->Engine();
+  TDocument& e = fWindow->Engine();
   const std::int32_t count = e.GetObjectCount();
   // Measuring walks every vertex; the result holds until the drawing changes.
   if (!fExtentValid || fExtentState != e.GetState() || fExtentCount != count) {
@@ -300,8 +300,8 @@ bool TViewport::WorldExtent(double& left, double& top, double& right, double& bo
 }
 
 void TViewport::FollowView() {
-  const TDocument& e = fForm->Engine();
-  const double zoom = fForm->ViewZoom();
+  const TDocument& e = fWindow->Engine();
+  const double zoom = fWindow->ViewZoom();
   double left = 0, top = 0, right = 0, bottom = 0;
   if (!WorldExtent(left, top, right, bottom)) left = top = right = bottom = 0;
   // The bars span the drawing and one view beyond it on each side; a view panned further out
@@ -322,7 +322,7 @@ void TViewport::BarMoved() {
 }
 
 void TViewport::RefreshHover() {
-  TDocument& e = fForm->Engine();
+  TDocument& e = fWindow->Engine();
   const std::int32_t before = e.GetLayerID();
   if (fPointerInside && e.RenderEffectsAllowed())
     e.RenderEffects(RoundToInt(fPointer.x()), RoundToInt(fPointer.y()));
@@ -338,7 +338,7 @@ void TViewport::DrawingChanged() {
 
 void TViewport::DrawingReplaced() {
   fExtentValid = false;
-  TDocument& e = fForm->Engine();
+  TDocument& e = fWindow->Engine();
   const std::int32_t before = e.GetLayerID();
   e.RenderEffects(kNowhere, kNowhere);
   if (before != -1) update();

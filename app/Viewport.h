@@ -1,4 +1,4 @@
-// The viewport: a white paint box that draws the document and hands pointer events to the window.
+// The viewport: a white widget that draws the document and hands pointer events to the window.
 // Beside it sit two scroll bars; they show and set the engine's view offsets, never keep their own.
 #pragma once
 
@@ -11,7 +11,7 @@ class TMainWindow;
 
 class TViewport : public QWidget {
  public:
-  explicit TViewport(TMainWindow* form);
+  explicit TViewport(TMainWindow* window);
 
   // The snapping grid overlay: 0 hides it.
   void SetGrid(int spacing);
@@ -61,7 +61,7 @@ class TViewport : public QWidget {
   bool WorldExtent(double& left, double& top, double& right, double& bottom);
   void BarMoved();
 
-  TMainWindow* fForm;
+  TMainWindow* fWindow;
   int fGrid = 0;
   QWidget* fArea;
   QScrollBar* fHBar;

@@ -150,39 +150,39 @@ void TMainWindow::ViewportMouseDown(Qt::MouseButton button, float x, float y, co
       ContextClick = true;
       if (worldID == -1) {
         UpdateActions();
-        ShowPopup(EditPopupMenu2, globalPos);
+        ShowPopup(CanvasMenu, globalPos);
       }
       if (worldID == 1) {
-        if ((objectID != -1 || vertexID != -1) && e.IsEditable(groupID)) ShowPopup(PopupMenu1, globalPos);
+        if ((objectID != -1 || vertexID != -1) && e.IsEditable(groupID)) ShowPopup(VertexMenu, globalPos);
         if (groupID != -1 && !e.IsEditable(groupID)) {
           const bool marked = e.MarkedLayersExist();
-          for (QAction* item : EditPopupFirstItems) item->setEnabled(marked);
-          ShowPopup(EditPopupMenu, globalPos);
+          for (QAction* item : GroupMenuSelectionItems) item->setEnabled(marked);
+          ShowPopup(GroupMenu, globalPos);
         }
       }
     }
     if ((PolylineAction->isChecked() || PolygonAction->isChecked()) && ToolMode == InsertTool) {
       if (left) {
         e.AddInsertObjectVertex((MouseX + fEngine->ViewOffsetX) / zoom, (MouseY + fEngine->ViewOffsetY) / zoom, 0);
-        Label3->setText(DrawingHint(e));
+        StatusText->setText(DrawingHint(e));
       }
       if (right) {
         FinishDrawing(true);
         MoveActionExecute();
       }
     }
-    if (!Edit1->isHidden() && left) FinishText();
+    if (!InPlaceTextEdit->isHidden() && left) FinishText();
     if (TextAction->isChecked() && ToolMode == InsertTool && left) {
-      Edit1->move(RoundToInt(x), RoundToInt(y));
-      Edit1->show();
-      Edit1->setText(QStringLiteral("Enter your text here ..."));
-      Edit1->selectAll();
-      e.SetText(Edit1->text());
-      Edit1->setFocus();
+      InPlaceTextEdit->move(RoundToInt(x), RoundToInt(y));
+      InPlaceTextEdit->show();
+      InPlaceTextEdit->setText(QStringLiteral("Enter your text here ..."));
+      InPlaceTextEdit->selectAll();
+      e.SetText(InPlaceTextEdit->text());
+      InPlaceTextEdit->setFocus();
       const double wx = (x + fEngine->ViewOffsetX) / zoom;
       const double wy = (y + fEngine->ViewOffsetY) / zoom;
       e.AddInsertObjectVertex(wx, wy, 0);
-      e.AddInsertObjectVertex(wx + Edit1->width() / zoom, wy + Edit1->height() / zoom, 0);
+      e.AddInsertObjectVertex(wx + InPlaceTextEdit->width() / zoom, wy + InPlaceTextEdit->height() / zoom, 0);
       MoveActionExecute();
     }
   } catch (...) {
@@ -198,7 +198,7 @@ void TMainWindow::ViewportDoubleClick(float, float) {
 
 void TMainWindow::FinishDrawing(bool addPointer) {
   TDocument& e = *fEngine;
-  if (IsDrawingHint(Label3->text())) Label3->setText(RestingStatusText());
+  if (IsDrawingHint(StatusText->text())) StatusText->setText(RestingStatusText());
   if (!DrawsLine(e)) return;
   if (addPointer) {
     const double zoom = ViewZoom();
@@ -218,14 +218,14 @@ void TMainWindow::FinishDrawing(bool addPointer) {
   AfterGeometryChange();
 }
 
-void TMainWindow::PaintBox1MouseMove(Qt::MouseButtons buttons, float x, float y) {
+void TMainWindow::ViewportMouseMove(Qt::MouseButtons buttons, float x, float y) {
   TDocument& e = *fEngine;
   CalculateCoordinates(RoundToInt(x), RoundToInt(y));
-  Label1->setText(QStringLiteral("X: %1").arg(MouseX));
-  Label2->setText(QStringLiteral("Y: %1").arg(MouseY));
+  StatusX->setText(QStringLiteral("X: %1").arg(MouseX));
+  StatusY->setText(QStringLiteral("Y: %1").arg(MouseY));
   // Tool bar hints take the status text while the pointer is over them; back over the drawing
   // it says again how to finish the line.
-  if (DrawsLine(e) && Label3->text() != DrawingHint(e)) Label3->setText(DrawingHint(e));
+  if (DrawsLine(e) && StatusText->text() != DrawingHint(e)) StatusText->setText(DrawingHint(e));
   if (e.RenderEffectsAllowed()) {
     // The engine repaints when the pointer comes onto a group; leaving one must repaint too.
     const std::int32_t hovered = e.GetLayerID();
@@ -317,9 +317,9 @@ void TMainWindow::EndPressStep() {
 }
 
 void TMainWindow::ShowPenWidthOf(std::int32_t groupID) {
-  const QSignalBlocker quiet(TrackBar2);
-  TrackBar2->setValue(std::clamp(RoundToInt(fEngine->GetObjectLineWidth(groupID) * 10), 1, 100));
-  Label9->setText(QLocale().toString(PenWidth(), 'f', 3));
+  const QSignalBlocker quiet(PenWidthSlider);
+  PenWidthSlider->setValue(std::clamp(RoundToInt(fEngine->GetObjectLineWidth(groupID) * 10), 1, 100));
+  PenWidthLabel->setText(QLocale().toString(PenWidth(), 'f', 3));
 }
 
 void TMainWindow::ViewportPaint(TCanvas& canvas) {
@@ -338,14 +338,14 @@ void TMainWindow::ViewportPaint(TCanvas& canvas) {
   e.Render();
 }
 
-void TMainWindow::Edit1Change() {
-  if (!Edit1->isHidden()) fEngine->SetText(Edit1->text());
+void TMainWindow::InPlaceTextChanged() {
+  if (!InPlaceTextEdit->isHidden()) fEngine->SetText(InPlaceTextEdit->text());
 }
 
 void TMainWindow::FinishText() {
-  if (Edit1->isHidden()) return;
+  if (InPlaceTextEdit->isHidden()) return;
   TDocument& e = *fEngine;
-  Edit1->hide();
+  InPlaceTextEdit->hide();
   e.UpdateUndoList();
   e.AddInsertObject();
   e.ClearInsertObject();

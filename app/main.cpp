@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
   window.EnableAutosave();
   window.EnableRecentFiles();
   EnableSettings(window);
-  dialogs.TracingForm->RememberSettings();
+  dialogs.TracingDialog->RememberSettings();
   if (!line.File.isEmpty()) {
     try {
       window.OpenDocument(QDir::current().absoluteFilePath(line.File));

@@ -19,10 +19,10 @@
 
 namespace {
 
-TMainWindow* gForm = nullptr;
+TMainWindow* gWindow = nullptr;
 
-TDocument& Engine() { return gForm->Engine(); }
-TViewport* View() { return gForm->Viewport; }
+TDocument& Engine() { return gWindow->Engine(); }
+TViewport* View() { return gWindow->Viewport; }
 
 void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
   QMouseEvent event(type, QPointF(p), QPointF(View()->mapToGlobal(p)), button, held, Qt::NoModifier);
@@ -38,7 +38,7 @@ void Wheel(int notches, Qt::KeyboardModifiers modifiers) {
 
 // A fresh document at zoom 10 %, offsets zero, nothing selected, regions made.
 void Reset() {
-  gForm->TrackBar1->setValue(10);
+  gWindow->ZoomPercentModel->setValue(10);
   TDocument& e = Engine();
   BuildBenchDocument(e);
   e.ViewOffsetX = e.ViewOffsetY = 0;
@@ -85,7 +85,8 @@ void BM_ZoomStep(benchmark::State& state) {
     notch = -notch;
     View()->repaint();
   }
-  if (gForm->TrackBar1->value() != 10 && gForm->TrackBar1->value() != 12) state.SkipWithError("the zoom did not step");
+  if (gWindow->ZoomPercentModel->value() != 10 && gWindow->ZoomPercentModel->value() != 12)
+    state.SkipWithError("the zoom did not step");
 }
 
 void BM_ScrollStep(benchmark::State& state) {
@@ -114,17 +115,17 @@ BENCHMARK(BM_ScrollStep)->Apply(Configure);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  TMainWindow form{QString()};
-  gForm = &form;
+  TMainWindow window{QString()};
+  gWindow = &window;
   // A viewport of about 1600 x 1000 pixels, more than the document's 1000 x 625 at 10 %.
-  form.resize(1900, 1100);
-  form.show();
+  window.resize(1900, 1100);
+  window.show();
   QApplication::processEvents();
   benchmark::AddCustomContext(
-      "viewport", QStringLiteral("%1 x %2").arg(form.Viewport->width()).arg(form.Viewport->height()).toStdString());
+      "viewport", QStringLiteral("%1 x %2").arg(window.Viewport->width()).arg(window.Viewport->height()).toStdString());
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  gForm = nullptr;
+  gWindow = nullptr;
   return 0;
 }

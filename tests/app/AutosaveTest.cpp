@@ -16,7 +16,7 @@ class AutosaveTest : public QObject {
   Q_OBJECT
 
   QTemporaryDir data, docs;
-  std::unique_ptr<TTestMainform> w;
+  std::unique_ptr<TTestMainWindow> w;
   TDocument* e = nullptr;
 
   QString Doc(const char* name) const { return docs.filePath(QString::fromLatin1(name)); }
@@ -52,7 +52,7 @@ class AutosaveTest : public QObject {
     return c;
   }
   void NewWindow() {
-    w = std::make_unique<TTestMainform>();
+    w = std::make_unique<TTestMainWindow>();
     w->show();
     w->EnableAutosave();
     e = &w->Engine();
@@ -127,11 +127,11 @@ class AutosaveTest : public QObject {
 
   void IntervalComesFromOptionsUnlessTheEnvironmentSetsIt() {
     QCOMPARE(w->Autosave()->Interval(), 120);
-    w->OptionForm->e_Autosave->setValue(0);
-    w->OptionForm->Button1Click();
+    w->OptionsDialog->AutosaveIntervalBox->setValue(0);
+    w->OptionsDialog->ApplyAndClose();
     QCOMPARE(w->Autosave()->Interval(), 0);
     qputenv("TESSARO_AUTOSAVE_SECONDS", "2");
-    w->OptionForm->Button1Click();
+    w->OptionsDialog->ApplyAndClose();
     QCOMPARE(w->Autosave()->Interval(), 2);
     qunsetenv("TESSARO_AUTOSAVE_SECONDS");
   }
@@ -140,7 +140,7 @@ class AutosaveTest : public QObject {
     Edit(10);
     QVERIFY(w->Autosave()->SaveNow());
     QVERIFY(w->Autosave()->Flush());
-    TTestMainform second;
+    TTestMainWindow second;
     second.EnableAutosave();
     second.RecoveryAnswer = TMainWindow::TRecoveryAnswer::Discard;
     second.OfferRecovery();

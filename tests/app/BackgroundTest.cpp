@@ -98,7 +98,7 @@ bool Run(const QString& program, const QStringList& args) {
   return true;
 }
 
-class TBackgroundWindow : public TTestMainform {
+class TBackgroundWindow : public TTestMainWindow {
  public:
   QString BackgroundName;
   QString ExecBackgroundDialog() override { return BackgroundName; }
@@ -127,7 +127,7 @@ class BackgroundTest : public QObject {
   void LoadPhoto(const QImage& photo, const QString& name) {
     if (!photo.isNull()) QVERIFY(photo.save(name));
     w->BackgroundName = name;
-    Trigger(*w, w->BackgroundAction);
+    Trigger(*w, w->LoadBackgroundAction);
     QVERIFY(!e->Background.IsEmpty());
   }
 
@@ -157,7 +157,7 @@ class BackgroundTest : public QObject {
     e = &w->Engine();
     v = w->Viewport;
     w->Answer = QMessageBox::No;  // New and Open drop the test's drawing unsaved
-    w->TrackBar1->setValue(50);
+    w->ZoomPercentModel->setValue(50);
   }
   void cleanup() {
     w.reset();
@@ -312,7 +312,7 @@ class BackgroundTest : public QObject {
     LoadPhoto(black, Path(QStringLiteral("black2.png")));
     QVERIFY(w->ShowBackgroundAction->isChecked());
     QCOMPARE(w->BackgroundOpacitySlider->value(), 0);
-    Trigger(*w, w->BackgroundClearAction);
+    Trigger(*w, w->ClearBackgroundAction);
     QCOMPARE(w->BackgroundOpacitySlider->value(), 100);
     QVERIFY(!w->TraceBackgroundAction->isEnabled());
   }
@@ -330,7 +330,7 @@ class BackgroundTest : public QObject {
     junk.write("\x89PNG\r\n\x1a\n but nothing after");
     junk.close();
     w->BackgroundName = junk.fileName();
-    Trigger(*w, w->BackgroundAction);
+    Trigger(*w, w->LoadBackgroundAction);
     QCOMPARE(w->Messages.size(), 1);
     QVERIFY(w->Messages[0].contains(QDir::toNativeSeparators(junk.fileName())));
     QCOMPARE(e->Background.File(), QFileInfo(Path(QStringLiteral("photo.png"))).absoluteFilePath());
@@ -342,7 +342,7 @@ class BackgroundTest : public QObject {
     photo.fill(Qt::white);
     LoadPhoto(photo, Path(QStringLiteral("photo.png")));
     w->ZoomFitAction->trigger();
-    QVERIFY(w->TrackBar1->value() != 50);
+    QVERIFY(w->ZoomPercentModel->value() != 50);
     const QRectF world = e->Background.WorldRect();
     const QPointF a = OnScreen(*e, world.topLeft()), b = OnScreen(*e, world.bottomRight());
     QVERIFY(a.x() >= 0 && a.y() >= 0 && b.x() <= v->width() && b.y() <= v->height());
@@ -412,7 +412,7 @@ class BackgroundTest : public QObject {
     Open(Path(QStringLiteral("plain.tsd")));
     QVERIFY(e->Background.IsEmpty());
     Open(Path(QStringLiteral("c/stela.tsd")));
-    Trigger(*w, w->BackgroundClearAction);
+    Trigger(*w, w->ClearBackgroundAction);
     SaveAs(Path(QStringLiteral("c/stela.tsd")));
     QVERIFY(!QFileInfo::exists(Path(QStringLiteral("c/stela.tsd.background"))));
   }
@@ -664,7 +664,7 @@ class BackgroundTest : public QObject {
     Wheel(v, {200, 200}, {0, -120});
     Wheel(v, {220, 180}, {0, 240}, Qt::ControlModifier);
     Wheel(v, {240, 160}, {0, -120}, Qt::ControlModifier);
-    const int zoom = w->TrackBar1->value(), ox = e->OffsetX, oy = e->OffsetY;
+    const int zoom = w->ZoomPercentModel->value(), ox = e->OffsetX, oy = e->OffsetY;
     const int groups = e->GetObjectCount();
     InstallDialogs(*w);
 
@@ -676,26 +676,26 @@ class BackgroundTest : public QObject {
     QTimer driver;
     driver.setInterval(50);
     connect(&driver, &QTimer::timeout, this, [&] {
-      auto* form = dynamic_cast<TTracingDialog*>(QApplication::activeModalWidget());
-      if (!form || inserted) return;
+      auto* tracing = dynamic_cast<TTracingDialog*>(QApplication::activeModalWidget());
+      if (!tracing || inserted) return;
       QPushButton *convert = nullptr, *insert = nullptr;
-      for (QPushButton* b : form->findChildren<QPushButton*>()) {
+      for (QPushButton* b : tracing->findChildren<QPushButton*>()) {
         if (b->text() == QStringLiteral("Convert")) convert = b;
         if (b->text() == QStringLiteral("Insert")) insert = b;
       }
       if (!convert || !insert) return;
       if (clock.elapsed() > 120000) {
         gaveUp = true;
-        form->reject();
+        tracing->reject();
         return;
       }
       if (!converting) {
-        form->cb_Method->setCurrentIndex(1);
-        form->cb_Threshold->setCurrentIndex(form->cb_Threshold->count() - 1);
+        tracing->MethodBox->setCurrentIndex(1);
+        tracing->ThresholdBox->setCurrentIndex(tracing->ThresholdBox->count() - 1);
         if (window) {
           // Photo pixels (150, 10) to (298, 195), wherever the pane's zoom puts them.
-          const double sx = form->PaintBox1->width() / 300.0, sy = form->PaintBox1->height() / 200.0;
-          Drag(form->PaintBox1, QPoint(RoundToInt(150 * sx), RoundToInt(10 * sy)),
+          const double sx = tracing->SourceView->width() / 300.0, sy = tracing->SourceView->height() / 200.0;
+          Drag(tracing->SourceView, QPoint(RoundToInt(150 * sx), RoundToInt(10 * sy)),
                QPoint(RoundToInt(298 * sx), RoundToInt(195 * sy)), 3);
         }
         converting = true;
@@ -711,7 +711,7 @@ class BackgroundTest : public QObject {
     QVERIFY(!gaveUp);
     QVERIFY(inserted);
     QVERIFY(e->GetObjectCount() > groups);
-    QCOMPARE(w->TrackBar1->value(), zoom);
+    QCOMPARE(w->ZoomPercentModel->value(), zoom);
     QCOMPARE(e->OffsetX, ox);
     QCOMPARE(e->OffsetY, oy);
 

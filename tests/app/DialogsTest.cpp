@@ -21,66 +21,66 @@
 class DialogsTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TTestMainform> w;
+  std::unique_ptr<TTestMainWindow> w;
   TDocument* e = nullptr;
 
  private slots:
   void init() {
-    w = std::make_unique<TTestMainform>();
+    w = std::make_unique<TTestMainWindow>();
     e = &w->Engine();
   }
   void cleanup() { w.reset(); }
 
   void SnapOptionAndGridSizeFollowEachOther() {
-    TOptionsDialog& o = *w->OptionForm;
-    o.cb_Snap->setChecked(true);
+    TOptionsDialog& o = *w->OptionsDialog;
+    o.SnapBox->setChecked(true);
     QCOMPARE(o.SnapSize->value(), 5);
     QCOMPARE(w->SnapGrid(), 5);
-    o.Button2->click();  // Cancel: snapping stays on, the overlay stays hidden
+    o.CancelButton->click();  // Cancel: snapping stays on, the overlay stays hidden
     QCOMPARE(w->SnapGrid(), 5);
     QCOMPARE(w->Viewport->Grid(), 0);
     o.SnapSize->setValue(10);
-    o.Button1->click();
+    o.OkButton->click();
     QCOMPARE(w->Viewport->Grid(), 10);
     o.SnapSize->setValue(0);
-    QVERIFY(!o.cb_Snap->isChecked());
-    o.Button1->click();
+    QVERIFY(!o.SnapBox->isChecked());
+    o.OkButton->click();
     QCOMPARE(w->Viewport->Grid(), 0);
   }
 
   void OptionsReachTheEngineOnOK() {
-    TOptionsDialog& o = *w->OptionForm;
-    o.cb_IgnoreFonts->click();
-    QVERIFY(!w->PrinterBox->isHidden());  // the font controls show at once
-    o.cb_InsertPoint->setChecked(false);
-    o.cb_HQRegions->setChecked(false);
+    TOptionsDialog& o = *w->OptionsDialog;
+    o.InternalFontsBox->click();
+    QVERIFY(!w->FontFamilyBox->isHidden());  // the font controls show at once
+    o.InsertInCornerBox->setChecked(false);
+    o.PreciseRegionsBox->setChecked(false);
     QVERIFY(e->IgnoreFontExport);
-    o.Button1->click();
+    o.OkButton->click();
     QVERIFY(!e->IgnoreFontExport);
     QVERIFY(!e->InsertPoint);
     QVERIFY(!e->RealtimeRegions);
-    o.cb_IgnoreFonts->click();
-    QVERIFY(w->PrinterBox->isHidden());
+    o.InternalFontsBox->click();
+    QVERIFY(w->FontFamilyBox->isHidden());
   }
 
   void ScaleDialogStartsAt45AndRefusesBelow4() {
-    QCOMPARE(w->ScaleForm->NumberBox1->value(), 45.0);
-    w->ScaleForm->NumberBox1->setValue(2);
-    QCOMPARE(w->ScaleForm->NumberBox1->value(), 4.0);
+    QCOMPARE(w->ScaleDialog->SizeBox->value(), 45.0);
+    w->ScaleDialog->SizeBox->setValue(2);
+    QCOMPARE(w->ScaleDialog->SizeBox->value(), 4.0);
   }
 
   void InfoBoxNamesTheVersionOnce() {
-    QCOMPARE(w->InfoForm->VersionLabel->text(), QStringLiteral("Version 1.9.3 for Linux 64 Bit"));
+    QCOMPARE(w->AboutDialog->VersionLabel->text(), QStringLiteral("Version 1.9.3 for Linux 64 Bit"));
   }
 
   void ProgressWindowShowsTheHostsCalls() {
     e->Host().ShowProgress(3, 10);
     e->Host().ShowProgressText(QStringLiteral("Progress : 30 %"));
-    QVERIFY(w->Progressform->isVisible());
-    QCOMPARE(w->Progressform->ProgressBar1->value(), 3);
-    QCOMPARE(w->Progressform->Label1->text(), QStringLiteral("Progress : 30 %"));
+    QVERIFY(w->ProgressDialog->isVisible());
+    QCOMPARE(w->ProgressDialog->ProgressBar->value(), 3);
+    QCOMPARE(w->ProgressDialog->MessageLabel->text(), QStringLiteral("Progress : 30 %"));
     e->Host().HideProgress();
-    QVERIFY(!w->Progressform->isVisible());
+    QVERIFY(!w->ProgressDialog->isVisible());
   }
 
   void RulingLinesForEveryMode_data() {
@@ -107,13 +107,13 @@ class DialogsTest : public QObject {
   }
 
   void LineWizardInsertsOneGroupAndOneUndoStep() {
-    TLineWizard& lw = *w->LineWizard;
-    lw.RadioButton2->setChecked(true);
-    lw.NumberBox1->setValue(30);
-    lw.NumberBox2->setValue(3);
-    lw.cb_Boxes->setChecked(false);
+    TLineWizard& lw = *w->LineWizardDialog;
+    lw.ColumnsButton->setChecked(true);
+    lw.LineCountBox->setValue(30);
+    lw.MaxGroupsBox->setValue(3);
+    lw.ThickLinesBox->setChecked(false);
     AddSquare(*e, 0, 0, 10);
-    lw.Button1->click();
+    lw.InsertButton->click();
     QCOMPARE(e->GetObjectCount(), 2);
     const TGroup& g = *e->Objects[1];
     QCOMPARE(g.GetChunksCount(), 31);

@@ -34,7 +34,7 @@ constexpr int LayerRounding = 2;
 class DragCacheTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TTestMainform> w;
+  std::unique_ptr<TTestMainWindow> w;
   TDocument* e = nullptr;
   TViewport* v = nullptr;
 
@@ -71,11 +71,11 @@ class DragCacheTest : public QObject {
 
  private slots:
   void init() {
-    w = std::make_unique<TTestMainform>();
+    w = std::make_unique<TTestMainWindow>();
     w->resize(900, 700);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->TrackBar1->setValue(50);  // zoom 0.5: a pointer pixel moves the selection two world units
+    w->ZoomPercentModel->setValue(50);  // zoom 0.5: a pointer pixel moves the selection two world units
     e = &w->Engine();
     v = w->Viewport;
     Document();
@@ -119,34 +119,36 @@ class DragCacheTest : public QObject {
   }
 
   void NothingStaleDuringDrag_data() {
-    QTest::addColumn<std::function<void(TTestMainform&, TDocument&)>>("change");
-    using F = std::function<void(TTestMainform&, TDocument&)>;
-    QTest::newRow("undo") << F([](TTestMainform& w, TDocument&) {
+    QTest::addColumn<std::function<void(TTestMainWindow&, TDocument&)>>("change");
+    using F = std::function<void(TTestMainWindow&, TDocument&)>;
+    QTest::newRow("undo") << F([](TTestMainWindow& w, TDocument&) {
       w.UpdateActions();
       w.UndoAction->trigger();
     });
-    QTest::newRow("zoom") << F([](TTestMainform& w, TDocument&) { w.TrackBar1->setValue(37); });
-    QTest::newRow("offsets") << F([](TTestMainform&, TDocument& e) { e.SetOffset(-70, 45); });
-    QTest::newRow("selection grows") << F([](TTestMainform&, TDocument& e) { e.MarkLayer(2); });
-    QTest::newRow("selection shrinks") << F([](TTestMainform&, TDocument& e) { e.UnMarkAllObjects(); });
-    QTest::newRow("style of the selection") << F([](TTestMainform&, TDocument& e) { e.SetBrushColor(0xff00ffffu); });
+    QTest::newRow("zoom") << F([](TTestMainWindow& w, TDocument&) { w.ZoomPercentModel->setValue(37); });
+    QTest::newRow("offsets") << F([](TTestMainWindow&, TDocument& e) { e.SetOffset(-70, 45); });
+    QTest::newRow("selection grows") << F([](TTestMainWindow&, TDocument& e) { e.MarkLayer(2); });
+    QTest::newRow("selection shrinks") << F([](TTestMainWindow&, TDocument& e) { e.UnMarkAllObjects(); });
+    QTest::newRow("style of the selection") << F([](TTestMainWindow&, TDocument& e) { e.SetBrushColor(0xff00ffffu); });
     QTest::newRow("style of an unmoved group")
-        << F([](TTestMainform&, TDocument& e) { e.Objects[3]->Objects[0]->Brush.Color = 0xffff00ffu; });
-    QTest::newRow("an unmoved group moved") << F([](TTestMainform&, TDocument& e) { e.Objects[2]->MoveAll(40, -30); });
-    QTest::newRow("a group deleted") << F([](TTestMainform&, TDocument& e) { e.Objects.erase(e.Objects.begin()); });
-    QTest::newRow("view size") << F([](TTestMainform& w, TDocument&) {
+        << F([](TTestMainWindow&, TDocument& e) { e.Objects[3]->Objects[0]->Brush.Color = 0xffff00ffu; });
+    QTest::newRow("an unmoved group moved")
+        << F([](TTestMainWindow&, TDocument& e) { e.Objects[2]->MoveAll(40, -30); });
+    QTest::newRow("a group deleted") << F([](TTestMainWindow&, TDocument& e) { e.Objects.erase(e.Objects.begin()); });
+    QTest::newRow("view size") << F([](TTestMainWindow& w, TDocument&) {
       w.resize(700, 560);
       QApplication::processEvents();
     });
-    QTest::newRow("a background photo placed") << F([](TTestMainform&, TDocument& e) {
+    QTest::newRow("a background photo placed") << F([](TTestMainWindow&, TDocument& e) {
       QImage photo(200, 150, QImage::Format_RGB32);
       photo.fill(QColor(240, 200, 120));
       e.Background.SetPicture(photo, QString(), QPointF(300, 50), 2);
     });
-    QTest::newRow("selection turned") << F([](TTestMainform&, TDocument& e) { e.Rotate(0.3, e.GetRotationCenter()); });
+    QTest::newRow("selection turned") << F(
+        [](TTestMainWindow&, TDocument& e) { e.Rotate(0.3, e.GetRotationCenter()); });
   }
   void NothingStaleDuringDrag() {
-    QFETCH(std::function<void(TTestMainform&, TDocument&)>, change);
+    QFETCH(std::function<void(TTestMainWindow&, TDocument&)>, change);
     const QPoint at(230, 80);
     MoveTo(v, at);
     Press(v, at);

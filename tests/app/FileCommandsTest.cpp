@@ -12,7 +12,7 @@
 class FileCommandsTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TTestMainform> w;
+  std::unique_ptr<TTestMainWindow> w;
   TDocument* e = nullptr;
   QTemporaryDir dir;
 
@@ -240,15 +240,15 @@ class FileCommandsTest : public QObject {
     for (int y = 5; y < 20; ++y)
       for (int x = 5; x < 20; ++x) picture.setPixel(x, y, 0xff000000u);
     QVERIFY(picture.save(Path("square.png")));
-    TTracingDialog form(*e, w.get());
-    form.SetZoomPercent = [this](int percent) { w->SetZoomPercent(percent); };
+    TTracingDialog tracing(*e, w.get());
+    tracing.SetZoomPercent = [this](int percent) { w->SetZoomPercent(percent); };
     bool traced = false;
     w->OpenPicture = [&](const QString& file) {
-      form.FileName = file;
-      form.FormActivate();
-      form.Button2Click();
-      QVERIFY(QTest::qWaitFor([&] { return !form.IsConverting(); }, 20000));
-      form.Button3Click();
+      tracing.FileName = file;
+      tracing.LoadPicture();
+      tracing.Convert();
+      QVERIFY(QTest::qWaitFor([&] { return !tracing.IsConverting(); }, 20000));
+      tracing.Insert();
       traced = true;
     };
     Edit(10);

@@ -39,22 +39,22 @@ int main(int argc, char* argv[]) {
     for (QAction* a : bar->actions())
       if (QWidget* b = bar->widgetForAction(a); b && !a->text().isEmpty())
         print(a->iconText().toLower().replace(QLatin1Char(' '), QLatin1Char('-')), b, b->rect().center());
-  QTabBar* tabs = w.TabControl1->tabBar();
+  QTabBar* tabs = w.SideTabs->tabBar();
   for (int i = 0; i < tabs->count(); ++i)
     print(QStringLiteral("tab-") + tabs->tabText(i), tabs, tabs->tabRect(i).center());
   TLibraryPanel& panel = *dialogs.LibraryPanel;
-  print(QStringLiteral("library-add"), panel.SpeedButton34, panel.SpeedButton34->rect().center());
+  print(QStringLiteral("library-add"), panel.AddSignButton, panel.AddSignButton->rect().center());
   if (!panel.Thumbnails.empty())
     print(QStringLiteral("thumbnail"), panel.Thumbnails[0], panel.Thumbnails[0]->rect().center());
   print(QStringLiteral("viewport"), w.Viewport, QPoint(0, 0));
   print(QStringLiteral("viewport-end"), w.Viewport, QPoint(w.Viewport->width(), w.Viewport->height()));
   // The hieroglyphic text line, on the Libraries tab.
-  const int tab = w.TabControl1->currentIndex();
+  const int tab = w.SideTabs->currentIndex();
   for (int i = 0; i < tabs->count(); ++i)
-    if (tabs->tabText(i) == QStringLiteral("Libraries")) w.TabControl1->setCurrentIndex(i);
+    if (tabs->tabText(i) == QStringLiteral("Libraries")) w.SideTabs->setCurrentIndex(i);
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   print(QStringLiteral("mdc-line"), panel.MdcEdit, panel.MdcEdit->rect().center());
-  w.TabControl1->setCurrentIndex(tab);
+  w.SideTabs->setCurrentIndex(tab);
   // Inside a dialog, from its corner, once it is laid out at its own size.
   const auto inDialog = [&](const QString& name, QWidget* dialog, const QWidget* widget) {
     const QPoint c = widget->mapTo(dialog, widget->rect().center());
@@ -64,25 +64,25 @@ int main(int argc, char* argv[]) {
     dialog->show();
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   };
-  laidOut(w.Textform);
-  inDialog(QStringLiteral("text-memo"), w.Textform, w.Textform->Memo1);
-  inDialog(QStringLiteral("text-font"), w.Textform, w.Textform->cb_Font);
-  inDialog(QStringLiteral("text-size"), w.Textform, w.Textform->SizeBox);
-  inDialog(QStringLiteral("text-insert"), w.Textform, w.Textform->Button1);
-  w.Textform->hide();
-  TTracingDialog& tracing = *dialogs.TracingForm;
+  laidOut(w.TextDialog);
+  inDialog(QStringLiteral("text-memo"), w.TextDialog, w.TextDialog->TextEdit);
+  inDialog(QStringLiteral("text-font"), w.TextDialog, w.TextDialog->FontBox);
+  inDialog(QStringLiteral("text-size"), w.TextDialog, w.TextDialog->SizeBox);
+  inDialog(QStringLiteral("text-insert"), w.TextDialog, w.TextDialog->InsertButton);
+  w.TextDialog->hide();
+  TTracingDialog& tracing = *dialogs.TracingDialog;
   laidOut(&tracing);
-  inDialog(QStringLiteral("tracing-method"), &tracing, tracing.cb_Method);
-  inDialog(QStringLiteral("tracing-threshold"), &tracing, tracing.cb_Threshold);
-  inDialog(QStringLiteral("tracing-transparent"), &tracing, tracing.cb_Transparent);
-  inDialog(QStringLiteral("tracing-convert"), &tracing, tracing.Button2);
-  inDialog(QStringLiteral("tracing-insert"), &tracing, tracing.Button3);
+  inDialog(QStringLiteral("tracing-method"), &tracing, tracing.MethodBox);
+  inDialog(QStringLiteral("tracing-threshold"), &tracing, tracing.ThresholdBox);
+  inDialog(QStringLiteral("tracing-transparent"), &tracing, tracing.TransparentBox);
+  inDialog(QStringLiteral("tracing-convert"), &tracing, tracing.ConvertButton);
+  inDialog(QStringLiteral("tracing-insert"), &tracing, tracing.InsertButton);
   tracing.hide();
   // Inside the options dialog, from its corner.
-  w.OptionForm->show();
+  w.OptionsDialog->show();
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
-  const QPoint fonts =
-      w.OptionForm->cb_IgnoreFonts->mapTo(w.OptionForm, QPoint(8, w.OptionForm->cb_IgnoreFonts->height() / 2));
+  const QPoint fonts = w.OptionsDialog->InternalFontsBox->mapTo(
+      w.OptionsDialog, QPoint(8, w.OptionsDialog->InternalFontsBox->height() / 2));
   out << "options-fonts " << fonts.x() << ' ' << fonts.y() << '\n';
   return 0;
 }

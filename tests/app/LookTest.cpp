@@ -95,7 +95,7 @@ QStringList CutLabels(QWidget& top) {
 class LookTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TTestMainform> w;
+  std::unique_ptr<TTestMainWindow> w;
   TDialogs dialogs{};
 
   void Settle() {
@@ -104,7 +104,7 @@ class LookTest : public QObject {
 
  private slots:
   void init() {
-    w = std::make_unique<TTestMainform>();
+    w = std::make_unique<TTestMainWindow>();
     dialogs = InstallDialogs(*w);
     w->resize(800, 600);
     w->show();
@@ -155,19 +155,19 @@ class LookTest : public QObject {
   void LibraryButtonsShowTheirHintsInTheStatusBar() {
     TLibraryPanel& panel = *dialogs.LibraryPanel;
     const std::pair<QToolButton*, const char*> cases[] = {
-        {panel.SpeedButton31, "Create a new library"},
-        {panel.SpeedButton24, "Load a Tessaro library"},
-        {panel.SpeedButton32, "Save a Tessaro library"},
-        {panel.SpeedButton34, "Add a sign to the library"},
-        {panel.SpeedButton35, "Delete the sign in the preview window from library"},
+        {panel.NewLibraryButton, "Create a new library"},
+        {panel.LoadLibraryButton, "Load a Tessaro library"},
+        {panel.SaveLibraryButton, "Save a Tessaro library"},
+        {panel.AddSignButton, "Add a sign to the library"},
+        {panel.DeleteSignButton, "Delete the sign in the preview window from library"},
     };
     for (const auto& [button, hint] : cases) {
       QEvent enter(QEvent::Enter);
       QApplication::sendEvent(button, &enter);
-      QCOMPARE(w->Label3->text(), QString::fromLatin1(hint));
+      QCOMPARE(w->StatusText->text(), QString::fromLatin1(hint));
       QEvent leave(QEvent::Leave);
       QApplication::sendEvent(button, &leave);
-      QCOMPARE(w->Label3->text(), TMainWindow::RestingStatusText());
+      QCOMPARE(w->StatusText->text(), TMainWindow::RestingStatusText());
     }
   }
 
@@ -180,21 +180,21 @@ class LookTest : public QObject {
   }
   void NoLabelIsCutOff() {
     QFETCH(QString, window);
-    TAddSignDialog sign(w->Engine(), dialogs.LibraryPanel->cb_Cats, w.get());
-    const QMap<QString, QWidget*> windows{{QStringLiteral("Options"), w->OptionForm},
-                                          {QStringLiteral("Info"), w->InfoForm},
-                                          {QStringLiteral("Line wizard"), w->LineWizard},
-                                          {QStringLiteral("Insert text"), w->Textform},
-                                          {QStringLiteral("Scale to"), w->ScaleForm},
-                                          {QStringLiteral("Progress"), w->Progressform},
+    TAddSignDialog sign(w->Engine(), dialogs.LibraryPanel->CategoryBox, w.get());
+    const QMap<QString, QWidget*> windows{{QStringLiteral("Options"), w->OptionsDialog},
+                                          {QStringLiteral("Info"), w->AboutDialog},
+                                          {QStringLiteral("Line wizard"), w->LineWizardDialog},
+                                          {QStringLiteral("Insert text"), w->TextDialog},
+                                          {QStringLiteral("Scale to"), w->ScaleDialog},
+                                          {QStringLiteral("Progress"), w->ProgressDialog},
                                           {QStringLiteral("Save sign"), &sign},
-                                          {QStringLiteral("Bitmap tracing"), dialogs.TracingForm},
+                                          {QStringLiteral("Bitmap tracing"), dialogs.TracingDialog},
                                           {QStringLiteral("Preview"), dialogs.PrintPreview}};
     QWidget* top = windows.value(window, w.get());
-    if (window.startsWith(QStringLiteral("main"))) w->TabControl1->setCurrentIndex(window.endsWith("Format") ? 0 : 1);
+    if (window.startsWith(QStringLiteral("main"))) w->SideTabs->setCurrentIndex(window.endsWith("Format") ? 0 : 1);
     if (window.startsWith(QStringLiteral("Format with"))) {
-      w->OptionForm->cb_IgnoreFonts->click();  // the font controls show
-      w->TabControl1->setCurrentIndex(0);
+      w->OptionsDialog->InternalFontsBox->click();  // the font controls show
+      w->SideTabs->setCurrentIndex(0);
     }
     top->show();
     QVERIFY(QTest::qWaitForWindowExposed(top));
@@ -206,24 +206,24 @@ class LookTest : public QObject {
 
   // A text drawn with the text tool, in the window's font controls, at 100 %.
   void DrawText(const QString& text) {
-    w->OptionForm->cb_IgnoreFonts->setChecked(false);
+    w->OptionsDialog->InternalFontsBox->setChecked(false);
     w->SetZoomPercent(100);
     w->TextAction->trigger();
     Press(w->Viewport, QPoint(40, 40));
     Release(w->Viewport, QPoint(40, 40));
-    QVERIFY(w->Edit1->isVisible());
-    w->Edit1->setText(text);
-    QTest::keyClick(w->Edit1, Qt::Key_Return);
+    QVERIFY(w->InPlaceTextEdit->isVisible());
+    w->InPlaceTextEdit->setText(text);
+    QTest::keyClick(w->InPlaceTextEdit, Qt::Key_Return);
     QCOMPARE(w->Engine().GetObjectCount(), 1);
   }
 
   void TheFontBoxNamesTheFontOfNewTexts() {
-    const QString shown = w->PrinterBox->currentText();
+    const QString shown = w->FontFamilyBox->currentText();
     DrawText(QStringLiteral("nfr"));
     QCOMPARE(w->Engine().Objects.front()->Objects.front()->Font.Name, shown);
     // Another choice reaches the next text.
-    w->PrinterBox->setCurrentIndex(w->PrinterBox->currentIndex() == 0 ? 1 : 0);
-    QCOMPARE(w->Engine().InsertObject->Font.Name, w->PrinterBox->currentText());
+    w->FontFamilyBox->setCurrentIndex(w->FontFamilyBox->currentIndex() == 0 ? 1 : 0);
+    QCOMPARE(w->Engine().InsertObject->Font.Name, w->FontFamilyBox->currentText());
   }
 
   void PreviewDrawsTextsWhole() {

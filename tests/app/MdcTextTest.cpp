@@ -16,18 +16,18 @@
 class MdcTextTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TTestMainform> w;
+  std::unique_ptr<TTestMainWindow> w;
   TLibraryPanel* panel = nullptr;
   TDocument* e = nullptr;
 
  private slots:
   void init() {
-    w = std::make_unique<TTestMainform>();
+    w = std::make_unique<TTestMainWindow>();
     panel = InstallDialogs(*w).LibraryPanel;
     w->resize(1000, 800);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->TrackBar1->setValue(100);
+    w->ZoomPercentModel->setValue(100);
     e = &w->Engine();
     QVERIFY2(e->Signs.Count() > 1000, "the default library beside the editor is needed");
   }
@@ -116,7 +116,7 @@ class MdcTextTest : public QObject {
     QCOMPARE(panel->ResultNames, (QStringList{QStringLiteral("N5"), QStringLiteral("N6")}));
     QCOMPARE(panel->ResultCells.size(), std::size_t{2});
     QVERIFY(panel->ResultCells[0]->toolTip().startsWith(QStringLiteral("N5")));
-    QVERIFY(!panel->Rectangle22->isVisibleTo(panel));  // no sign of that exact name
+    QVERIFY(!panel->PreviewFrame->isVisibleTo(panel));  // no sign of that exact name
     QTest::keyClick(panel->SearchEdit, Qt::Key_Return);
     QCOMPARE(e->GetObjectCount(), 1);
     QCOMPARE(e->UndoList.size(), std::size_t{1});

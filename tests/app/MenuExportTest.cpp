@@ -15,7 +15,7 @@
 
 namespace {
 // A window whose export dialog answers with a name and a type (an index of ExportFilters()).
-class TExportWindow : public TTestMainform {
+class TExportWindow : public TTestMainWindow {
  public:
   QString ExportName;
   int ExportFilter = 0;
@@ -153,7 +153,7 @@ class MenuExportTest : public QObject {
                      {&TMainWindow::ZoomFitAction, "Ctrl+0"}};
     for (const auto& s : shortcuts) QCOMPARE((w.get()->*s.action)->shortcut().toString(), QString::fromLatin1(s.keys));
     // The clipboard export is named for what it does.
-    QCOMPARE(w->ExportEMFAction->text(), QStringLiteral("Copy as picture"));
+    QCOMPARE(w->CopyAsPictureAction->text(), QStringLiteral("Copy as picture"));
   }
 
   // The menu item runs the same command as the tool button and the key.

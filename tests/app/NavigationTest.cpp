@@ -39,7 +39,7 @@ Q_DECLARE_METATYPE(TNav)
 class NavigationTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TTestMainform> w;
+  std::unique_ptr<TTestMainWindow> w;
   TDocument* e = nullptr;
   TViewport* v = nullptr;
 
@@ -85,13 +85,13 @@ class NavigationTest : public QObject {
 
  private slots:
   void init() {
-    w = std::make_unique<TTestMainform>();
+    w = std::make_unique<TTestMainWindow>();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     e = &w->Engine();
     v = w->Viewport;
     w->Answer = QMessageBox::No;  // New and Open drop the test's drawing unsaved
-    w->TrackBar1->setValue(50);
+    w->ZoomPercentModel->setValue(50);
     MakeSigns();
   }
   void cleanup() { w.reset(); }
@@ -115,7 +115,7 @@ class NavigationTest : public QObject {
     QFETCH(bool, zooms);
     const QPoint mid(v->width() / 2 + 17, v->height() / 2 - 11);
     CheckBars();  // the view as the user sees it before navigating
-    const int x0 = e->ViewOffsetX, y0 = e->ViewOffsetY, zoom0 = w->TrackBar1->value();
+    const int x0 = e->ViewOffsetX, y0 = e->ViewOffsetY, zoom0 = w->ZoomPercentModel->value();
     switch (nav) {
       case TNav::Wheel:
         Wheel(v, mid, {0, -240});  // two notches down
@@ -129,11 +129,11 @@ class NavigationTest : public QObject {
         break;
       case TNav::CtrlWheelIn:
         Wheel(v, mid, {0, 120}, Qt::ControlModifier);
-        QVERIFY(w->TrackBar1->value() > zoom0);
+        QVERIFY(w->ZoomPercentModel->value() > zoom0);
         break;
       case TNav::CtrlWheelOut:
         Wheel(v, mid, {0, -240}, Qt::ControlModifier);
-        QVERIFY(w->TrackBar1->value() < zoom0);
+        QVERIFY(w->ZoomPercentModel->value() < zoom0);
         break;
       case TNav::Middle:
         MoveTo(v, {300, 300});
@@ -157,7 +157,7 @@ class NavigationTest : public QObject {
         break;
       case TNav::Full:
         w->Zoom100Action->trigger();
-        QCOMPARE(w->TrackBar1->value(), 100);
+        QCOMPARE(w->ZoomPercentModel->value(), 100);
         break;
       case TNav::PanTool:
         w->PanAction->trigger();
@@ -166,7 +166,7 @@ class NavigationTest : public QObject {
         Wheel(v, {100, 80}, {0, 120}, Qt::ControlModifier);
         break;
     }
-    QCOMPARE(w->TrackBar1->value() != zoom0, zooms);
+    QCOMPARE(w->ZoomPercentModel->value() != zoom0, zooms);
     CheckBars();
     QPoint at;
     const int k = DrawnSign(at);
@@ -193,7 +193,7 @@ class NavigationTest : public QObject {
     const double wx = (at.x() + e->ViewOffsetX) / 0.5, wy = (at.y() + e->ViewOffsetY) / 0.5;
     for (int i = 1; i < percents.size(); ++i) {
       Wheel(v, at, {0, 120 * notches}, Qt::ControlModifier);
-      QCOMPARE(w->TrackBar1->value(), percents[i]);
+      QCOMPARE(w->ZoomPercentModel->value(), percents[i]);
       const double z = w->ViewZoom();
       QCOMPARE(e->GetZoom(), z);
       // One view pixel of rounding, in world units; above 100 % the view moves by whole world
@@ -217,18 +217,18 @@ class NavigationTest : public QObject {
     const TRectF b = e->GetBounds();  // view pixels; width and height hold the largest x and y
     QVERIFY(b.Left >= 0 && b.Top >= 0 && b.Width() <= v->width() && b.Height() <= v->height());
     // Fit fills the view: one percent more would not fit.
-    const double more = (w->TrackBar1->value() + 1) / double(w->TrackBar1->value());
+    const double more = (w->ZoomPercentModel->value() + 1) / double(w->ZoomPercentModel->value());
     QVERIFY((b.Width() - b.Left) * more > v->width() - 32 || (b.Height() - b.Top) * more > v->height() - 32);
     const QPointF c(v->width() / 2.0, v->height() / 2.0);
     const double wx = (c.x() + e->ViewOffsetX) / w->ViewZoom();
     w->Zoom100Action->trigger();
-    QCOMPARE(w->TrackBar1->value(), 100);
+    QCOMPARE(w->ZoomPercentModel->value(), 100);
     QVERIFY(std::abs(c.x() + e->ViewOffsetX - wx) <= 1);
     // An empty drawing has nothing to fit: the view stays.
     Trigger(*w, w->NewAction);
-    w->TrackBar1->setValue(40);
+    w->ZoomPercentModel->setValue(40);
     w->ZoomFitAction->trigger();
-    QCOMPARE(w->TrackBar1->value(), 40);
+    QCOMPARE(w->ZoomPercentModel->value(), 40);
   }
 
   // The bars span the drawing and a view of margin each side, and follow every change of the view.
@@ -245,7 +245,7 @@ class NavigationTest : public QObject {
     CheckBars();
     QCOMPARE(h->value(), 100);
     AddSquare(*e, 3000, 0, 100);  // the drawing grows, and so does the bar
-    w->TrackBar1->setValue(20);
+    w->ZoomPercentModel->setValue(20);
     CheckBars();
     QVERIFY(std::abs(h->maximum() - 620) <= 1);
     Trigger(*w, w->UndoAction);  // the snapshot brings back its view

@@ -18,8 +18,8 @@ class RecentFilesTest : public QObject {
   QString Settings() const { return Path(QStringLiteral("settings/Tessaro.conf")); }
 
   // A window that keeps its list in the test's settings file, as the program does in the user's.
-  std::unique_ptr<TTestMainform> NewWindow() {
-    auto w = std::make_unique<TTestMainform>();
+  std::unique_ptr<TTestMainWindow> NewWindow() {
+    auto w = std::make_unique<TTestMainWindow>();
     w->EnableRecentFiles(Settings());
     w->Answer = QMessageBox::No;
     return w;

@@ -46,7 +46,7 @@ std::vector<std::pair<double, double>> Points(const TShape& o) {
 class ScanEditingTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TTestMainform> w;
+  std::unique_ptr<TTestMainWindow> w;
   TDocument* e = nullptr;
   TViewport* v = nullptr;
 
@@ -185,7 +185,7 @@ class ScanEditingTest : public QObject {
     QFETCH(QPoint, to);
     QFETCH(bool, boxes);
     QFETCH(QList<int>, marked);
-    w->OptionForm->cb_HQRegions->setChecked(!boxes);
+    w->OptionsDialog->PreciseRegionsBox->setChecked(!boxes);
     e->SetRealtimeRegions(!boxes);
     AddSquare(*e, 100, 100, 100);
     // A line in the same group, added while the group is open: vertices 4 to 6 below.
@@ -245,8 +245,8 @@ class ScanEditingTest : public QObject {
     Click({100, 100});                 // a plain click keeps a marked vertex marked
     Click({350, 330});                 // the drawing's far corner: its handle reaches outside
     Click({220, 320}, Qt::RightButton);
-    QCOMPARE(w->LastPopup, w->PopupMenu1);
-    FindItem(w->PopupMenu1, QStringLiteral("Delete points"))->trigger();
+    QCOMPARE(w->LastPopup, w->VertexMenu);
+    FindItem(w->VertexMenu, QStringLiteral("Delete points"))->trigger();
     using P = std::vector<std::pair<double, double>>;
     QCOMPARE(e->Objects[0]->GetChunksCount(), 2);
     QCOMPARE(Points(*e->Objects[0]->Objects[0]), (P{{200, 100}, {200, 200}, {100, 200}}));
@@ -264,7 +264,7 @@ class ScanEditingTest : public QObject {
     e->SetEditable(0);
     e->Objects[0]->Objects[0]->Marked = true;
     e->Objects[0]->Objects[0]->Vertices[0].Marked = true;  // drawn green; the others blue
-    w->TrackBar1->setValue(percent);
+    w->ZoomPercentModel->setValue(percent);
     const double z = percent / 100.0;
     // The square's corner (100, 100) at view (200, 150).
     v->ScrollTo(RoundToInt(100 * z) - 200, RoundToInt(100 * z) - 150);
@@ -307,8 +307,8 @@ class ScanEditingTest : public QObject {
     for (const QPoint& p : clicks) Click(p);
     const QPoint last = points == 3 ? QPoint(150, 220) : QPoint(100, 100);
     MoveTo(v, {300, 300});
-    QVERIFY2(w->Label3->text().contains(QStringLiteral("double-click or right-click to finish")),
-             qPrintable(w->Label3->text()));
+    QVERIFY2(w->StatusText->text().contains(QStringLiteral("double-click or right-click to finish")),
+             qPrintable(w->StatusText->text()));
     if (how == QLatin1String("double-click")) {
       DoubleClickAt(v, last);
     } else if (how == QLatin1String("right button")) {
@@ -322,7 +322,7 @@ class ScanEditingTest : public QObject {
       tool->trigger();
     }
     QVERIFY(e->InsertObject->Vertices.empty());
-    QVERIFY(!w->Label3->text().contains(QStringLiteral("to finish")));
+    QVERIFY(!w->StatusText->text().contains(QStringLiteral("to finish")));
     if (points == 0) {
       QCOMPARE(e->GetObjectCount(), 0);
       return;
@@ -352,7 +352,7 @@ class ScanEditingTest : public QObject {
   void SlowPanAtHighZoom() {
     QFETCH(bool, middle);
     AddSquare(*e, 100, 100, 20);
-    w->TrackBar1->setValue(1600);
+    w->ZoomPercentModel->setValue(1600);
     v->ScrollTo(100 * 16 - 40, 100 * 16 - 40);  // the square's corner at (40, 40)
     const int startX = e->ViewOffsetX;
     if (!middle) w->PanAction->trigger();
@@ -387,7 +387,7 @@ class ScanEditingTest : public QObject {
     const QPoint over(110, 110);  // the sign's middle at 100 %
     const auto step = [&](bool in) {
       if (input == QLatin1String("buttons")) {
-        (in ? w->SpeedButton11 : w->SpeedButton10)->click();
+        (in ? w->ZoomInButton : w->ZoomOutButton)->click();
       } else if (input == QLatin1String("ctrl+wheel")) {
         QWheelEvent wheel(QPointF(over), QPointF(v->mapToGlobal(over)), {}, {0, in ? 120 : -120}, Qt::NoButton,
                           Qt::ControlModifier, Qt::NoScrollPhase, false);
@@ -408,15 +408,15 @@ class ScanEditingTest : public QObject {
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     int steps = 0;
-    for (int before = -1; w->TrackBar1->value() != before && steps < 60; ++steps) {
-      before = w->TrackBar1->value();
+    for (int before = -1; w->ZoomPercentModel->value() != before && steps < 60; ++steps) {
+      before = w->ZoomPercentModel->value();
       step(true);
     }
-    QCOMPARE(w->TrackBar1->value(), 1600);
+    QCOMPARE(w->ZoomPercentModel->value(), 1600);
     QCOMPARE(w->ZoomSlider->value(), 1000);
     QVERIFY2(steps > 2 || input == QLatin1String("bar ends"), "steps grow by a factor, not straight to the end");
     QCOMPARE(e->GetZoom(), 16.0);
-    QCOMPARE(w->Label3->text(), QStringLiteral("Zoom = 1600 %"));
+    QCOMPARE(w->StatusText->text(), QStringLiteral("Zoom = 1600 %"));
     // The tools' pixel offset and the drawing's placement agree, so the pointer is where it is drawn.
     QCOMPARE(e->ViewOffsetX, -e->GetOffsetX() * 16);
     QCOMPARE(e->ViewOffsetY, -e->GetOffsetY() * 16);
@@ -425,14 +425,14 @@ class ScanEditingTest : public QObject {
       Click(over);
       QVERIFY(e->IsMarked(0));
     }
-    for (int before = -1; w->TrackBar1->value() != before;) {
-      before = w->TrackBar1->value();
+    for (int before = -1; w->ZoomPercentModel->value() != before;) {
+      before = w->ZoomPercentModel->value();
       step(false);
     }
-    QCOMPARE(w->TrackBar1->value(), 10);
+    QCOMPARE(w->ZoomPercentModel->value(), 10);
     QCOMPARE(w->ZoomSlider->value(), 0);
     w->Zoom100Action->trigger();
-    QCOMPARE(w->TrackBar1->value(), 100);
+    QCOMPARE(w->ZoomPercentModel->value(), 100);
     // The slider goes by ratio: 100 % lies about halfway between 10 and 1600 %.
     QVERIFY(std::abs(w->ZoomSlider->value() - 454) <= 1);
   }

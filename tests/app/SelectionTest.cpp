@@ -13,7 +13,7 @@
 class SelectionTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TTestMainform> w;
+  std::unique_ptr<TTestMainWindow> w;
   TDocument* e = nullptr;
   TViewport* v = nullptr;
 
@@ -76,19 +76,19 @@ class SelectionTest : public QObject {
       Click(empty, Qt::RightButton);
       QCOMPARE(e->GetObjectCount(), 3);
     } else if (path == QLatin1String("text started")) {
-      w->OptionForm->cb_IgnoreFonts->setChecked(false);
+      w->OptionsDialog->InternalFontsBox->setChecked(false);
       w->TextAction->trigger();
       Click(empty);
-      QVERIFY(!w->Edit1->isHidden());
+      QVERIFY(!w->InPlaceTextEdit->isHidden());
     } else if (path == QLatin1String("move, snapping on")) {
-      w->OptionForm->cb_Snap->setChecked(true);
+      w->OptionsDialog->SnapBox->setChecked(true);
       Click({503, 207});
     }
     if (path.endsWith(QLatin1String("finished")) || path == QLatin1String("text started")) QCOMPARE(ToolMode, MoveTool);
     QVERIFY(!e->IsMarked(0));
     QVERIFY(!e->IsMarked(1));
     // The next drag on the far sign moves that sign alone.
-    if (!w->Edit1->isHidden()) QTest::keyClick(w->Edit1, Qt::Key_Return);
+    if (!w->InPlaceTextEdit->isHidden()) QTest::keyClick(w->InPlaceTextEdit, Qt::Key_Return);
     w->MoveAction->trigger();
     Drag(v, {325, 325}, {345, 325}, 2);
     QCOMPARE(e->Objects[0]->Objects[0]->Vertices[0].x, 0.0);
@@ -134,7 +134,7 @@ class SelectionTest : public QObject {
     QFETCH(QPoint, near);
     QFETCH(QPoint, off);
     QFETCH(bool, boxes);
-    w->OptionForm->cb_HQRegions->setChecked(!boxes);
+    w->OptionsDialog->PreciseRegionsBox->setChecked(!boxes);
     e->SetRealtimeRegions(!boxes);
     AddLine(a, b);
     for (const QPoint& p : {on, near}) {
@@ -161,13 +161,13 @@ class SelectionTest : public QObject {
                  {"Cut to clipboard", w->CutToClipboardAction},
                  {"Paste from clipboard", w->PasteFromClipboardAction},
                  {"Delete", w->DeleteAction}};
-    for (const auto& i : items) QCOMPARE(FindItem(w->EditPopupMenu2, QString::fromLatin1(i.item)), i.action);
+    for (const auto& i : items) QCOMPARE(FindItem(w->CanvasMenu, QString::fromLatin1(i.item)), i.action);
 
     e->MarkAllObjects();
     w->UpdateActions();
     e->UnMarkAllObjects();  // the idle-time enabling is now stale
     Click({400, 400}, Qt::RightButton);
-    QCOMPARE(w->LastPopup, w->EditPopupMenu2);
+    QCOMPARE(w->LastPopup, w->CanvasMenu);
     for (const auto& i : items) QVERIFY2(!i.action->isEnabled(), i.item);
 
     e->MarkAllObjects();
@@ -179,7 +179,7 @@ class SelectionTest : public QObject {
     w->CopyToClipboardAction->trigger();
     Click({400, 400}, Qt::RightButton);
     QVERIFY(w->PasteFromClipboardAction->isEnabled());
-    FindItem(w->EditPopupMenu2, QStringLiteral("Delete"))->trigger();
+    FindItem(w->CanvasMenu, QStringLiteral("Delete"))->trigger();
     QCOMPARE(e->GetObjectCount(), 0);
     // The tool buttons keep their short words.
     QCOMPARE(w->CopyToClipboardAction->iconText(), QStringLiteral("Copy"));

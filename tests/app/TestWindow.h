@@ -13,9 +13,9 @@
 #include "MainWindow.h"
 #include "Viewport.h"
 
-class TTestMainform : public TMainWindow {
+class TTestMainWindow : public TMainWindow {
  public:
-  TTestMainform() : TMainWindow(QStringLiteral(TESSARO_APP_DIR)) {}
+  TTestMainWindow() : TMainWindow(QStringLiteral(TESSARO_APP_DIR)) {}
 
   QMessageBox::StandardButton Answer = QMessageBox::Cancel;
   int Questions = 0;
@@ -87,12 +87,12 @@ inline QAction* FindItem(QMenu* menu, const QString& text) {
 }
 
 // A new test window (of the test's own kind) shown at a zoom, as the widget tests start.
-template <class TWindow = TTestMainform>
+template <class TWindow = TTestMainWindow>
 std::unique_ptr<TWindow> ShowTestWindow(int zoomPercent = 100) {
   auto w = std::make_unique<TWindow>();
   w->show();
   if (!QTest::qWaitForWindowExposed(w.get())) qFatal("the test window was never shown");
-  w->TrackBar1->setValue(zoomPercent);
+  w->ZoomPercentModel->setValue(zoomPercent);
   return w;
 }
 

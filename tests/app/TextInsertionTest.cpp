@@ -36,17 +36,17 @@ QRectF Extent(const TDocument& e, int first, int last) {
 class TextInsertionTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TTestMainform> w;
+  std::unique_ptr<TTestMainWindow> w;
   TLibraryPanel* panel = nullptr;
   TDocument* e = nullptr;
   QTemporaryDir dir;
 
   // Inserts text with the dialog, as the user does after typing it.
   void InsertText(const QString& text, int font) {
-    TTextDialog& t = *w->Textform;
-    t.Memo1->setPlainText(text);
-    t.cb_Font->setCurrentIndex(font);
-    t.Button1->click();
+    TTextDialog& t = *w->TextDialog;
+    t.TextEdit->setPlainText(text);
+    t.FontBox->setCurrentIndex(font);
+    t.InsertButton->click();
   }
   // A world point of the view's centre, at the window's zoom and pan.
   QPointF ViewCentre() const {
@@ -56,12 +56,12 @@ class TextInsertionTest : public QObject {
 
  private slots:
   void init() {
-    w = std::make_unique<TTestMainform>();
+    w = std::make_unique<TTestMainWindow>();
     panel = InstallDialogs(*w).LibraryPanel;
     w->resize(1000, 800);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->TrackBar1->setValue(50);
+    w->ZoomPercentModel->setValue(50);
     e = &w->Engine();
     e->ViewOffsetX = 40;
     e->ViewOffsetY = 60;
@@ -74,11 +74,11 @@ class TextInsertionTest : public QObject {
   }
 
   void EachLineIsOneGroupAndMissingCharactersAreNamed() {
-    TTextDialog& t = *w->Textform;
-    t.Memo1->setPlainText(QString::fromUtf16(u"a\u0416b\n\nH"));
-    t.cb_Font->setCurrentIndex(0);
+    TTextDialog& t = *w->TextDialog;
+    t.TextEdit->setPlainText(QString::fromUtf16(u"a\u0416b\n\nH"));
+    t.FontBox->setCurrentIndex(0);
     QCOMPARE(t.MissingLabel->text(), QString::fromUtf16(u"No sign for \u201C\u0416\u201D (U+0416)"));
-    t.Button1->click();
+    t.InsertButton->click();
     QCOMPARE(e->GetObjectCount(), 2);  // a and b in one group, H in the other; the empty line makes none
     const auto polygons = [&](const char* sign) {
       e->LoadLibraryThumbByName(QString::fromLatin1(sign));
@@ -92,7 +92,7 @@ class TextInsertionTest : public QObject {
     const QRectF first = Extent(*e, 0, 1), second = Extent(*e, 1, 2);
     QVERIFY(first.left() >= 40 / 0.5 + 10 && first.left() < 40 / 0.5 + 60);
     QVERIFY(second.top() - first.top() > 1500);
-    QVERIFY(t.Memo1->toPlainText().isEmpty());
+    QVERIFY(t.TextEdit->toPlainText().isEmpty());
     Trigger(*w, w->UndoAction);
     QCOMPARE(e->GetObjectCount(), 0);
     Trigger(*w, w->RedoAction);
@@ -128,8 +128,8 @@ class TextInsertionTest : public QObject {
         u"\uA722\uA7BC\uA724YWBPFMNR*h\u1E24\u1E2A*XZ*s\u015A\u0160\u1E32KG*t\u1E6E*d\u1E0E");
     for (int font : {0, 1}) {
       e->DeleteAllObjects();
-      TTextDialog& t = *w->Textform;
-      t.cb_Font->setCurrentIndex(font);
+      TTextDialog& t = *w->TextDialog;
+      t.FontBox->setCurrentIndex(font);
       // The serif writes the capitals H, S, T, D and H̱ as themselves; "*" is no capital mark there.
       const QString text =
           font == 0
@@ -142,7 +142,7 @@ class TextInsertionTest : public QObject {
   }
 
   void TheSizeBoxGivesTheHeightOfACapital() {
-    TTextDialog& t = *w->Textform;
+    TTextDialog& t = *w->TextDialog;
     for (const double size : {40.0, 500.0}) {
       e->DeleteAllObjects();
       t.SizeBox->setValue(size);
@@ -157,7 +157,7 @@ class TextInsertionTest : public QObject {
   void TheInsertionPointPutsTextAtTheCornerOrTheCentre() {
     for (const bool upperLeft : {true, false}) {
       e->DeleteAllObjects();
-      w->OptionForm->cb_InsertPoint->setChecked(upperLeft);
+      w->OptionsDialog->InsertInCornerBox->setChecked(upperLeft);
       InsertText(QStringLiteral("Amun"), 0);
       const QRectF r = Extent(*e, 0, 1);
       if (upperLeft) {
@@ -206,7 +206,7 @@ class TextInsertionTest : public QObject {
   }
 
   void HieroglyphicTextGoesToTheCentreWhenTheCornerIsOff() {
-    w->OptionForm->cb_InsertPoint->setChecked(false);
+    w->OptionsDialog->InsertInCornerBox->setChecked(false);
     QTest::keyClicks(panel->MdcEdit, QStringLiteral("nfr"));
     QTest::keyClick(panel->MdcEdit, Qt::Key_Return);
     QVERIFY(e->GetObjectCount() > 0);
@@ -217,19 +217,19 @@ class TextInsertionTest : public QObject {
   void ChoicesAreRememberedInTheSettings() {
     const QString file = dir.filePath(QStringLiteral("settings.conf"));
     EnableSettings(*w, file);
-    QVERIFY(w->OptionForm->cb_InsertPoint->isChecked());  // the default of an empty file
-    w->OptionForm->cb_InsertPoint->setChecked(false);
-    w->Textform->SizeBox->setValue(123);
+    QVERIFY(w->OptionsDialog->InsertInCornerBox->isChecked());  // the default of an empty file
+    w->OptionsDialog->InsertInCornerBox->setChecked(false);
+    w->TextDialog->SizeBox->setValue(123);
     ForgetSettings();
-    auto again = std::make_unique<TTestMainform>();
-    QVERIFY(again->OptionForm->cb_InsertPoint->isChecked());  // nothing is read before it is asked for
+    auto again = std::make_unique<TTestMainWindow>();
+    QVERIFY(again->OptionsDialog->InsertInCornerBox->isChecked());  // nothing is read before it is asked for
     EnableSettings(*again, file);
-    QVERIFY(!again->OptionForm->cb_InsertPoint->isChecked());
+    QVERIFY(!again->OptionsDialog->InsertInCornerBox->isChecked());
     QVERIFY(!again->Engine().InsertPoint);
-    QCOMPARE(again->Textform->SizeBox->value(), 123.0);
+    QCOMPARE(again->TextDialog->SizeBox->value(), 123.0);
     // The remembered size is the one used.
-    again->Textform->Memo1->setPlainText(QStringLiteral("H"));
-    again->Textform->Button1->click();
+    again->TextDialog->TextEdit->setPlainText(QStringLiteral("H"));
+    again->TextDialog->InsertButton->click();
     QVERIFY(qAbs(Extent(again->Engine(), 0, 1).height() - 123) < 1.5);
     again.reset();
   }
@@ -272,8 +272,8 @@ class TextInsertionTest : public QObject {
     // The dialog takes sizes beyond the old largest, 10000, too.
     const QRectF large = squareScaledBy([&] { w->ScaleToPoints(20000.5); });
     QCOMPARE(squareScaledBy([&] {
-               w->ScaleForm->NumberBox1->setValue(20000.5);
-               w->ScaleForm->Button1->click();
+               w->ScaleDialog->SizeBox->setValue(20000.5);
+               w->ScaleDialog->OkButton->click();
              }),
              large);
   }

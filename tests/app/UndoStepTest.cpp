@@ -22,8 +22,8 @@ enum : std::int32_t { Square = 0, Line = 1, Text = 2, Inserted = 3 };
 
 struct TCommandCase {
   const char* Name;
-  std::function<void(TTestMainform&, TDocument&)> Prepare;  // marks what the command acts on
-  std::function<void(TTestMainform&)> Run;
+  std::function<void(TTestMainWindow&, TDocument&)> Prepare;  // marks what the command acts on
+  std::function<void(TTestMainWindow&)> Run;
 };
 
 void Mark(TDocument& e, std::initializer_list<std::int32_t> groups) {
@@ -31,16 +31,16 @@ void Mark(TDocument& e, std::initializer_list<std::int32_t> groups) {
   for (std::int32_t g : groups) e.Objects[static_cast<std::size_t>(g)]->Marked = true;
 }
 auto Marks(std::initializer_list<std::int32_t> groups) {
-  return [groups = std::vector<std::int32_t>(groups)](TTestMainform&, TDocument& e) {
+  return [groups = std::vector<std::int32_t>(groups)](TTestMainWindow&, TDocument& e) {
     e.UnMarkAllObjects();
     for (std::int32_t g : groups) e.Objects[static_cast<std::size_t>(g)]->Marked = true;
   };
 }
 auto Action(QAction* TMainWindow::*action) {
-  return [action](TTestMainform& w) { Trigger(w, w.*action); };
+  return [action](TTestMainWindow& w) { Trigger(w, w.*action); };
 }
 // The line group open for vertex editing, as its popup menu finds it, with two inner neighbours marked.
-void EditLine(TTestMainform&, TDocument& e) {
+void EditLine(TTestMainWindow&, TDocument& e) {
   e.UnMarkAllObjects();
   e.SetEditable(Line);
   TShape& line = *e.Objects[Line]->Objects[0];
@@ -51,14 +51,14 @@ void EditLine(TTestMainform&, TDocument& e) {
   PopupObjectID = 0;
 }
 auto VertexItem(const char* text) {
-  return [text](TTestMainform& w) {
-    QAction* item = FindItem(w.PopupMenu1, QString::fromLatin1(text));
+  return [text](TTestMainWindow& w) {
+    QAction* item = FindItem(w.VertexMenu, QString::fromLatin1(text));
     QVERIFY2(item, text);
     item->trigger();
   };
 }
 auto Choose(QComboBox* TMainWindow::*box, const char* text) {
-  return [box, text](TTestMainform& w) {
+  return [box, text](TTestMainWindow& w) {
     const int index = (w.*box)->findText(QString::fromLatin1(text));
     QVERIFY2(index >= 0, text);
     (w.*box)->setCurrentIndex(index);
@@ -70,7 +70,7 @@ const std::vector<TCommandCase>& Commands() {
       {"delete", Marks({Square}), Action(&TMainWindow::DeleteAction)},
       {"cut", Marks({Square}), Action(&TMainWindow::CutToClipboardAction)},
       {"paste",
-       [](TTestMainform& w, TDocument& e) {
+       [](TTestMainWindow& w, TDocument& e) {
          Mark(e, {Square});
          Trigger(w, w.CopyToClipboardAction);
        },
@@ -85,26 +85,26 @@ const std::vector<TCommandCase>& Commands() {
       {"mirror", Marks({Square, Line}), Action(&TMainWindow::MirrorAction)},
       {"mirror vertically", Marks({Square, Line}), Action(&TMainWindow::MirrorVAction)},
       {"scale to a listed size", Marks({Square}),
-       [](TTestMainform& w) {
+       [](TTestMainWindow& w) {
          QAction* item = FindItem(w.ScaleMenu, QStringLiteral("36 pt"));
          QVERIFY(item);
          item->trigger();
        }},
-      {"scale individually", Marks({Square}), [](TTestMainform& w) { w.ScaleForm->OnRescale(33); }},
+      {"scale individually", Marks({Square}), [](TTestMainWindow& w) { w.ScaleDialog->OnRescale(33); }},
       {"create group", Marks({Square, Line}), Action(&TMainWindow::CreateGroupAction)},
       {"simplify line", EditLine, VertexItem("Simplify line")},
       {"insert points", EditLine, VertexItem("Insert points")},
       {"split line", EditLine, VertexItem("Split line")},
       {"delete points", EditLine, VertexItem("Delete points")},
-      {"pen colour", Marks({Line}), Choose(&TMainWindow::ColorComboBox1, "red")},
-      {"brush colour", Marks({Square}), Choose(&TMainWindow::ColorComboBox2, "blue")},
-      {"pen width", Marks({Line}), [](TTestMainform& w) { w.TrackBar2->setValue(37); }},
-      {"font", Marks({Text}), Choose(&TMainWindow::PrinterBox, "Tessaro test font")},
-      {"font size", Marks({Text}), Choose(&TMainWindow::ComboBox1, "36")},
+      {"pen colour", Marks({Line}), Choose(&TMainWindow::PenColorBox, "red")},
+      {"brush colour", Marks({Square}), Choose(&TMainWindow::BrushColorBox, "blue")},
+      {"pen width", Marks({Line}), [](TTestMainWindow& w) { w.PenWidthSlider->setValue(37); }},
+      {"font", Marks({Text}), Choose(&TMainWindow::FontFamilyBox, "Tessaro test font")},
+      {"font size", Marks({Text}), Choose(&TMainWindow::FontSizeBox, "36")},
       {"damaged area", Marks({}), Action(&TMainWindow::HatchAction)},
-      {"line wizard", Marks({}), [](TTestMainform& w) { w.LineWizard->Button1Click(); }},
+      {"line wizard", Marks({}), [](TTestMainWindow& w) { w.LineWizardDialog->InsertLines(); }},
       {"drag with the move tool", Marks({}),
-       [](TTestMainform& w) { Drag(w.Viewport, QPoint(20, 20), QPoint(45, 32), 3); }},
+       [](TTestMainWindow& w) { Drag(w.Viewport, QPoint(20, 20), QPoint(45, 32), 3); }},
   };
   return cases;
 }
@@ -113,7 +113,7 @@ const std::vector<TCommandCase>& Commands() {
 class UndoStepTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TTestMainform> w;
+  std::unique_ptr<TTestMainWindow> w;
   TDocument* e = nullptr;
 
   // A square, a polyline with collinear points, a text, and last a square inserted as an edit
@@ -140,7 +140,7 @@ class UndoStepTest : public QObject {
     w = ShowTestWindow();
     e = &w->Engine();
     // A family name that no other entry has, so that choosing it is a change.
-    w->PrinterBox->addItem(QStringLiteral("Tessaro test font"));
+    w->FontFamilyBox->addItem(QStringLiteral("Tessaro test font"));
     MakeDocument();
     e->CreateRegions();
   }

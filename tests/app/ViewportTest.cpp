@@ -10,7 +10,7 @@
 class ViewportTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TTestMainform> w;
+  std::unique_ptr<TTestMainWindow> w;
   TDocument* e = nullptr;
   TViewport* v = nullptr;
 
@@ -144,24 +144,24 @@ class ViewportTest : public QObject {
   }
 
   void TextInPlaceCommitsOnEnter() {
-    w->OptionForm->cb_IgnoreFonts->setChecked(false);
+    w->OptionsDialog->InternalFontsBox->setChecked(false);
     w->TextAction->trigger();
     QCOMPARE(ToolMode, InsertTool);
     Press(v, {50, 60});
     Release(v, {50, 60});
-    QVERIFY(!w->Edit1->isHidden());
-    QCOMPARE(w->Edit1->pos(), QPoint(50, 60));
+    QVERIFY(!w->InPlaceTextEdit->isHidden());
+    QCOMPARE(w->InPlaceTextEdit->pos(), QPoint(50, 60));
     QCOMPARE(e->InsertObject->Text, QStringLiteral("Enter your text here ..."));
     QCOMPARE(ToolMode, MoveTool);
-    w->Edit1->setText(QStringLiteral("Ra"));
-    QTest::keyClick(w->Edit1, Qt::Key_Return);
-    QVERIFY(w->Edit1->isHidden());
+    w->InPlaceTextEdit->setText(QStringLiteral("Ra"));
+    QTest::keyClick(w->InPlaceTextEdit, Qt::Key_Return);
+    QVERIFY(w->InPlaceTextEdit->isHidden());
     QCOMPARE(e->GetObjectCount(), 1);
     const TShape& o = *e->Objects[0]->Objects[0];
     QCOMPARE(o.Kind, TShapeKind::Text);
     QCOMPARE(o.Text, QStringLiteral("Ra"));
     QCOMPARE(o.Vertices[0].x, 50.0);
-    QCOMPARE(o.Vertices[1].x, 50.0 + w->Edit1->width());
+    QCOMPARE(o.Vertices[1].x, 50.0 + w->InPlaceTextEdit->width());
   }
 
   void DamagedAreaIsAGreySquareInsideTheView() {
@@ -180,22 +180,22 @@ class ViewportTest : public QObject {
   void PopupMenusFollowWhatIsUnderThePointer() {
     AddSquare(*e, 100, 100, 100);
     Press(v, {400, 400}, Qt::RightButton);
-    QCOMPARE(w->LastPopup, w->EditPopupMenu2);
+    QCOMPARE(w->LastPopup, w->CanvasMenu);
     Press(v, {150, 150}, Qt::RightButton);
-    QCOMPARE(w->LastPopup, w->EditPopupMenu);
+    QCOMPARE(w->LastPopup, w->GroupMenu);
     QVERIFY(!e->IsMarked(0));  // a right press neither selects nor deselects
-    QVERIFY(!FindItem(w->EditPopupMenu, QStringLiteral("Creates a hieroglyphic group"))->isEnabled());
-    FindItem(w->EditPopupMenu, QStringLiteral("Activates edit mode"))->trigger();
+    QVERIFY(!FindItem(w->GroupMenu, QStringLiteral("Creates a hieroglyphic group"))->isEnabled());
+    FindItem(w->GroupMenu, QStringLiteral("Activates edit mode"))->trigger();
     QVERIFY(e->IsEditable(0));
     TShape& o = *e->Objects[0]->Objects[0];
     o.Marked = true;
     for (TVertex& p : o.Vertices) p.Marked = true;
     w->LastPopup = nullptr;
     Press(v, {150, 150}, Qt::RightButton);
-    QCOMPARE(w->LastPopup, w->PopupMenu1);
-    FindItem(w->PopupMenu1, QStringLiteral("Insert points"))->trigger();
+    QCOMPARE(w->LastPopup, w->VertexMenu);
+    FindItem(w->VertexMenu, QStringLiteral("Insert points"))->trigger();
     QCOMPARE(o.GetVertexCount(), 7);  // a midpoint between each pair of marked neighbours
-    FindItem(w->PopupMenu1, QStringLiteral("Deactivate"))->trigger();
+    FindItem(w->VertexMenu, QStringLiteral("Deactivate"))->trigger();
     QVERIFY(!e->IsEditable(0));
   }
 
@@ -219,7 +219,7 @@ class ViewportTest : public QObject {
   void ScaleToPointsUsesHeightsElseWidths() {
     AddSquare(*e, 100, 100, 100);
     e->MarkAllObjects();
-    FindItem(w->EditPopupMenu, QStringLiteral("45 pt (Standard)"))->trigger();
+    FindItem(w->GroupMenu, QStringLiteral("45 pt (Standard)"))->trigger();
     QVERIFY(std::abs(e->GetObjectWidth(0) - 45) < 0.5);
     w->RescaleByValue(90);
     QVERIFY(std::abs(e->GetObjectWidth(0) - 90) < 0.5);
@@ -228,17 +228,17 @@ class ViewportTest : public QObject {
   void ClearOffsetReturnsToTheOrigin() {
     w->PanAction->trigger();
     Drag(v, {300, 300}, {250, 280}, 1);
-    FindItem(w->EditPopupMenu2, QStringLiteral("Clear offset"))->trigger();
+    FindItem(w->CanvasMenu, QStringLiteral("Clear offset"))->trigger();
     QCOMPARE(e->ViewOffsetX, 0);
     QCOMPARE(e->GetOffsetX(), 0);
   }
 
   void SnappingFollowsTheOptions() {
-    w->OptionForm->cb_Snap->setChecked(true);
+    w->OptionsDialog->SnapBox->setChecked(true);
     MoveTo(v, {7, 16});
     QCOMPARE(MouseX, 10);
     QCOMPARE(MouseY, 20);
-    w->OptionForm->cb_Snap->setChecked(false);
+    w->OptionsDialog->SnapBox->setChecked(false);
     MoveTo(v, {7, 16});
     QCOMPARE(MouseX, 7);
   }

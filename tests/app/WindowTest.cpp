@@ -16,7 +16,7 @@
 class WindowTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<TTestMainform> w;
+  std::unique_ptr<TTestMainWindow> w;
   TDocument* e = nullptr;
   QTemporaryDir dir;
 
@@ -38,7 +38,7 @@ class WindowTest : public QObject {
 
  private slots:
   void init() {
-    w = std::make_unique<TTestMainform>();
+    w = std::make_unique<TTestMainWindow>();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     e = &w->Engine();
@@ -140,10 +140,10 @@ class WindowTest : public QObject {
     QFETCH(int, snapped);
     w->resize(1200, 800);
     QCoreApplication::processEvents();
-    const int total = w->Splitter1->width() - w->Splitter1->handleWidth();
-    w->Splitter1->setSizes({total - dragged, dragged});
-    w->Panel1Resize();
-    QCOMPARE(w->Panel1->width(), snapped);
+    const int total = w->MainSplitter->width() - w->MainSplitter->handleWidth();
+    w->MainSplitter->setSizes({total - dragged, dragged});
+    w->SnapSidePanelWidth();
+    QCOMPARE(w->SidePanel->width(), snapped);
   }
 
   void OpenReadsDocumentsWhateverTheCaseOfTheExtension() {
@@ -155,8 +155,8 @@ class WindowTest : public QObject {
     QVERIFY(e->GetObjectCount() > 0);
     QCOMPARE(w->windowTitle(), QStringLiteral("Tessaro - Two.TSD"));
     QCOMPARE(ToolMode, MoveTool);
-    QVERIFY(w->TrackBar1->value() >= 10 && w->TrackBar1->value() <= 100);
-    QCOMPARE(e->GetZoom(), w->TrackBar1->value() / 100.0);
+    QVERIFY(w->ZoomPercentModel->value() >= 10 && w->ZoomPercentModel->value() <= 100);
+    QCOMPARE(e->GetZoom(), w->ZoomPercentModel->value() / 100.0);
   }
 
   void OpenAnswersOtherFilesWithAMessage() {
@@ -188,16 +188,16 @@ class WindowTest : public QObject {
   }
 
   void ZoomButtonsStopAtTheEnds() {
-    w->SpeedButton10->click();
-    QCOMPARE(w->TrackBar1->value(), 10);
-    w->SpeedButton11->click();
-    QCOMPARE(w->TrackBar1->value(), 12);  // one step of a quarter, 12.5 rounded to even
-    QCOMPARE(w->Label3->text(), QStringLiteral("Zoom = 12 %"));
-    w->TrackBar1->setValue(1500);
-    w->SpeedButton11->click();
-    QCOMPARE(w->TrackBar1->value(), 1600);
-    w->SpeedButton11->click();
-    QCOMPARE(w->TrackBar1->value(), 1600);
+    w->ZoomOutButton->click();
+    QCOMPARE(w->ZoomPercentModel->value(), 10);
+    w->ZoomInButton->click();
+    QCOMPARE(w->ZoomPercentModel->value(), 12);  // one step of a quarter, 12.5 rounded to even
+    QCOMPARE(w->StatusText->text(), QStringLiteral("Zoom = 12 %"));
+    w->ZoomPercentModel->setValue(1500);
+    w->ZoomInButton->click();
+    QCOMPARE(w->ZoomPercentModel->value(), 1600);
+    w->ZoomInButton->click();
+    QCOMPARE(w->ZoomPercentModel->value(), 1600);
   }
 
   void CtrlWheelZoomsThroughTheZoomBar() {
@@ -205,21 +205,21 @@ class WindowTest : public QObject {
     QWheelEvent plain(at, w->Viewport->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
                       false);
     QApplication::sendEvent(w->Viewport, &plain);
-    QCOMPARE(w->TrackBar1->value(), 10);
+    QCOMPARE(w->ZoomPercentModel->value(), 10);
     QWheelEvent ctrl(at, w->Viewport->mapToGlobal(at), {}, {0, 240}, Qt::NoButton, Qt::ControlModifier,
                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(w->Viewport, &ctrl);
-    QCOMPARE(w->TrackBar1->value(), 15);  // two notches of a quarter each: 10, 12, 15
+    QCOMPARE(w->ZoomPercentModel->value(), 15);  // two notches of a quarter each: 10, 12, 15
     QCOMPARE(e->GetZoom(), 0.15);
   }
 
   void ZoomKeepsTheWorldPointAtTheTopLeft() {
-    w->TrackBar1->setValue(50);
+    w->ZoomPercentModel->setValue(50);
     w->PanAction->trigger();
     Drag(w->Viewport, {300, 300}, {200, 260}, 2);
     const double worldX = e->ViewOffsetX / 0.5;
     QCOMPARE(worldX, -double(e->GetOffsetX()));
-    w->TrackBar1->setValue(80);
+    w->ZoomPercentModel->setValue(80);
     QCOMPARE(e->ViewOffsetX / 0.8, -double(e->GetOffsetX()));
     QCOMPARE(-double(e->GetOffsetX()), worldX);
   }
@@ -229,17 +229,17 @@ class WindowTest : public QObject {
     QVERIFY(button);
     QEvent enter(QEvent::Enter), leave(QEvent::Leave);
     QApplication::sendEvent(button, &enter);
-    QCOMPARE(w->Label3->text(), QStringLiteral("Open a new Tessaro document"));
+    QCOMPARE(w->StatusText->text(), QStringLiteral("Open a new Tessaro document"));
     QApplication::sendEvent(button, &leave);
-    QCOMPARE(w->Label3->text(), TMainWindow::RestingStatusText());
-    QApplication::sendEvent(w->TrackBar1, &enter);
-    QCOMPARE(w->Label3->text(), QStringLiteral("Zoom = 10 %"));
+    QCOMPARE(w->StatusText->text(), TMainWindow::RestingStatusText());
+    QApplication::sendEvent(w->ZoomPercentModel, &enter);
+    QCOMPARE(w->StatusText->text(), QStringLiteral("Zoom = 10 %"));
   }
 
   void ShortcutsOfTheActionTable() {
     QCOMPARE(w->PrintAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
-    QCOMPARE(w->OptionAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-    QCOMPARE(w->InfoAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
+    QCOMPARE(w->OptionsAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+    QCOMPARE(w->AboutAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+I")));
     QCOMPARE(w->DeleteAction->shortcut(), QKeySequence(Qt::Key_Delete));
     QCOMPARE(w->PasteFromClipboardAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+V")));
     QCOMPARE(w->UndoAction->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
@@ -248,22 +248,22 @@ class WindowTest : public QObject {
   }
 
   void ResizeKeepsTheToolBoxWidth() {
-    w->Splitter1->setSizes({300, 400});
+    w->MainSplitter->setSizes({300, 400});
     w->resize(900, 650);
     Idle();
-    QCOMPARE(w->Panel1->width(), 222);
+    QCOMPARE(w->SidePanel->width(), 222);
   }
 
   void CtrlATogglesTheToolBoxOnly() {
-    QVERIFY(!w->Panel1->isHidden());
+    QVERIFY(!w->SidePanel->isHidden());
     QTest::keyClick(w.get(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(!w->Panel1->isHidden());
+    QVERIFY(!w->SidePanel->isHidden());
     QTest::keyClick(w.get(), Qt::Key_A, Qt::ControlModifier);
-    QVERIFY(w->Panel1->isHidden());
-    QVERIFY(!w->OptionForm->CheckBox1->isChecked());
+    QVERIFY(w->SidePanel->isHidden());
+    QVERIFY(!w->OptionsDialog->ShowToolBoxBox->isChecked());
     QTest::keyClick(w.get(), Qt::Key_A, Qt::ControlModifier);
-    QVERIFY(!w->Panel1->isHidden());
-    QVERIFY(w->OptionForm->CheckBox1->isChecked());
+    QVERIFY(!w->SidePanel->isHidden());
+    QVERIFY(w->OptionsDialog->ShowToolBoxBox->isChecked());
   }
 
   void WidthIsReadInTheLocaleItIsShownIn_data() {
@@ -277,11 +277,11 @@ class WindowTest : public QObject {
     QFETCH(QString, shown);
     w.reset();
     QLocale::setDefault(QLocale(locale));
-    w = std::make_unique<TTestMainform>();
+    w = std::make_unique<TTestMainWindow>();
     e = &w->Engine();
-    QCOMPARE(w->Label9->text(), shown);
+    QCOMPARE(w->PenWidthLabel->text(), shown);
     QCOMPARE(w->PenWidthFromLabel(), 0.5);
-    w->TrackBar2->setValue(23);
+    w->PenWidthSlider->setValue(23);
     QCOMPARE(w->PenWidthFromLabel(), 2.3);
     QLocale::setDefault(QLocale::c());
   }

@@ -146,8 +146,8 @@ save mdc.tsd
 
 step "insert the transliteration line"
 press text
-textform=$(find_window '^Insert text\.\.\.$')
-in_dialog "$textform"
+textdialog=$(find_window '^Insert text\.\.\.$')
+in_dialog "$textdialog"
 at_control text-font
 xdotool click 1
 sleep 0.5
@@ -157,7 +157,7 @@ at_control text-memo
 xdotool click 1
 xdotool type --delay 60 'ꞽmn-rꜥ nb nswt tꜣwj'
 sleep 0.5
-[ -z "$shots" ] || import -window "$textform" "$shots/6-text-dialog.png"
+[ -z "$shots" ] || import -window "$textdialog" "$shots/6-text-dialog.png"
 at_control text-insert
 xdotool click 1
 sleep 1

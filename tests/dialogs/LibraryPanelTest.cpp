@@ -21,7 +21,7 @@ class TTestPanel : public TLibraryPanel {
   QStringList Messages, Questions;
   QMessageBox::StandardButton Answer = QMessageBox::Yes;
   QString OpenName, SaveName;
-  std::function<void(TAddSignDialog&)> SignFormUser;
+  std::function<void(TAddSignDialog&)> AddSignDialogUser;
   bool ExecOpenLibraryDialog(QString& f) override { return !(f = OpenName).isEmpty(); }
   bool ExecSaveLibraryDialog(QString& f) override { return !(f = SaveName).isEmpty(); }
   QMessageBox::StandardButton AskDelete(const QString& text) override {
@@ -33,9 +33,9 @@ class TTestPanel : public TLibraryPanel {
     return Answer;
   }
   void ShowMessage(const QString& text) override { Messages << text; }
-  void ExecSignForm(TAddSignDialog& form) override {
-    form.FormActivate();
-    if (SignFormUser) SignFormUser(form);
+  void ExecAddSignDialog(TAddSignDialog& dialog) override {
+    dialog.CopyCategories();
+    if (AddSignDialogUser) AddSignDialogUser(dialog);
   }
 };
 
@@ -88,14 +88,14 @@ TEST(GridPlacement, ColumnsFitWithRoomToSpare) {
 }
 
 TEST_F(LibraryPanelTest, StartsWithTheCategoriesAndTheFirstGrid) {
-  ASSERT_EQ(Panel->cb_Cats->count(), 2);
-  EXPECT_EQ(Panel->cb_Cats->currentText(), QStringLiteral("Men"));
+  ASSERT_EQ(Panel->CategoryBox->count(), 2);
+  EXPECT_EQ(Panel->CategoryBox->currentText(), QStringLiteral("Men"));
   ASSERT_EQ(Panel->Thumbnails.size(), 5u);
   EXPECT_EQ(Panel->Thumbnails[4]->property("Tag").toInt(), 4);
   EXPECT_EQ(Panel->Thumbnails[4]->size(), QSize(90, 90));
-  Panel->cb_Cats->setCurrentIndex(1);
+  Panel->CategoryBox->setCurrentIndex(1);
   EXPECT_EQ(Panel->Thumbnails.size(), 1u);
-  EXPECT_FALSE(Panel->DelAction->isEnabled());
+  EXPECT_FALSE(Panel->DeleteSignAction->isEnabled());
 }
 
 TEST_F(LibraryPanelTest, GridFollowsTheBoxWidth) {
@@ -103,7 +103,7 @@ TEST_F(LibraryPanelTest, GridFollowsTheBoxWidth) {
   for (const int width : {222, 330}) {
     Panel->resize(width, 600);
     QApplication::processEvents();
-    const auto expected = TLibraryPanel::GridPlacement(5, Panel->ScrollBox1->width(), 0, 121);
+    const auto expected = TLibraryPanel::GridPlacement(5, Panel->ThumbnailArea->width(), 0, 121);
     for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(Panel->Thumbnails[i]->pos(), expected[i]) << width;
   }
   EXPECT_EQ(Panel->Thumbnails[2]->pos(), QPoint(180, 0));  // three columns at 330
@@ -116,10 +116,10 @@ TEST_F(LibraryPanelTest, SearchShowsThePreviewOfExactNamesOnly) {
   } cases[] = {{"A1", true}, {"A1x", false}, {"a1", false}, {"", false}, {"B1", true}};
   for (const auto& c : cases) {
     Panel->SearchEdit->setText(QString::fromLatin1(c.text));
-    EXPECT_EQ(Panel->Rectangle22->isVisibleTo(Panel.get()), c.found) << c.text;
-    EXPECT_EQ(Panel->DelAction->isEnabled(), c.found) << c.text;
+    EXPECT_EQ(Panel->PreviewFrame->isVisibleTo(Panel.get()), c.found) << c.text;
+    EXPECT_EQ(Panel->DeleteSignAction->isEnabled(), c.found) << c.text;
   }
-  EXPECT_FALSE(Panel->Image35->pixmap().isNull());
+  EXPECT_FALSE(Panel->SignPreview->pixmap().isNull());
 }
 
 TEST_F(LibraryPanelTest, InsertsInEachPlacementAsOneUndoStep) {
@@ -186,35 +186,35 @@ TEST_F(LibraryPanelTest, UnpannedInsertKeepsStoredCoordinatesAndEnterInsertsTheP
 }
 
 TEST_F(LibraryPanelTest, DeletingAskedAndConfirmed) {
-  Panel->cb_Cats->setCurrentIndex(1);
+  Panel->CategoryBox->setCurrentIndex(1);
   Panel->SearchEdit->setText(QStringLiteral("B1"));
   Panel->Answer = QMessageBox::No;
-  Panel->DelActionExecute();
+  Panel->DeleteSignActionExecute();
   EXPECT_EQ(Panel->Questions, QStringList{QStringLiteral("Do you really want to delete the item B1 ?")});
   EXPECT_EQ(Engine->GetLibraryItemIndex(QStringLiteral("B1")), 5);
   Panel->Answer = QMessageBox::Yes;
-  Panel->DelActionExecute();
+  Panel->DeleteSignActionExecute();
   EXPECT_EQ(Engine->GetLibraryItemIndex(QStringLiteral("B1")), -1);
   EXPECT_EQ(Panel->Messages, QStringList{QStringLiteral("Item B1 successfully deleted.")});
   EXPECT_TRUE(Panel->SearchEdit->text().isEmpty());
-  EXPECT_FALSE(Panel->Rectangle22->isVisibleTo(Panel.get()));
-  EXPECT_FALSE(Panel->DelAction->isEnabled());
+  EXPECT_FALSE(Panel->PreviewFrame->isVisibleTo(Panel.get()));
+  EXPECT_FALSE(Panel->DeleteSignAction->isEnabled());
   EXPECT_EQ(MoveTools, 1);
-  EXPECT_EQ(Panel->cb_Cats->count(), 2);  // the emptied category stays
-  EXPECT_EQ(Panel->cb_Cats->currentIndex(), 0);
+  EXPECT_EQ(Panel->CategoryBox->count(), 2);  // the emptied category stays
+  EXPECT_EQ(Panel->CategoryBox->currentIndex(), 0);
   EXPECT_EQ(Panel->Thumbnails.size(), 5u);
 }
 
 TEST_F(LibraryPanelTest, AddedSignShowsUpInTheGrid) {
   AddTriangle(*Engine);
-  Panel->SignFormUser = [](TAddSignDialog& form) {
-    form.e_Author->setText(QStringLiteral("A6"));
-    form.Button1Click();
+  Panel->AddSignDialogUser = [](TAddSignDialog& dialog) {
+    dialog.SignNameEdit->setText(QStringLiteral("A6"));
+    dialog.SaveSign();
   };
-  Panel->AddActionExecute();
+  Panel->AddSignActionExecute();
   ASSERT_EQ(Panel->Thumbnails.size(), 6u);
   EXPECT_EQ(Panel->Thumbnails[5]->toolTip(), QStringLiteral("A6"));
-  EXPECT_EQ(Panel->cb_Cats->count(), 2);
+  EXPECT_EQ(Panel->CategoryBox->count(), 2);
   EXPECT_EQ(Panel->Messages,
             QStringList{QStringLiteral("Item successfully added\nDon't forget to save your library.")});
 }
@@ -226,15 +226,15 @@ TEST_F(LibraryPanelTest, SaveNewAndLoadTheLibrary) {
   Panel->SaveLibraryActionExecute();
   Panel->SearchEdit->setText(QStringLiteral("A1"));
   Panel->NewLibraryActionExecute();
-  EXPECT_EQ(Panel->cb_Cats->count(), 0);
+  EXPECT_EQ(Panel->CategoryBox->count(), 0);
   EXPECT_TRUE(Panel->Thumbnails.empty());
   EXPECT_TRUE(Panel->SearchEdit->text().isEmpty());
   Panel->OpenName = dir.filePath(QStringLiteral("signs.TSL"));  // another extension: ignored
   Panel->LoadLibraryActionExecute();
-  EXPECT_EQ(Panel->cb_Cats->count(), 0);
+  EXPECT_EQ(Panel->CategoryBox->count(), 0);
   Panel->OpenName = Panel->SaveName;
   Panel->LoadLibraryActionExecute();
-  EXPECT_EQ(Panel->cb_Cats->count(), 2);
+  EXPECT_EQ(Panel->CategoryBox->count(), 2);
   EXPECT_EQ(Panel->Thumbnails.size(), 5u);
   EXPECT_TRUE(Panel->Messages.isEmpty());
 }

@@ -52,17 +52,17 @@ using PreviewTest = DialogTest;
 
 TEST_F(PreviewTest, FormatsSetThePaperAndItsShadow) {
   TPrintPreview preview(*Engine);
-  EXPECT_EQ(preview.ComboBox1->currentText(), QStringLiteral("A4"));
-  EXPECT_EQ(preview.Rectangle1->size(), QSize(210, 297));
+  EXPECT_EQ(preview.FormatBox->currentText(), QStringLiteral("A4"));
+  EXPECT_EQ(preview.Paper->size(), QSize(210, 297));
   const struct {
     const char* name;
     QSize size;
   } cases[] = {{"Legal", {216, 356}}, {"Tabloid", {279, 432}}, {"B5", {182, 257}}, {"Statement", {140, 216}}};
   for (const auto& c : cases) {
-    preview.ComboBox1->setCurrentText(QString::fromLatin1(c.name));
-    EXPECT_EQ(QSize(preview.NumberBox3->value(), preview.NumberBox4->value()), c.size) << c.name;
-    EXPECT_EQ(preview.Rectangle1->size(), c.size) << c.name;
-    EXPECT_EQ(preview.Rectangle2->size(), c.size) << c.name;
+    preview.FormatBox->setCurrentText(QString::fromLatin1(c.name));
+    EXPECT_EQ(QSize(preview.PaperWidthBox->value(), preview.PaperHeightBox->value()), c.size) << c.name;
+    EXPECT_EQ(preview.Paper->size(), c.size) << c.name;
+    EXPECT_EQ(preview.PaperShadow->size(), c.size) << c.name;
   }
 }
 
@@ -129,9 +129,9 @@ TEST_F(PreviewTest, PrintsAHundredViewPixelsPerInchFromTheMargins) {
     Engine->SetZoom(zoom);
     const QString pdf = dir.filePath(QStringLiteral("print.pdf"));
     TPdfPreview preview(*Engine, pdf);
-    preview.NumberBox1->setValue(25);
-    preview.NumberBox2->setValue(10);
-    preview.Button2Click();
+    preview.LeftMarginBox->setValue(25);
+    preview.TopMarginBox->setValue(10);
+    preview.Print();
     ASSERT_TRUE(QFile::exists(pdf));
     const QRect box = DarkBox(pdf, dir.path());
     // 25 mm and 10 mm are 98.4 and 39.4 pixels at 100 dpi; 200 world units are 200 * zoom view
@@ -187,12 +187,12 @@ TEST_F(PreviewTest, PrintsOnThePaperChosenInThePreview) {
     const QString pdf = dir.filePath(QStringLiteral("paper.pdf"));
     QFile::remove(pdf);
     TPaperPreview preview(*Engine, pdf);
-    preview.ComboBox1->setCurrentText(QString::fromLatin1(c.format));
+    preview.FormatBox->setCurrentText(QString::fromLatin1(c.format));
     if (c.width) {
-      preview.NumberBox3->setValue(c.width);
-      preview.NumberBox4->setValue(c.height);
+      preview.PaperWidthBox->setValue(c.width);
+      preview.PaperHeightBox->setValue(c.height);
     }
-    preview.Button2Click();
+    preview.Print();
     ASSERT_TRUE(QFile::exists(pdf));
     const QSizeF pts = PdfPageSize(pdf);
     EXPECT_NEAR(pts.width(), c.mmWidth * 72 / 25.4, 1);
@@ -272,7 +272,7 @@ TEST_F(PreviewTest, FitToPagePrintsWhatThePreviewShows) {
     QFile::remove(pdf);
     TPdfPreview preview(*Engine, pdf);
     preview.FitToPage->setChecked(true);
-    preview.Button2Click();
+    preview.Print();
     ASSERT_TRUE(QFile::exists(pdf));
     const QRect box = DarkBox(pdf, dir.path());
     const double pixelsPerMillimetre = 100 / 25.4;

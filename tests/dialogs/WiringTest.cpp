@@ -17,10 +17,10 @@ TEST(Wiring, PanelSitsInTheLibrariesTabAndDrivesTheWindowActions) {
   TMainWindow window(noLibrary.path());
   const TDialogs dialogs = InstallDialogs(window);
   int tab = -1;
-  for (int i = 0; i < window.TabControl1->count(); ++i)
-    if (window.TabControl1->tabText(i) == QStringLiteral("Libraries")) tab = i;
+  for (int i = 0; i < window.SideTabs->count(); ++i)
+    if (window.SideTabs->tabText(i) == QStringLiteral("Libraries")) tab = i;
   ASSERT_GE(tab, 0);
-  EXPECT_TRUE(window.TabControl1->widget(tab)->isAncestorOf(dialogs.LibraryPanel));
+  EXPECT_TRUE(window.SideTabs->widget(tab)->isAncestorOf(dialogs.LibraryPanel));
   EXPECT_TRUE(static_cast<bool>(window.OpenPicture));
 
   TDocument& e = window.Engine();
@@ -29,10 +29,10 @@ TEST(Wiring, PanelSitsInTheLibrariesTabAndDrivesTheWindowActions) {
   dialogs.LibraryPanel->FillCategories();
   EXPECT_EQ(dialogs.LibraryPanel->Thumbnails.size(), 1u);
   dialogs.LibraryPanel->SearchEdit->setText(QStringLiteral("A1"));
-  EXPECT_TRUE(window.DelAction->isEnabled());
+  EXPECT_TRUE(window.DeleteSignAction->isEnabled());
   window.NewLibraryAction->trigger();
   EXPECT_EQ(e.GetLibraryIndexCount(), 0);
-  EXPECT_FALSE(window.DelAction->isEnabled());
+  EXPECT_FALSE(window.DeleteSignAction->isEnabled());
   EXPECT_TRUE(dialogs.LibraryPanel->Thumbnails.empty());
 }
 

@@ -15,7 +15,7 @@ class TBytes {
   TBytes& F64(double v) { return Raw(&v, 8); }
   TBytes& Zeros(int n) { return Raw(QByteArray(n, '\0').constData(), n); }
   // A length byte, the 8-bit text and zeros up to the field's size.
-  TBytes& Text8(const char* text, int fieldSize) {
+  TBytes& FixedText(const char* text, int fieldSize) {
     const int n = static_cast<int>(std::strlen(text));
     U8(static_cast<std::uint8_t>(n));
     Raw(text, n);
@@ -39,7 +39,7 @@ class TBytes {
 // One sign: a document of one group holding one filled triangle reaching (x, y).
 inline QByteArray SignStream(const char* name, const char* category, double x, double y) {
   TBytes b;
-  b.U8(7).Raw("Tessaro", 7).Zeros(4).I32(1).Text8(name, 51).Text8(category, 101).I32(1).Zeros(4);
+  b.U8(7).Raw("Tessaro", 7).Zeros(4).I32(1).FixedText(name, 51).FixedText(category, 101).I32(1).Zeros(4);
   b.F64(1.0).I32(0).I32(0);
   b.I32(1).I32(1);                  // group header: version 1, one object
   b.I64(1 + 4 + 3 * 32 + 4 + 24 + 8 + 12 + 4 + 14);  // the object record's size

@@ -16,7 +16,7 @@
 #include "TracingDialog.h"
 
 namespace {
-class TQuietTracingForm : public TTracingDialog {
+class TQuietTracingDialog : public TTracingDialog {
  public:
   using TTracingDialog::TTracingDialog;
   QStringList Messages;
@@ -39,17 +39,17 @@ class TracingMethodDialogTest : public DialogTest {
       }
     Picture = Dir.filePath(QStringLiteral("ring.png"));
     ASSERT_TRUE(picture.save(Picture));
-    Form = std::make_unique<TQuietTracingForm>(*Engine);
-    Form->FileName = Picture;
-    Form->FormActivate();
+    Dialog = std::make_unique<TQuietTracingDialog>(*Engine);
+    Dialog->FileName = Picture;
+    Dialog->LoadPicture();
   }
   void Convert() {
-    Form->Button2Click();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !Form->IsConverting(); }, 60000));
+    Dialog->Convert();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !Dialog->IsConverting(); }, 60000));
   }
   QTemporaryDir Dir;
   QString Picture;
-  std::unique_ptr<TQuietTracingForm> Form;
+  std::unique_ptr<TQuietTracingDialog> Dialog;
 };
 
 // Qt's decoders refuse pictures above 128 MB decoded, so a large scan showed as "cannot be read"
@@ -62,37 +62,37 @@ TEST_F(TracingMethodDialogTest, ShowsAScanLargerThanTheDecodersCeiling) {
     ASSERT_TRUE(scan.save(path));
   }
   QImageReader::setAllocationLimit(128);  // Qt's own: an earlier trace in this process raised it
-  Form->FileName = path;
-  Form->FormActivate();
-  EXPECT_TRUE(Form->Messages.isEmpty()) << Form->Messages.join(QLatin1Char('\n')).toStdString();
-  EXPECT_EQ(Form->SourcePicture.size(), QSize(6000, 6000));
+  Dialog->FileName = path;
+  Dialog->LoadPicture();
+  EXPECT_TRUE(Dialog->Messages.isEmpty()) << Dialog->Messages.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(Dialog->SourcePicture.size(), QSize(6000, 6000));
 }
 
 TEST_F(TracingMethodDialogTest, ClassicStaysTheDefaultAndPreciseIsAChoice) {
-  EXPECT_EQ(Form->cb_Method->currentIndex(), 0);
-  EXPECT_EQ(Form->cb_Method->currentText(), QStringLiteral("Classic"));
-  EXPECT_EQ(Form->cb_Threshold->currentText(), QStringLiteral("8"));
-  EXPECT_EQ(Form->cb_Threshold->itemText(Form->cb_Threshold->count() - 1), QStringLiteral("Auto"));
+  EXPECT_EQ(Dialog->MethodBox->currentIndex(), 0);
+  EXPECT_EQ(Dialog->MethodBox->currentText(), QStringLiteral("Classic"));
+  EXPECT_EQ(Dialog->ThresholdBox->currentText(), QStringLiteral("8"));
+  EXPECT_EQ(Dialog->ThresholdBox->itemText(Dialog->ThresholdBox->count() - 1), QStringLiteral("Auto"));
   Convert();
-  ASSERT_TRUE(Form->Tracer);
-  EXPECT_EQ(Form->Tracer->GetMethod(), TTraceMethod::Classic);
-  EXPECT_EQ(Form->Tracer->GetCut(), 80);
+  ASSERT_TRUE(Dialog->Tracer);
+  EXPECT_EQ(Dialog->Tracer->GetMethod(), TTraceMethod::Classic);
+  EXPECT_EQ(Dialog->Tracer->GetCut(), 80);
 
-  Form->cb_Method->setCurrentIndex(1);
-  EXPECT_FALSE(Form->cb_Denoise->isEnabled());  // precise outlines run no noise filter
+  Dialog->MethodBox->setCurrentIndex(1);
+  EXPECT_FALSE(Dialog->DenoiseBox->isEnabled());  // precise outlines run no noise filter
   Convert();
-  EXPECT_EQ(Form->Tracer->GetMethod(), TTraceMethod::Precise);
-  EXPECT_EQ(Form->Tracer->GetImageWidth(), 50);
-  EXPECT_TRUE(Form->Messages.isEmpty());
-  Form->cb_Method->setCurrentIndex(0);
-  EXPECT_TRUE(Form->cb_Denoise->isEnabled());
+  EXPECT_EQ(Dialog->Tracer->GetMethod(), TTraceMethod::Precise);
+  EXPECT_EQ(Dialog->Tracer->GetImageWidth(), 50);
+  EXPECT_TRUE(Dialog->Messages.isEmpty());
+  Dialog->MethodBox->setCurrentIndex(0);
+  EXPECT_TRUE(Dialog->DenoiseBox->isEnabled());
 }
 
 TEST_F(TracingMethodDialogTest, PreciseWithAutoConvertsAndInsertsOneUndoStep) {
-  Form->cb_Method->setCurrentIndex(1);
-  Form->cb_Threshold->setCurrentIndex(Form->cb_Threshold->findText(QStringLiteral("Auto")));
+  Dialog->MethodBox->setCurrentIndex(1);
+  Dialog->ThresholdBox->setCurrentIndex(Dialog->ThresholdBox->findText(QStringLiteral("Auto")));
   Convert();
-  const TTracer& t = *Form->Tracer;
+  const TTracer& t = *Dialog->Tracer;
   ASSERT_TRUE(t.IsAutomaticThreshold());
   // The automatic cut lies between the two intensities, and the status shows it in the box's unit.
   EXPECT_GE(t.GetCut(), 60);
@@ -100,14 +100,14 @@ TEST_F(TracingMethodDialogTest, PreciseWithAutoConvertsAndInsertsOneUndoStep) {
   ASSERT_EQ(t.GetObjectCount(), 2);  // the ring and its hole
   int points = 0;
   for (int i = 0; i < t.GetObjectCount(); ++i) points += t.GetVertexCount(i);
-  EXPECT_EQ(Form->Label1->text(), QStringLiteral("2 polygons and %1 points, automatic threshold %2")
-                                      .arg(points)
-                                      .arg(QLocale().toString(t.GetCut() / 10.0, 'f', 1)));
+  EXPECT_EQ(Dialog->StatusLabel->text(), QStringLiteral("2 polygons and %1 points, automatic threshold %2")
+                                             .arg(points)
+                                             .arg(QLocale().toString(t.GetCut() / 10.0, 'f', 1)));
   // The preview: ink on the ring, paper in its hole and around it, at the picture's place.
-  EXPECT_EQ(Form->PreviewPicture.size(), QSize(50, 40));
-  EXPECT_EQ(Form->PreviewPicture.pixel(25, 9), 0xff000000u);
-  EXPECT_EQ(Form->PreviewPicture.pixel(25, 20), 0xffffffffu);
-  EXPECT_EQ(Form->PreviewPicture.pixel(2, 2), 0xffffffffu);
+  EXPECT_EQ(Dialog->PreviewPicture.size(), QSize(50, 40));
+  EXPECT_EQ(Dialog->PreviewPicture.pixel(25, 9), 0xff000000u);
+  EXPECT_EQ(Dialog->PreviewPicture.pixel(25, 20), 0xffffffffu);
+  EXPECT_EQ(Dialog->PreviewPicture.pixel(2, 2), 0xffffffffu);
 
   std::vector<std::vector<QPointF>> traced;
   for (int i = 0; i < t.GetObjectCount(); ++i) {
@@ -117,7 +117,7 @@ TEST_F(TracingMethodDialogTest, PreciseWithAutoConvertsAndInsertsOneUndoStep) {
   const std::vector<TAlphaColor> colors{t.GetObjectColor(0), t.GetObjectColor(1)};
   EXPECT_EQ(colors, (std::vector<TAlphaColor>{0xff000000u, 0xffffffffu}));
 
-  Form->Button3Click();
+  Dialog->Insert();
   ASSERT_EQ(Engine->GetObjectCount(), 1);
   EXPECT_EQ(Engine->UndoList.size(), 1u);
   const TGroup& group = *Engine->Objects[0];

@@ -7,14 +7,14 @@
 
 namespace {
 
-class TRecordingSignForm : public TAddSignDialog {
+class TRecordingAddSignDialog : public TAddSignDialog {
  public:
   using TAddSignDialog::TAddSignDialog;
   QStringList Messages;
   void ShowMessage(const QString& text) override { Messages << text; }
 };
 
-class SignFormTest : public DialogTest {
+class AddSignDialogTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
@@ -28,24 +28,24 @@ class SignFormTest : public DialogTest {
     AddSquare(*Engine, 0, 0, 10);
     AddSquare(*Engine, 20, 0, 10);
     AddSquare(*Engine, 40, 0, 10);
-    Form = std::make_unique<TRecordingSignForm>(*Engine, &Cats);
-    Form->UpdateGrid = [this] { ++GridUpdates; };
-    Form->MoveActionExecute = [this] { ++MoveTools; };
-    Form->FormActivate();
+    Dialog = std::make_unique<TRecordingAddSignDialog>(*Engine, &Cats);
+    Dialog->UpdateGrid = [this] { ++GridUpdates; };
+    Dialog->MoveActionExecute = [this] { ++MoveTools; };
+    Dialog->CopyCategories();
   }
   QComboBox Cats;
-  std::unique_ptr<TRecordingSignForm> Form;
+  std::unique_ptr<TRecordingAddSignDialog> Dialog;
   int GridUpdates = 0, MoveTools = 0;
 };
 
-TEST_F(SignFormTest, ActivationOffersTheCategoriesAndFillsTheFirst) {
-  ASSERT_EQ(Form->ComboBox1->count(), 2);
-  EXPECT_EQ(Form->e_Remarks->text(), QStringLiteral("Men"));
-  Form->ComboBox1->setCurrentIndex(1);
-  EXPECT_EQ(Form->e_Remarks->text(), QStringLiteral("Women"));
+TEST_F(AddSignDialogTest, ActivationOffersTheCategoriesAndFillsTheFirst) {
+  ASSERT_EQ(Dialog->CategoryBox->count(), 2);
+  EXPECT_EQ(Dialog->CategoryEdit->text(), QStringLiteral("Men"));
+  Dialog->CategoryBox->setCurrentIndex(1);
+  EXPECT_EQ(Dialog->CategoryEdit->text(), QStringLiteral("Women"));
 }
 
-TEST_F(SignFormTest, RefusalsKeepTheLibraryAndTheDocument) {
+TEST_F(AddSignDialogTest, RefusalsKeepTheLibraryAndTheDocument) {
   const QString missing =
       QStringLiteral("Your item needs a name and a category.\nPlease set \"Name\" and \"Category\"");
   const QString exists =
@@ -62,36 +62,37 @@ TEST_F(SignFormTest, RefusalsKeepTheLibraryAndTheDocument) {
                {"A2\tx", "Men", control},
                {"A2", "Men\x1b[2J", control}};
   for (const auto& c : cases) {
-    Form->Messages.clear();
-    Form->e_Author->setText(QString::fromLatin1(c.name));
-    Form->e_Remarks->setText(QString::fromLatin1(c.category));
-    Form->Button1Click();
-    EXPECT_EQ(Form->Messages, QStringList{c.message}) << c.name;
+    Dialog->Messages.clear();
+    Dialog->SignNameEdit->setText(QString::fromLatin1(c.name));
+    Dialog->CategoryEdit->setText(QString::fromLatin1(c.category));
+    Dialog->SaveSign();
+    EXPECT_EQ(Dialog->Messages, QStringList{c.message}) << c.name;
     EXPECT_EQ(Engine->Signs.Count(), 2);
     EXPECT_EQ(Engine->GetObjectCount(), 3);
     EXPECT_EQ(GridUpdates, 0);
   }
 }
 
-TEST_F(SignFormTest, LongNameThatCollidesWhenCutIsRefused) {
+TEST_F(AddSignDialogTest, LongNameThatCollidesWhenCutIsRefused) {
   const QString stored(50, QLatin1Char('x'));
   Engine->DeleteAllObjects();
   AddSquare(*Engine, 0, 0, 10);
   AddSign(*Engine, stored, QStringLiteral("Men"));
   AddSquare(*Engine, 0, 0, 10);
-  Form->e_Author->setText(stored + QStringLiteral("y"));
-  Form->e_Remarks->setText(QStringLiteral("Men"));
-  Form->Button1Click();
-  ASSERT_EQ(Form->Messages.size(), 1);
-  EXPECT_TRUE(Form->Messages[0].contains(QStringLiteral("already exists")));
+  Dialog->SignNameEdit->setText(stored + QStringLiteral("y"));
+  Dialog->CategoryEdit->setText(QStringLiteral("Men"));
+  Dialog->SaveSign();
+  ASSERT_EQ(Dialog->Messages.size(), 1);
+  EXPECT_TRUE(Dialog->Messages[0].contains(QStringLiteral("already exists")));
   EXPECT_EQ(Engine->Signs.Count(), 3);
 }
 
-TEST_F(SignFormTest, SavingMergesTheDrawingAndAddsANewCategory) {
-  Form->e_Author->setText(QStringLiteral("a1"));  // differs from A1 only in case: a new name
-  Form->e_Remarks->setText(QStringLiteral("Gods"));
-  Form->Button1Click();
-  EXPECT_EQ(Form->Messages, QStringList{QStringLiteral("Item successfully added\nDon't forget to save your library.")});
+TEST_F(AddSignDialogTest, SavingMergesTheDrawingAndAddsANewCategory) {
+  Dialog->SignNameEdit->setText(QStringLiteral("a1"));  // differs from A1 only in case: a new name
+  Dialog->CategoryEdit->setText(QStringLiteral("Gods"));
+  Dialog->SaveSign();
+  EXPECT_EQ(Dialog->Messages,
+            QStringList{QStringLiteral("Item successfully added\nDon't forget to save your library.")});
   EXPECT_EQ(Engine->GetObjectCount(), 1);
   EXPECT_EQ(Engine->Objects[0]->GetChunksCount(), 3);
   ASSERT_EQ(Engine->GetLibraryItemIndex(QStringLiteral("a1")), 2);
@@ -100,7 +101,7 @@ TEST_F(SignFormTest, SavingMergesTheDrawingAndAddsANewCategory) {
   EXPECT_EQ(Cats.currentIndex(), 0);
   EXPECT_EQ(GridUpdates, 1);
   EXPECT_EQ(MoveTools, 1);
-  EXPECT_EQ(Form->result(), QDialog::Accepted);
+  EXPECT_EQ(Dialog->result(), QDialog::Accepted);
   // The stored sign holds the three squares as one group.
   TDocument& e = *Engine;
   e.DeleteAllObjects();
