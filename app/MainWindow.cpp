@@ -146,9 +146,9 @@ void TMainWindow::ConnectDialogs() {
 void TMainWindow::LoadDefaultLibrary(const QString& folder) {
   const QString path = FindDataFile(folder, QStringLiteral("Devozirozir.tsl"));
   if (path.isEmpty()) return;
-  fEngine->LoadLibraryFromFile(path);
+  fLibrary.LoadFromFile(path);
   cb_Cats->clear();
-  for (std::int32_t i = 0; i < fEngine->GetLibraryIndexCount(); ++i) cb_Cats->addItem(fEngine->GetLibraryIndexItem(i));
+  for (std::int32_t i = 0; i < fLibrary.CategoryCount(); ++i) cb_Cats->addItem(fLibrary.CategoryName(i));
   if (cb_Cats->count() > 0) cb_Cats->setCurrentIndex(0);
 }
 

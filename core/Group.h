@@ -67,7 +67,7 @@ class TGroup {
   // Drawing.
   void Render();
   void Render(TCanvas& aCanvas);
-  void RenderLibSign(TCanvas& aCanvas);
+  void RenderLibSign(TCanvas& aCanvas, double libZoom, double perspective);
 
   // Regions, hit tests and grabbing, in view pixels.
   void CreateRegions();

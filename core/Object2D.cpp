@@ -46,9 +46,8 @@ void TShape::WorldSpaceToPureViewSpace() const {
         TPointF{static_cast<float>(((v.x + ox) * P) / (P + v.z)), static_cast<float>(((v.y + oy) * P) / (P + v.z))};
 }
 
-void TShape::WorldSpaceToViewSpaceLib() const {
-  const TDocument* e = VectorEngine();
-  const double P = e->PerspectiveOffset, L = e->libZoom;
+void TShape::WorldSpaceToViewSpaceLib(double libZoom, double perspective) const {
+  const double P = perspective, L = libZoom;
   ViewPoints.resize(Vertices.size());
   TPointF* out = ViewPoints.data();
   for (const TVertex& v : Vertices)

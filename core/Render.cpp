@@ -88,8 +88,8 @@ void TShape::PaintMarker(TCanvas& aCanvas) const {
   }
 }
 
-void TShape::RenderLibSign(TCanvas& aCanvas) {
-  WorldSpaceToViewSpaceLib();
+void TShape::RenderLibSign(TCanvas& aCanvas, double libZoom, double perspective) {
+  WorldSpaceToViewSpaceLib(libZoom, perspective);
   // Thumbnails read the style code one step lower than the viewport does, and centre texts.
   DrawMapped(aCanvas, *this, 1, TTextAlign::Center);
 }
@@ -105,8 +105,8 @@ void TGroup::Render(TCanvas& aCanvas) {
   }
 }
 
-void TGroup::RenderLibSign(TCanvas& aCanvas) {
-  for (auto& o : Objects) o->RenderLibSign(aCanvas);
+void TGroup::RenderLibSign(TCanvas& aCanvas, double libZoom, double perspective) {
+  for (auto& o : Objects) o->RenderLibSign(aCanvas, libZoom, perspective);
 }
 
 void TDocument::Render() {

@@ -69,7 +69,7 @@ class TShape {
 
   void WorldSpaceToViewSpace() const;
   void WorldSpaceToPureViewSpace() const;
-  void WorldSpaceToViewSpaceLib() const;
+  void WorldSpaceToViewSpaceLib(double libZoom, double perspective) const;
   void WorldSpaceToRoundViewSpace(const std::vector<TVertex>& ExtArray) const;
 
   void SaveToStream(TMemoryStream& AStream) const;
@@ -80,7 +80,7 @@ class TShape {
   void Render();
   void Render(TCanvas& aCanvas);
   void PaintMarker(TCanvas& aCanvas) const;
-  void RenderLibSign(TCanvas& aCanvas);
+  void RenderLibSign(TCanvas& aCanvas, double libZoom, double perspective);
 
   // Regions and hit tests, in view pixels.
   void CreateRegion();

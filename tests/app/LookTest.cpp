@@ -180,7 +180,7 @@ class LookTest : public QObject {
   }
   void NoLabelIsCutOff() {
     QFETCH(QString, window);
-    TAddSignDialog sign(w->Engine(), dialogs.LibraryPanel->cb_Cats, w.get());
+    TAddSignDialog sign(w->Engine(), w->Library(), dialogs.LibraryPanel->cb_Cats, w.get());
     const QMap<QString, QWidget*> windows{{QStringLiteral("Options"), w->OptionForm},
                                           {QStringLiteral("Info"), w->InfoForm},
                                           {QStringLiteral("Line wizard"), w->LineWizard},

@@ -78,9 +78,8 @@ TEST_F(ObjectTest, ViewMappings) {
   EXPECT_FLOAT_EQ(ViewPoints[1].x, ViewPoints[0].x / 2);
   EXPECT_FLOAT_EQ(ViewPoints[1].y, ViewPoints[0].y / 2);
 
-  engine.libZoom = 0.5;
   auto lib = MakeObject(TShapeKind::Polyline, {{0, 0}, {100, 40}});
-  lib->WorldSpaceToViewSpaceLib();
+  lib->WorldSpaceToViewSpaceLib(0.5, engine.PerspectiveOffset);
   EXPECT_FLOAT_EQ(ViewPoints[0].x, 15);
   EXPECT_FLOAT_EQ(ViewPoints[0].y, 15);
   EXPECT_FLOAT_EQ(ViewPoints[1].x, 65);

@@ -19,16 +19,16 @@ class SignFormTest : public DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     AddSquare(*Engine, 0, 0, 10);
-    AddSign(*Engine, QStringLiteral("A1"), QStringLiteral("Men"));
+    AddSign(*Engine, Library, QStringLiteral("A1"), QStringLiteral("Men"));
     AddSquare(*Engine, 0, 0, 10);
-    AddSign(*Engine, QStringLiteral("B1"), QStringLiteral("Women"));
+    AddSign(*Engine, Library, QStringLiteral("B1"), QStringLiteral("Women"));
     Cats.addItems({QStringLiteral("Men"), QStringLiteral("Women")});
     Cats.setCurrentIndex(1);
     // The drawing to save: three groups.
     AddSquare(*Engine, 0, 0, 10);
     AddSquare(*Engine, 20, 0, 10);
     AddSquare(*Engine, 40, 0, 10);
-    Form = std::make_unique<TRecordingSignForm>(*Engine, &Cats);
+    Form = std::make_unique<TRecordingSignForm>(*Engine, Library, &Cats);
     Form->UpdateGrid = [this] { ++GridUpdates; };
     Form->MoveActionExecute = [this] { ++MoveTools; };
     Form->FormActivate();
@@ -67,7 +67,7 @@ TEST_F(SignFormTest, RefusalsKeepTheLibraryAndTheDocument) {
     Form->e_Remarks->setText(QString::fromLatin1(c.category));
     Form->Button1Click();
     EXPECT_EQ(Form->Messages, QStringList{c.message}) << c.name;
-    EXPECT_EQ(Engine->Signs.Count(), 2);
+    EXPECT_EQ(Library.Names().Count(), 2);
     EXPECT_EQ(Engine->GetObjectCount(), 3);
     EXPECT_EQ(GridUpdates, 0);
   }
@@ -77,14 +77,14 @@ TEST_F(SignFormTest, LongNameThatCollidesWhenCutIsRefused) {
   const QString stored(50, QLatin1Char('x'));
   Engine->DeleteAllObjects();
   AddSquare(*Engine, 0, 0, 10);
-  AddSign(*Engine, stored, QStringLiteral("Men"));
+  AddSign(*Engine, Library, stored, QStringLiteral("Men"));
   AddSquare(*Engine, 0, 0, 10);
   Form->e_Author->setText(stored + QStringLiteral("y"));
   Form->e_Remarks->setText(QStringLiteral("Men"));
   Form->Button1Click();
   ASSERT_EQ(Form->Messages.size(), 1);
   EXPECT_TRUE(Form->Messages[0].contains(QStringLiteral("already exists")));
-  EXPECT_EQ(Engine->Signs.Count(), 3);
+  EXPECT_EQ(Library.Names().Count(), 3);
 }
 
 TEST_F(SignFormTest, SavingMergesTheDrawingAndAddsANewCategory) {
@@ -94,7 +94,7 @@ TEST_F(SignFormTest, SavingMergesTheDrawingAndAddsANewCategory) {
   EXPECT_EQ(Form->Messages, QStringList{QStringLiteral("Item successfully added\nDon't forget to save your library.")});
   EXPECT_EQ(Engine->GetObjectCount(), 1);
   EXPECT_EQ(Engine->Objects[0]->GetChunksCount(), 3);
-  ASSERT_EQ(Engine->GetLibraryItemIndex(QStringLiteral("a1")), 2);
+  ASSERT_EQ(Library.IndexOf(QStringLiteral("a1")), 2);
   ASSERT_EQ(Cats.count(), 3);
   EXPECT_EQ(Cats.itemText(2), QStringLiteral("Gods"));
   EXPECT_EQ(Cats.currentIndex(), 0);
@@ -104,7 +104,7 @@ TEST_F(SignFormTest, SavingMergesTheDrawingAndAddsANewCategory) {
   // The stored sign holds the three squares as one group.
   TDocument& e = *Engine;
   e.DeleteAllObjects();
-  e.AddFromLibraryThumbByName(QStringLiteral("a1"));
+  Library.InsertInto(e, QStringLiteral("a1"));
   ASSERT_EQ(e.GetObjectCount(), 1);
   EXPECT_EQ(e.Objects[0]->GetChunksCount(), 3);
 }
