@@ -56,11 +56,9 @@ class TracingFormTest : public DialogTest {
   }
   // The same conversion run directly, for the counts the dialog must show.
   std::pair<int, int> DirectCounts() {
-    TTracer tracer;
-    tracer.SetWindow(0, 0, 60, 40);
-    tracer.LoadBitmap(Picture);
-    tracer.start();
-    tracer.wait();
+    TTraceSettings settings;
+    settings.SetWindow(0, 0, 60, 40);
+    const TTraceResult tracer = Trace(LoadTracePicture(Picture, settings), settings);
     int points = 0;
     for (int i = 0; i < tracer.GetObjectCount(); ++i) points += tracer.GetVertexCount(i);
     return {tracer.GetObjectCount(), points};
@@ -110,7 +108,7 @@ TEST_F(TracingFormTest, ConvertReportsCountsThenInsertsOneGroup) {
   EXPECT_EQ(Form->ProgressBar1->value(), 0);
   EXPECT_EQ(Form->Label1->text(), QString::number(objects) + QStringLiteral(" polygons and ") +
                                       QString::number(points) + QStringLiteral(" points"));
-  const double w = Form->Tracer->GetImageWidth(), h = Form->Tracer->GetImageHeight();
+  const double w = Form->Tracer->Result().GetImageWidth(), h = Form->Tracer->Result().GetImageHeight();
   EXPECT_EQ(Form->PreviewPicture.size(), QSize(60, 40));  // the picture's, so that the panes match
   EXPECT_EQ(Form->PreviewPicture.pixel(40, 20), 0xff000000u);
   EXPECT_EQ(Form->PreviewPicture.pixel(2, 2), 0xffffffffu);
@@ -141,14 +139,14 @@ TEST_F(TracingFormTest, ClickWithoutDragTracesTheWholePicture) {
   const auto [objects, points] = DirectCounts();
   QTest::mouseClick(Form->PaintBox1, Qt::LeftButton, {}, QPoint(30, 20));
   Convert();
-  EXPECT_EQ(Form->Tracer->GetObjectCount(), objects);
+  EXPECT_EQ(Form->Tracer->Result().GetObjectCount(), objects);
   // A window around the right square alone traces that square only.
   QTest::mousePress(Form->PaintBox1, Qt::LeftButton, {}, QPoint(59, 39));
   QTest::mouseRelease(Form->PaintBox1, Qt::LeftButton, {}, QPoint(31, 1));
   Convert();
-  ASSERT_EQ(Form->Tracer->GetObjectCount(), 2);  // the ground and the square
+  ASSERT_EQ(Form->Tracer->Result().GetObjectCount(), 2);  // the ground and the square
   int black = 0;
-  for (int i = 0; i < 2; ++i) black += (Form->Tracer->GetObjectColor(i) & 0xffffffu) == 0;
+  for (int i = 0; i < 2; ++i) black += (Form->Tracer->Result().GetObjectColor(i) & 0xffffffu) == 0;
   EXPECT_EQ(black, 1);
 }
 
@@ -290,7 +288,7 @@ TEST_F(TracingFormTest, ThresholdBoxTakesTheTracersRange) {
   EXPECT_TRUE(Form->Messages[0].contains(QStringLiteral("from 1 to 23")));
   Form->cb_Threshold->setEditText(QStringLiteral("17"));
   Convert();
-  EXPECT_EQ(Form->Tracer->GetCut(), 170);
+  EXPECT_EQ(Form->Tracer->Result().GetCut(), 170);
 }
 
 TEST_F(TracingFormTest, PanesZoomAndScrollTogether) {

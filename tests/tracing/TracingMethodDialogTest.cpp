@@ -75,14 +75,14 @@ TEST_F(TracingMethodDialogTest, ClassicStaysTheDefaultAndPreciseIsAChoice) {
   EXPECT_EQ(Form->cb_Threshold->itemText(Form->cb_Threshold->count() - 1), QStringLiteral("Auto"));
   Convert();
   ASSERT_TRUE(Form->Tracer);
-  EXPECT_EQ(Form->Tracer->GetMethod(), TTraceMethod::Classic);
-  EXPECT_EQ(Form->Tracer->GetCut(), 80);
+  EXPECT_EQ(Form->Tracer->Result().GetMethod(), TTraceMethod::Classic);
+  EXPECT_EQ(Form->Tracer->Result().GetCut(), 80);
 
   Form->cb_Method->setCurrentIndex(1);
   EXPECT_FALSE(Form->cb_Denoise->isEnabled());  // precise outlines run no noise filter
   Convert();
-  EXPECT_EQ(Form->Tracer->GetMethod(), TTraceMethod::Precise);
-  EXPECT_EQ(Form->Tracer->GetImageWidth(), 50);
+  EXPECT_EQ(Form->Tracer->Result().GetMethod(), TTraceMethod::Precise);
+  EXPECT_EQ(Form->Tracer->Result().GetImageWidth(), 50);
   EXPECT_TRUE(Form->Messages.isEmpty());
   Form->cb_Method->setCurrentIndex(0);
   EXPECT_TRUE(Form->cb_Denoise->isEnabled());
@@ -92,7 +92,7 @@ TEST_F(TracingMethodDialogTest, PreciseWithAutoConvertsAndInsertsOneUndoStep) {
   Form->cb_Method->setCurrentIndex(1);
   Form->cb_Threshold->setCurrentIndex(Form->cb_Threshold->findText(QStringLiteral("Auto")));
   Convert();
-  const TTracer& t = *Form->Tracer;
+  const TTraceResult& t = Form->Tracer->Result();
   ASSERT_TRUE(t.IsAutomaticThreshold());
   // The automatic cut lies between the two intensities, and the status shows it in the box's unit.
   EXPECT_GE(t.GetCut(), 60);
