@@ -9,9 +9,10 @@
 
 #include "ControlCharacters.h"
 #include "Document.h"
+#include "SignLibrary.h"
 
-TAddSignDialog::TAddSignDialog(TDocument& engine, QComboBox* categories, QWidget* parent)
-    : QDialog(parent), fEngine(engine), fCategories(categories) {
+TAddSignDialog::TAddSignDialog(TDocument& engine, TSignLibrary& library, QComboBox* categories, QWidget* parent)
+    : QDialog(parent), fEngine(engine), fLibrary(library), fCategories(categories) {
   setWindowTitle(QStringLiteral("Save sign ..."));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFixedSize(256, 242);
@@ -72,20 +73,19 @@ void TAddSignDialog::SaveSign() {
   fEngine.SetRemarks(CategoryEdit->text());
   // The library keeps the name as stored (8-bit, cut to 50 characters): a long name that is new in
   // full can still collide with a stored one, and a second sign of that name could not be reached.
-  if (fEngine.GetLibraryItemIndex(name) >= 0 || fEngine.GetLibraryItemIndex(fEngine.GetAuthor()) >= 0) {
+  if (fLibrary.IndexOf(name) >= 0 || fLibrary.IndexOf(fEngine.GetAuthor()) >= 0) {
     ShowMessage(QStringLiteral("The item ") + name +
                 QStringLiteral(" already exists!\nPlease change the item's name\nor delete the older version."));
     return;
   }
   fEngine.DocToOneLayer();
-  fEngine.LibraryAddItem();
+  fLibrary.Add(fEngine);
   if (MoveActionExecute) MoveActionExecute();
   ShowMessage(QStringLiteral("Item successfully added\nDon't forget to save your library."));
   if (fCategories) {
     const QSignalBlocker block(fCategories);
     fCategories->clear();
-    for (std::int32_t i = 0; i < fEngine.GetLibraryIndexCount(); ++i)
-      fCategories->addItem(fEngine.GetLibraryIndexItem(i));
+    for (std::int32_t i = 0; i < fLibrary.CategoryCount(); ++i) fCategories->addItem(fLibrary.CategoryName(i));
     if (fCategories->count() > 0) fCategories->setCurrentIndex(0);
   }
   if (UpdateGrid) UpdateGrid();

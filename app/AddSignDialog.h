@@ -9,11 +9,13 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TDocument;
+class TSignLibrary;
 
 class TAddSignDialog : public QDialog {
  public:
-  // Categories is the library panel's category box: read on activation, refilled after a save.
-  TAddSignDialog(TDocument& engine, QComboBox* categories, QWidget* parent = nullptr);
+  // Stores the engine's drawing in the library. Categories is the library panel's category box:
+  // read on activation, refilled after a save.
+  TAddSignDialog(TDocument& engine, TSignLibrary& library, QComboBox* categories, QWidget* parent = nullptr);
 
   QLabel *NameLabel, *CategoryLabel;
   QLineEdit* SignNameEdit;
@@ -39,5 +41,6 @@ class TAddSignDialog : public QDialog {
 
  private:
   TDocument& fEngine;
+  TSignLibrary& fLibrary;
   QComboBox* fCategories;
 };

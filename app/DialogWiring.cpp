@@ -22,7 +22,7 @@ TDialogs InstallDialogs(TMainWindow& Window) {
     Window.MoveActionExecute();
   };
 
-  auto* panel = new TLibraryPanel(engine);
+  auto* panel = new TLibraryPanel(engine, Window.Library());
   panel->ZoomPercent = [&Window] { return Window.ZoomPercent(); };
   panel->PenWidth = [&Window] { return Window.PenWidth(); };
   panel->InsertUpperLeft = [&Window] { return Window.OptionsDialog->InsertInCornerBox->isChecked(); };

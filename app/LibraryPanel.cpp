@@ -25,6 +25,7 @@
 #include "EngineHost.h"
 #include "HieroglyphicText.h"
 #include "MainWindow.h"
+#include "SignLibrary.h"
 
 namespace {
 
@@ -94,7 +95,8 @@ class TInputBlock : public QObject {
 
 }  // namespace
 
-TLibraryPanel::TLibraryPanel(TDocument& engine, QWidget* parent) : QWidget(parent), fEngine(engine) {
+TLibraryPanel::TLibraryPanel(TDocument& engine, TSignLibrary& library, QWidget* parent)
+    : QWidget(parent), fEngine(engine), fLibrary(library) {
   auto action = [this](const char* text, const char* hint, const char* icon) {
     auto* a = new QAction(QIcon::fromTheme(QString::fromLatin1(icon)), QString::fromLatin1(text), this);
     a->setToolTip(QString::fromLatin1(hint));
@@ -267,8 +269,7 @@ void TLibraryPanel::FillCategories() {
   {
     const QSignalBlocker block(CategoryBox);
     CategoryBox->clear();
-    for (std::int32_t i = 0; i < fEngine.GetLibraryIndexCount(); ++i)
-      CategoryBox->addItem(fEngine.GetLibraryIndexItem(i));
+    for (std::int32_t i = 0; i < fLibrary.CategoryCount(); ++i) CategoryBox->addItem(fLibrary.CategoryName(i));
     if (CategoryBox->count() > 0) CategoryBox->setCurrentIndex(0);
   }
   UpdateGrid();
@@ -284,11 +285,11 @@ void TLibraryPanel::UpdateGrid() {
   ThumbnailArea->verticalScrollBar()->setValue(0);
   FreeThumbnails();
   const int cat = CategoryBox->currentIndex();
-  const int count = cat < 0 ? 0 : fEngine.GetLibraryIndexCatCount(cat);
+  const int count = cat < 0 ? 0 : fLibrary.SignCount(cat);
   for (int i = 0; i < count; ++i) {
     QImage bitmap;
-    const QString name = fEngine.SignName(cat, i + 1);
-    fEngine.DrawLibPic(bitmap, name);
+    const QString name = fLibrary.SignName(cat, i + 1);
+    fLibrary.DrawThumbnail(bitmap, name);
     auto* thumb = new QLabel(fGrid);
     thumb->setFixedSize(ThumbSize, ThumbSize);
     thumb->setPixmap(QPixmap::fromImage(bitmap));
@@ -319,13 +320,13 @@ void TLibraryPanel::resizeEvent(QResizeEvent* event) {
 
 void TLibraryPanel::PreviewSearchedSign() {
   const QString text = SearchEdit->text();
-  const bool found = !text.isEmpty() && fEngine.GetLibraryItemIndex(text) >= 0;
+  const bool found = !text.isEmpty() && fLibrary.IndexOf(text) >= 0;
   if (found) {
     PreviewFrame->show();
     QImage preview;
     // A damaged sign shows an empty preview rather than ending the program.
     try {
-      fEngine.DrawPreview(preview, std::max(PreviewFrame->width(), width()) - 2, PreviewHeight - 2, text);
+      fLibrary.DrawPreview(preview, std::max(PreviewFrame->width(), width()) - 2, PreviewHeight - 2, text);
     } catch (const std::exception&) {
       preview = QImage();
     }
@@ -338,7 +339,7 @@ void TLibraryPanel::PreviewSearchedSign() {
 
 void TLibraryPanel::InsertLibSign(int tag) {
   const int cat = CategoryBox->currentIndex();
-  if (cat >= 0) InsertSign(fEngine.SignName(cat, tag + 1));
+  if (cat >= 0) InsertSign(fLibrary.SignName(cat, tag + 1));
 }
 
 void TLibraryPanel::InsertPreviewedSign() {
@@ -360,7 +361,7 @@ QPointF TLibraryPanel::ViewCentre(double zoom) const {
 
 void TLibraryPanel::InsertSign(const QString& name) {
   // The library lookup fails before the document changes, so a stale name costs no undo step.
-  if (fEngine.GetLibraryItemIndex(name) < 0) return;
+  if (fLibrary.IndexOf(name) < 0) return;
   const double z = (ZoomPercent ? ZoomPercent() : RoundToInt(fEngine.GetZoom() * 100)) / 100.0;
   const bool upperLeft = InsertUpperLeft ? InsertUpperLeft() : true;
   const bool rightToLeft = RightToLeft && RightToLeft();
@@ -369,7 +370,7 @@ void TLibraryPanel::InsertSign(const QString& name) {
   fEngine.UpdateUndoList();
   fEngine.UnMarkAllObjects();
   const std::size_t before = fEngine.Objects.size();
-  fEngine.AddFromLibraryThumbByName(name);
+  fLibrary.InsertInto(fEngine, name);
   if (fEngine.Objects.size() == before) return;
   // The sign takes the height of the drawing around it, scaled about its own origin.
   QRectF stored;
@@ -408,7 +409,7 @@ void TLibraryPanel::UpdateSearchResults() {
   ResultCells.clear();
   ResultNames.clear();
   if (!SearchEdit->text().trimmed().isEmpty()) {
-    const TSignFinder finder(BuiltInSignValues(), fEngine.Signs.Items());
+    const TSignFinder finder(BuiltInSignValues(), fLibrary.Names().Items());
     for (const TFoundSign& found : finder.Find(SearchEdit->text(), MaxResults)) {
       auto* cell = new QWidget(fResultGrid);
       cell->setFixedSize(ThumbSize, ResultHeight);
@@ -419,7 +420,7 @@ void TLibraryPanel::UpdateSearchResults() {
       thumb->setGeometry(0, 0, ThumbSize, ThumbSize);
       thumb->setAttribute(Qt::WA_TransparentForMouseEvents);
       QImage bitmap;
-      fEngine.DrawLibPic(bitmap, found.Name);
+      fLibrary.DrawThumbnail(bitmap, found.Name);
       thumb->setPixmap(QPixmap::fromImage(bitmap));
       auto* values = new QLabel(cell);
       values->setGeometry(2, ThumbSize, ThumbSize - 4, ResultHeight - ThumbSize);
@@ -465,7 +466,7 @@ void TLibraryPanel::MdcEditChange() {
     MdcPreview->setPixmap(QPixmap());
     return;
   }
-  THieroglyphWriter writer(fEngine);
+  THieroglyphWriter writer(fLibrary);
   TTextLayout layout;
   TMdcError error;
   if (!writer.LayOut(text, {RightToLeft && RightToLeft(), false}, layout, error)) {
@@ -480,7 +481,7 @@ void TLibraryPanel::MdcEditChange() {
 }
 
 bool TLibraryPanel::InsertMdcText() {
-  THieroglyphWriter writer(fEngine);
+  THieroglyphWriter writer(fLibrary);
   TTextLayout layout;
   TMdcError error;
   const bool rightToLeft = RightToLeft && RightToLeft();
@@ -527,7 +528,7 @@ void TLibraryPanel::NextSign() {
   const bool switching = fSwitch.Position == start && !fSwitch.Candidates.isEmpty() &&
                          token == (fSwitch.Index == 0 ? fSwitch.Code : fSwitch.Candidates[fSwitch.Index]);
   if (!switching) {
-    const THieroglyphWriter writer(fEngine);
+    const THieroglyphWriter writer(fLibrary);
     const bool code = !token.isEmpty() && std::none_of(token.begin(), token.end(), [](QChar c) { return c.isDigit(); });
     const QStringList candidates = code ? writer.Finder().Candidates(token) : QStringList();
     if (candidates.size() < 2) {
@@ -549,7 +550,7 @@ void TLibraryPanel::NextSign() {
 }
 
 void TLibraryPanel::NewLibraryActionExecute() {
-  fEngine.ClearLibrary();
+  fLibrary.Clear();
   PreviewFrame->hide();
   SearchEdit->clear();
   {
@@ -566,7 +567,7 @@ void TLibraryPanel::LoadLibraryActionExecute() {
   if (!ExecOpenLibraryDialog(fileName)) return;
   if (!fileName.endsWith(QStringLiteral(".tsl"), Qt::CaseSensitive)) return;
   try {
-    fEngine.LoadLibraryFromFile(fileName);
+    fLibrary.LoadFromFile(fileName);
   } catch (const std::exception& error) {
     ShowMessage(QString::fromLocal8Bit(error.what()));
     return;
@@ -578,22 +579,22 @@ void TLibraryPanel::SaveLibraryActionExecute() {
   QString fileName;
   if (!ExecSaveLibraryDialog(fileName)) return;
   // Signs that could not be read are not in memory: saving would drop them from the file.
-  if (!fEngine.LibraryLoad.IsWhole() &&
+  if (!fLibrary.LoadReport().IsWhole() &&
       AskSaveDamaged(QStringLiteral("The library was damaged when it was read; saving \"%1\" will write only the %2 "
                                     "signs that could be read. Save anyway?")
                          .arg(QFileInfo(fileName).fileName())
-                         .arg(fEngine.Signs.Count())) != QMessageBox::Yes)
+                         .arg(fLibrary.Names().Count())) != QMessageBox::Yes)
     return;
   try {
     const TInputBlock block;
-    fEngine.SaveLibraryToFile(fileName);
+    fLibrary.SaveToFile(fileName, &fEngine.Host());
   } catch (const std::exception& error) {
     ShowMessage(QString::fromLocal8Bit(error.what()));
   }
 }
 
 void TLibraryPanel::AddSignActionExecute() {
-  TAddSignDialog dialog(fEngine, CategoryBox, this);
+  TAddSignDialog dialog(fEngine, fLibrary, CategoryBox, this);
   dialog.UpdateGrid = [this] { UpdateGrid(); };
   dialog.MoveActionExecute = MoveActionExecute;
   dialog.Notify = [this](const QString& text) { ShowMessage(text); };
@@ -602,12 +603,12 @@ void TLibraryPanel::AddSignActionExecute() {
 
 void TLibraryPanel::DeleteSignActionExecute() {
   const QString name = SearchEdit->text();
-  const std::int32_t index = fEngine.GetLibraryItemIndex(name);
+  const std::int32_t index = fLibrary.IndexOf(name);
   if (index < 0) return;
   if (AskDelete(QStringLiteral("Do you really want to delete the item ") + name + QStringLiteral(" ?")) !=
       QMessageBox::Yes)
     return;
-  fEngine.LibraryDeleteItem(index);
+  fLibrary.Remove(index);
   ShowMessage(QStringLiteral("Item ") + name + QStringLiteral(" successfully deleted."));
   SearchEdit->clear();
   PreviewFrame->hide();

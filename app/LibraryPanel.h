@@ -18,6 +18,7 @@ class QToolButton;
 class THieroglyphWriter;
 class TAddSignDialog;
 class TDocument;
+class TSignLibrary;
 
 class TLibraryPanel : public QWidget {
  public:
@@ -25,7 +26,8 @@ class TLibraryPanel : public QWidget {
   static constexpr int BarsHeight = 121;  // the button bar and the search bar
   static constexpr int PreviewHeight = 97;
 
-  explicit TLibraryPanel(TDocument& engine, QWidget* parent = nullptr);
+  // Shows and changes the library; inserts its signs into the engine's document.
+  TLibraryPanel(TDocument& engine, TSignLibrary& library, QWidget* parent = nullptr);
   ~TLibraryPanel() override;
 
   QAction *NewLibraryAction, *LoadLibraryAction, *SaveLibraryAction, *AddSignAction, *DeleteSignAction;
@@ -124,6 +126,7 @@ class TLibraryPanel : public QWidget {
   QPointF ViewCentre(double zoom) const;
 
   TDocument& fEngine;
+  TSignLibrary& fLibrary;
   double fLastHeight = 0;  // of the sign or text inserted last
   QWidget* fGrid;          // the scrolled content holding the thumbnails
   QWidget* fResultGrid;

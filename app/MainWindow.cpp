@@ -146,10 +146,9 @@ void TMainWindow::ConnectDialogs() {
 void TMainWindow::LoadDefaultLibrary(const QString& folder) {
   const QString path = FindDataFile(folder, QStringLiteral("Devozirozir.tsl"));
   if (path.isEmpty()) return;
-  fEngine->LoadLibraryFromFile(path);
+  fLibrary.LoadFromFile(path);
   CategoryBox->clear();
-  for (std::int32_t i = 0; i < fEngine->GetLibraryIndexCount(); ++i)
-    CategoryBox->addItem(fEngine->GetLibraryIndexItem(i));
+  for (std::int32_t i = 0; i < fLibrary.CategoryCount(); ++i) CategoryBox->addItem(fLibrary.CategoryName(i));
   if (CategoryBox->count() > 0) CategoryBox->setCurrentIndex(0);
 }
 

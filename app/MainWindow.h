@@ -9,6 +9,7 @@
 #include "Document.h"
 #include "EngineHost.h"
 #include "RecentFiles.h"
+#include "SignLibrary.h"
 
 class QAction;
 class QActionGroup;
@@ -37,6 +38,8 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   ~TMainWindow() override;
 
   TDocument& Engine() { return *fEngine; }
+  // The sign library the panel, the sign dialog and the text dialog work with.
+  TSignLibrary& Library() { return fLibrary; }
 
   // Commands of the action list.
   QAction *NewAction, *OpenAction, *SaveAction, *PrintAction, *OptionsAction, *AboutAction, *CloseAction;
@@ -243,6 +246,7 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   void WatchZoomHint(QWidget* widget);
 
   std::unique_ptr<TDocument> fEngine;
+  TSignLibrary fLibrary;
   std::unique_ptr<TAutosave> fAutosave;
   TRecentFiles fRecentFiles;
   QString fDocumentPath;

@@ -113,14 +113,14 @@ void TTextDialog::SetSize(double size) {
 double TTextDialog::StoredCapitalHeight() const {
   TMainWindow* main = MainWindow();
   if (!main) return 0;
-  TDocument& e = main->Engine();
+  const TSignLibrary& library = main->Library();
   // The capital H: itself in the serif, "*h" in the transliteration font, where H is ḥ.
   const QString name =
       FontOf(FontBox) == TGlyphFont::Transliteration ? QStringLiteral("tti_*h") : QStringLiteral("tnr_H");
-  if (e.GetLibraryItemIndex(name) < 0) return 0;
-  e.LoadLibraryThumbByName(name);
+  if (library.IndexOf(name) < 0) return 0;
+  const TLibrarySign sign = library.ReadSign(name);
   double top = INFINITY, bottom = -INFINITY;
-  for (const auto& g : e.LibObjects) {
+  for (const auto& g : sign.Groups) {
     const QRectF r = WorldExtent(*g);
     if (r.isNull()) continue;
     top = std::min(top, r.top());
@@ -132,9 +132,9 @@ double TTextDialog::StoredCapitalHeight() const {
 QStringList TTextDialog::MissingCharacters() const {
   TMainWindow* main = MainWindow();
   if (!main) return {};
-  TDocument& e = main->Engine();
+  const TSignLibrary& library = main->Library();
   return MissingGlyphs(TextEdit->toPlainText(), FontOf(FontBox),
-                       [&e](const QString& name) { return e.GetLibraryItemIndex(name) >= 0; });
+                       [&library](const QString& name) { return library.IndexOf(name) >= 0; });
 }
 
 void TTextDialog::ShowMissing() {
@@ -147,6 +147,7 @@ void TTextDialog::ShowMissing() {
 void TTextDialog::InsertText() {
   TMainWindow& main = *MainWindow();
   TDocument& e = main.Engine();
+  const TSignLibrary& library = main.Library();
   const TGlyphFont font = FontOf(FontBox);
   const QStringList missing = MissingCharacters();
   const double capital = StoredCapitalHeight();
@@ -167,12 +168,12 @@ void TTextDialog::InsertText() {
     for (qsizetype i = 0; i < line.size();) {
       const TGlyphMatch m = MatchGlyph(QStringView(line).mid(i), font);
       i += m.Length;
-      if (e.GetLibraryItemIndex(m.Name) < 0) {
+      if (library.IndexOf(m.Name) < 0) {
         x += kNoSign * s;
         continue;
       }
       const std::size_t before = e.Objects.size();
-      e.AddFromLibraryThumbByName(m.Name);
+      library.InsertInto(e, m.Name);
       for (std::size_t g = before; g < e.Objects.size(); ++g) Place(*e.Objects[g], s, x + kGap * s, y + kGap * s);
       double right = x + kGap * s;
       for (std::size_t g = before; g < e.Objects.size(); ++g) {

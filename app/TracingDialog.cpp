@@ -360,48 +360,48 @@ void TTracingDialog::Convert() {
   }
   ProgressPoll->start();
   ConvertButton->setEnabled(false);
-  // The worker fills the result list while it runs; nothing may read it until it is done.
+  // The worker fills the result while it runs; nothing may read it until it is done.
   InsertButton->setEnabled(false);
   Tracer.reset();
-  Tracer = std::make_unique<TTracer>();
-  // Reports still queued when the result has been collected must not move the bar again.
-  connect(
-      Tracer.get(), &TTracer::Progress, ProgressBar,
-      [this](int percent) {
-        if (IsConverting()) ProgressBar->setValue(percent);
-      },
-      Qt::QueuedConnection);
-  Tracer->SetReduction(ReductionBox->currentIndex());
-  Tracer->SetMethod(MethodBox->currentIndex() == 1 ? TTraceMethod::Precise : TTraceMethod::Classic);
-  Tracer->SetAutomaticThreshold(threshold == AutomaticThreshold);
-  if (threshold != AutomaticThreshold) Tracer->SetThreshold(threshold);
-  Tracer->SetScale(ScalingValue());
-  Tracer->SetDenoise(DenoiseBox->currentIndex());
-  Tracer->SetMinimumSize(SmallestPolygonBox->currentIndex());
+  TTraceSettings settings;
+  settings.SetReduction(ReductionBox->currentIndex());
+  settings.SetMethod(MethodBox->currentIndex() == 1 ? TTraceMethod::Precise : TTraceMethod::Classic);
+  settings.SetAutomaticThreshold(threshold == AutomaticThreshold);
+  if (threshold != AutomaticThreshold) settings.SetThreshold(threshold);
+  settings.SetScale(ScalingValue());
+  settings.SetDenoise(DenoiseBox->currentIndex());
+  settings.SetMinimumSize(SmallestPolygonBox->currentIndex());
   const int w = SourcePicture.width(), h = SourcePicture.height();
   if (SelStartX == SelEndX || SelStartY == SelEndY)
-    Tracer->SetWindow(0, 0, w, h);
+    settings.SetWindow(0, 0, w, h);
   else
-    Tracer->SetWindow(std::min(SelStartX, SelEndX), std::min(SelStartY, SelEndY), std::max(SelStartX, SelEndX),
-                      std::max(SelStartY, SelEndY));
-  Tracer->FreeVectorData();
+    settings.SetWindow(std::min(SelStartX, SelEndX), std::min(SelStartY, SelEndY), std::max(SelStartX, SelEndX),
+                       std::max(SelStartY, SelEndY));
+  TTracePicture picture;
   try {
     if (!SourcePicture.isNull()) {
       // The picture shown (the photo, or the file read on activation) is the one traced: it is
       // not decoded a second time on this thread while the bar stands still, nor held twice.
       // What tracing it takes is refused as a file's would be.
-      AllowDecoding(SourcePicture.size(), Tracer->EstimateMemory(SourcePicture.size()));
-      Tracer->SetBitmap(SourcePicture);
+      AllowDecoding(SourcePicture.size(), settings.EstimateMemory(SourcePicture.size()));
+      picture.Image = SourcePicture;
     } else {
-      Tracer->LoadBitmap(FileName);
+      picture = LoadTracePicture(FileName, settings);
     }
   } catch (const TTraceError& error) {
     // Without a picture the worker would never start: give the dialog back to the user.
-    Tracer.reset();
     EndConversion();
     ShowMessage(QString::fromStdString(error.what()));
     return;
   }
+  Tracer = std::make_unique<TTraceWorker>(std::move(picture), settings);
+  // Reports still queued when the result has been collected must not move the bar again.
+  connect(
+      Tracer.get(), &TTraceWorker::Progress, ProgressBar,
+      [this](int percent) {
+        if (IsConverting()) ProgressBar->setValue(percent);
+      },
+      Qt::QueuedConnection);
   Tracer->start();
 }
 
@@ -415,7 +415,7 @@ void TTracingDialog::EndConversion() {
 void TTracingDialog::PollConversion() {
   if (!Tracer || !Tracer->IsReady()) return;
   EndConversion();
-  if (!Tracer->GetError().isEmpty()) ShowMessage(Tracer->GetError());
+  if (!Tracer->Result().GetError().isEmpty()) ShowMessage(Tracer->Result().GetError());
   BuildPreview();
   SizePanes();
 }
@@ -430,10 +430,11 @@ void TTracingDialog::BuildPreview() {
   painter.setRenderHint(QPainter::Antialiasing);
   TTracePlacement placement;
   placement.OverPicture = true;
-  painter.fillRect(PlacedPage(*Tracer, placement), Qt::white);
+  const TTraceResult& trace = Tracer->Result();
+  painter.fillRect(PlacedPage(trace, placement), Qt::white);
   std::int64_t points = 0;
   QPolygonF polygon;
-  for (const TTracedRing& ring : PlacedRings(*Tracer, placement)) {
+  for (const TTracedRing& ring : PlacedRings(trace, placement)) {
     const QColor color = QColor::fromRgb(ring.Color | 0xff000000u);
     polygon.clear();
     for (const QPointF& p : ring.Points) polygon << p;
@@ -442,17 +443,17 @@ void TTracingDialog::BuildPreview() {
     painter.setBrush(color);
     painter.drawPolygon(polygon);
   }
-  QString status = QString::number(Tracer->GetObjectCount()) + QStringLiteral(" polygons and ") +
+  QString status = QString::number(trace.GetObjectCount()) + QStringLiteral(" polygons and ") +
                    QString::number(points) + QStringLiteral(" points");
   // In the threshold box's unit, tens of intensity, so that the user can pick it by hand.
-  if (Tracer->IsAutomaticThreshold())
-    status += QStringLiteral(", automatic threshold ") + QLocale().toString(Tracer->GetCut() / 10.0, 'f', 1);
+  if (trace.IsAutomaticThreshold())
+    status += QStringLiteral(", automatic threshold ") + QLocale().toString(trace.GetCut() / 10.0, 'f', 1);
   StatusLabel->setText(status);
   ConvertButton->setEnabled(true);
 }
 
 void TTracingDialog::Insert() {
-  if (!Tracer || IsConverting() || Tracer->GetObjectCount() <= 0) return;
+  if (!Tracer || IsConverting() || Tracer->Result().GetObjectCount() <= 0) return;
   const bool overPhoto = !fBackground.isNull();
   TTracedGroupOptions options;
   options.Transparent = TransparentBox->isChecked();
@@ -461,27 +462,19 @@ void TTracingDialog::Insert() {
     options.Placement.Origin = fOrigin;
     options.Placement.WorldPerPixel = fWorldPerPixel;
   }
-  std::unique_ptr<TGroup> group = TracedGroup(*Tracer, options);
-  if (group->Objects.empty()) {
+  if (!InsertTrace(fEngine, Tracer->Result(), options)) {
     // A transparent trace of paper alone would be an empty group.
     ShowMessage(QStringLiteral("The trace holds no ink to insert."));
     return;
   }
-  // The whole trace is one undo step, and makes the document count as changed.
-  fEngine.UpdateUndoList();
-  fEngine.SetInsertObjectKind(1);
-  fEngine.UnMarkAllObjects();
-  fEngine.SetAllUneditable();
   // A file's trace is shown at 100 %, where its pixels are world units; a trace of the
   // background lies on the photo, which the view already shows as the user chose.
   if (!overPhoto && SetZoomPercent) SetZoomPercent(100);
-  fEngine.Objects.push_back(std::move(group));
-  fEngine.MarkLayer(fEngine.GetObjectCount() - 1);
   fEngine.Host().RepaintViewport();
   fEngine.CreateRegions();
   if (MoveActionExecute) MoveActionExecute();
   if (BrushColor) fEngine.SetBrushColor(BrushColor());
-  Tracer->FreeVectorData();
+  Tracer->Result().FreeVectorData();
   accept();
 }
 

@@ -18,7 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QScrollArea;
 class QTimer;
-class TTracer;
+class TTraceWorker;
 class TDocument;
 
 class TTracingDialog : public QDialog {
@@ -38,7 +38,8 @@ class TTracingDialog : public QDialog {
   QScrollArea *SourceScroll, *PreviewScroll;
   QTimer* ProgressPoll;  // collects the worker's result when it is done
 
-  std::unique_ptr<TTracer> Tracer;
+  // The conversion on its thread, and its result once it is ready.
+  std::unique_ptr<TTraceWorker> Tracer;
   QImage SourcePicture;
   QImage PreviewPicture;
   std::int32_t SelStartX = 0, SelStartY = 0, SelEndX = 0, SelEndY = 0;

@@ -8,6 +8,7 @@
 #include "ControlCharacters.h"
 #include "Document.h"
 #include "FileWrite.h"
+#include "SignLibrary.h"
 #include "SignValues.h"
 #include "Win1252.h"
 
@@ -17,14 +18,14 @@ const char* const kUsage =
     "remove LIB.tsl NAME | sheet LIB.tsl CATEGORY OUT.png | find LIB.tsl QUERY [--limit N]";
 
 // Loads a library; says so when the file is no library, and warns when it is damaged.
-bool LoadLibrary(TDocument& e, const QString& path, QTextStream& err) {
+bool LoadLibrary(TSignLibrary& library, const QString& path, QTextStream& err) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) {
     err << "error: cannot open \"" << path << "\": " << f.errorString() << "\n";
     return false;
   }
   f.close();
-  const TLibraryLoadReport report = e.LoadLibraryFromFile(path);
+  const TLibraryLoadReport report = library.LoadFromFile(path);
   if (report.Status == TLibraryLoadReport::NotALibrary) {
     err << "error: \"" << path << "\" is not a Tessaro library\n";
     return false;
@@ -37,11 +38,11 @@ bool LoadLibrary(TDocument& e, const QString& path, QTextStream& err) {
 
 // A library to be changed must have read whole: saving it would drop the signs that could not
 // be read.
-bool LoadLibraryToChange(TDocument& e, const QString& path, QTextStream& err) {
-  if (!LoadLibrary(e, path, err)) return false;
-  if (e.LibraryLoad.IsWhole()) return true;
+bool LoadLibraryToChange(TSignLibrary& library, const QString& path, QTextStream& err) {
+  if (!LoadLibrary(library, path, err)) return false;
+  if (library.LoadReport().IsWhole()) return true;
   err << "error: \"" << path << "\" was not changed: saving a damaged library would keep only the "
-      << e.LibraryLoad.SignsRead << " signs that could be read\n";
+      << library.LoadReport().SignsRead << " signs that could be read\n";
   return false;
 }
 
@@ -52,9 +53,9 @@ bool HasExtension(const QString& path, const char* extension, QTextStream& err) 
   return false;
 }
 
-bool Save(TDocument& e, const QString& path, QTextStream& err) {
+bool Save(TSignLibrary& library, const QString& path, QTextStream& err) {
   try {
-    e.SaveLibraryToFile(path);
+    library.SaveToFile(path);
     return true;
   } catch (const std::exception& x) {
     err << "error: " << FailureText(x) << "\n";
@@ -70,16 +71,16 @@ int Usage(QTextStream& err) {
 
 int List(const QStringList& a, QTextStream& out, QTextStream& err) {
   if (a.size() < 1 || a.size() > 2) return Usage(err);
-  TDocument e;
-  if (!LoadLibrary(e, a[0], err)) return 1;
+  TSignLibrary library;
+  if (!LoadLibrary(library, a[0], err)) return 1;
   if (a.size() == 1) {
-    for (std::int32_t c = 0; c < e.GetLibraryIndexCount(); ++c)
-      out << PrintableText(e.GetLibraryIndexItem(c)) << "\t" << e.GetLibraryIndexCatCount(c) << "\n";
+    for (std::int32_t c = 0; c < library.CategoryCount(); ++c)
+      out << PrintableText(library.CategoryName(c)) << "\t" << library.SignCount(c) << "\n";
     return 0;
   }
-  for (std::int32_t c = 0; c < e.GetLibraryIndexCount(); ++c) {
-    if (e.GetLibraryIndexItem(c) != a[1]) continue;
-    for (std::int32_t i = 1; i <= e.GetLibraryIndexCatCount(c); ++i) out << PrintableText(e.SignName(c, i)) << "\n";
+  for (std::int32_t c = 0; c < library.CategoryCount(); ++c) {
+    if (library.CategoryName(c) != a[1]) continue;
+    for (std::int32_t i = 1; i <= library.SignCount(c); ++i) out << PrintableText(library.SignName(c, i)) << "\n";
     return 0;
   }
   err << "error: no category \"" << a[1] << "\"\n";
@@ -106,10 +107,11 @@ int Add(const QStringList& a, QTextStream&, QTextStream& err) {
   const QString &lib = a[0], &doc = a[1], &name = a[2], &category = a[3];
   if (!StoresExactly(name, 50, "name", err) || !StoresExactly(category, 100, "category", err)) return 1;
   TDocument e;
+  TSignLibrary library;
   // A library that does not exist yet is created.
   if (OutputIsAnInput({doc}, lib, err)) return 1;
-  if (QFileInfo::exists(lib) && !LoadLibraryToChange(e, lib, err)) return 1;
-  if (e.GetLibraryItemIndex(name) >= 0) {
+  if (QFileInfo::exists(lib) && !LoadLibraryToChange(library, lib, err)) return 1;
+  if (library.IndexOf(name) >= 0) {
     err << "error: the library already holds a sign named \"" << name << "\"\n";
     return 1;
   }
@@ -123,13 +125,13 @@ int Add(const QStringList& a, QTextStream&, QTextStream& err) {
   e.DocToOneLayer();
   e.SetAuthor(name);
   e.SetRemarks(category);
-  e.LibraryAddItem();
-  return Save(e, lib, err) && !damaged ? 0 : 1;
+  library.Add(e);
+  return Save(library, lib, err) && !damaged ? 0 : 1;
 }
 
 // The item index of a sign, or -1 after saying that there is none of that name.
-std::int32_t SignIndex(const TDocument& e, const QString& name, QTextStream& err) {
-  const std::int32_t i = e.GetLibraryItemIndex(name);
+std::int32_t SignIndex(const TSignLibrary& library, const QString& name, QTextStream& err) {
+  const std::int32_t i = library.IndexOf(name);
   if (i < 0) err << "error: no sign named \"" << name << "\"\n";
   return i;
 }
@@ -137,12 +139,12 @@ std::int32_t SignIndex(const TDocument& e, const QString& name, QTextStream& err
 int Extract(const QStringList& a, QTextStream&, QTextStream& err) {
   if (a.size() != 3) return Usage(err);
   if (!HasExtension(a[2], "tsd", err) || OutputIsAnInput({a[0]}, a[2], err)) return 1;
-  TDocument e;
-  if (!LoadLibrary(e, a[0], err)) return 1;
-  const std::int32_t i = SignIndex(e, a[1], err);
+  TSignLibrary library;
+  if (!LoadLibrary(library, a[0], err)) return 1;
+  const std::int32_t i = SignIndex(library, a[1], err);
   if (i < 0) return 1;
   try {
-    WriteFileAtomically(a[2], *e.SignStream(i));
+    WriteFileAtomically(a[2], *library.SignStream(i));
   } catch (const std::exception& x) {
     err << "error: " << FailureText(x) << "\n";
     return 1;
@@ -152,23 +154,23 @@ int Extract(const QStringList& a, QTextStream&, QTextStream& err) {
 
 int Remove(const QStringList& a, QTextStream&, QTextStream& err) {
   if (a.size() != 2) return Usage(err);
-  TDocument e;
-  if (!LoadLibraryToChange(e, a[0], err)) return 1;
-  const std::int32_t i = SignIndex(e, a[1], err);
+  TSignLibrary library;
+  if (!LoadLibraryToChange(library, a[0], err)) return 1;
+  const std::int32_t i = SignIndex(library, a[1], err);
   if (i < 0) return 1;
-  e.LibraryDeleteItem(i);
-  return Save(e, a[0], err) ? 0 : 1;
+  library.Remove(i);
+  return Save(library, a[0], err) ? 0 : 1;
 }
 
 // A contact sheet: the category's thumbnails in rows of ten, one pixel apart, names included.
 int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
   if (a.size() != 3) return Usage(err);
   if (!HasExtension(a[2], "png", err) || OutputIsAnInput({a[0]}, a[2], err)) return 1;
-  TDocument e;
-  if (!LoadLibrary(e, a[0], err)) return 1;
+  TSignLibrary library;
+  if (!LoadLibrary(library, a[0], err)) return 1;
   std::int32_t cat = 0;
-  while (cat < e.GetLibraryIndexCount() && e.GetLibraryIndexItem(cat) != a[1]) ++cat;
-  if (cat == e.GetLibraryIndexCount() || e.GetLibraryIndexCatCount(cat) == 0) {
+  while (cat < library.CategoryCount() && library.CategoryName(cat) != a[1]) ++cat;
+  if (cat == library.CategoryCount() || library.SignCount(cat) == 0) {
     err << "error: no category \"" << a[1] << "\" with signs\n";
     return 1;
   }
@@ -176,7 +178,7 @@ int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
   // The painter draws no further than 32767 pixels, so the rows stop there; that is also a cap
   // on memory (about 120 MB) whatever the library holds.
   constexpr int kMaxRows = (32767 - 1) / kCell, kMaxSigns = kMaxRows * kColumns;
-  const int count = e.GetLibraryIndexCatCount(cat);
+  const int count = library.SignCount(cat);
   if (count > kMaxSigns) {
     err << "error: the category \"" << PrintableText(a[1]) << "\" holds " << count << " signs; a sheet shows at most "
         << kMaxSigns << "\n";
@@ -192,7 +194,7 @@ int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
   QPainter p(&sheet);
   QImage thumb;
   for (int i = 0; i < count; ++i) {
-    e.DrawLibPic(thumb, e.SignName(cat, i + 1));
+    library.DrawThumbnail(thumb, library.SignName(cat, i + 1));
     p.drawImage(1 + (i % kColumns) * kCell, 1 + (i / kColumns) * kCell, thumb);
   }
   p.end();
@@ -222,9 +224,9 @@ int Find(const QStringList& a, QTextStream& out, QTextStream& err) {
     }
   }
   if (rest.size() != 2) return Usage(err);
-  TDocument e;
-  if (!LoadLibrary(e, rest[0], err)) return 1;
-  const std::vector<TFoundSign> found = TSignFinder(BuiltInSignValues(), e.Signs.Items()).Find(rest[1], limit);
+  TSignLibrary library;
+  if (!LoadLibrary(library, rest[0], err)) return 1;
+  const std::vector<TFoundSign> found = TSignFinder(BuiltInSignValues(), library.Names().Items()).Find(rest[1], limit);
   if (found.empty()) {
     err << "error: no sign matches \"" << rest[1] << "\"\n";
     return 1;

@@ -75,14 +75,14 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   };
   if (args.size() < 2) return usage();
   const QString picture = args[0], target = args[1];
-  TTracer tracer;
+  TTraceSettings settings;
   // The tracing dialog's defaults.
-  tracer.SetThreshold(8);
-  tracer.SetReduction(2);
-  tracer.SetMinimumSize(1);
-  tracer.SetDenoise(1);
-  tracer.SetScale(1.0);
-  tracer.SetWindow(0, 0, INT_MAX, INT_MAX);
+  settings.SetThreshold(8);
+  settings.SetReduction(2);
+  settings.SetMinimumSize(1);
+  settings.SetDenoise(1);
+  settings.SetScale(1.0);
+  settings.SetWindow(0, 0, INT_MAX, INT_MAX);
   TTracedGroupOptions options;
   for (qsizetype i = 2; i < args.size(); i += 2) {
     const QString& name = args[i];
@@ -107,34 +107,34 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     const std::optional<double> number = ToDouble(value);
     if (name == "--method") {
       if (value == "classic")
-        tracer.SetMethod(TTraceMethod::Classic);
+        settings.SetMethod(TTraceMethod::Classic);
       else if (value == "precise")
-        tracer.SetMethod(TTraceMethod::Precise);
+        settings.SetMethod(TTraceMethod::Precise);
       else
         return refuse("classic or precise");
     } else if (name == "--threshold") {
       if (value == "auto") {
-        tracer.SetAutomaticThreshold(true);
+        settings.SetAutomaticThreshold(true);
         continue;
       }
       static const std::string range =
           "a whole number from " + std::to_string(MinThreshold) + " to " + std::to_string(MaxThreshold) + ", or auto";
       if (!whole || *whole < MinThreshold || *whole > MaxThreshold) return refuse(range.c_str());
-      tracer.SetAutomaticThreshold(false);
-      tracer.SetThreshold(*whole);
+      settings.SetAutomaticThreshold(false);
+      settings.SetThreshold(*whole);
     } else if (name == "--reduction") {
       if (!number || !std::isfinite(*number) || *number < 0) return refuse("a number of 0 or more");
-      tracer.SetReduction(*number);
+      settings.SetReduction(*number);
     } else if (name == "--minimum") {
       if (!whole || *whole < 1) return refuse("a whole number of 1 or more");
-      tracer.SetMinimumSize(*whole);
+      settings.SetMinimumSize(*whole);
     } else if (name == "--denoise") {
       if (!whole || *whole < 0 || *whole > 4) return refuse("a whole number from 0 to 4");
-      tracer.SetDenoise(*whole);
+      settings.SetDenoise(*whole);
     } else if (name == "--scale") {
       // The tracer scales only within these bounds and ignores any other factor.
       if (!number || !(*number > 0.1 && *number <= 10)) return refuse("a number above 0.1 and at most 10");
-      tracer.SetScale(*number);
+      settings.SetScale(*number);
     } else if (name == "--window") {
       const QStringList parts = value.split(',');
       std::optional<int> c[4];
@@ -142,8 +142,8 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
       if (!c[0] || !c[1] || !c[2] || !c[3]) return refuse("four whole numbers, as X,Y,R,B");
       // As the dialog: a window without area is the whole picture; corners in any order.
       if (*c[0] != *c[2] && *c[1] != *c[3])
-        tracer.SetWindow(std::min(*c[0], *c[2]), std::min(*c[1], *c[3]), std::max(*c[0], *c[2]),
-                         std::max(*c[1], *c[3]));
+        settings.SetWindow(std::min(*c[0], *c[2]), std::min(*c[1], *c[3]), std::max(*c[0], *c[2]),
+                           std::max(*c[1], *c[3]));
     } else {
       return UnknownOption("trace", name, err);
     }
@@ -161,41 +161,39 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   }
 #endif
   if (OutputIsAnInput({picture}, target, err)) return 1;
+  TTracePicture source;
   try {
     const TQuietStderr quiet;
-    tracer.LoadBitmap(picture);
+    source = LoadTracePicture(picture, settings);
   } catch (const TTraceError& e) {
     err << "error: " << FailureText(e) << "\n";
     return 1;
   }
-  tracer.start();
-  tracer.wait();
-  if (!tracer.GetError().isEmpty()) {
-    err << "error: " << tracer.GetError() << "\n";
+  TTraceResult trace = Trace(std::move(source), settings);
+  if (!trace.GetError().isEmpty()) {
+    err << "error: " << trace.GetError() << "\n";
     return 1;
   }
   std::int64_t points = 0;
-  for (std::int32_t i = 0; i < tracer.GetObjectCount(); ++i) points += tracer.GetVertexCount(i);
-  out << tracer.GetObjectCount() << " polygons and " << points << " points\n";
+  for (std::int32_t i = 0; i < trace.GetObjectCount(); ++i) points += trace.GetVertexCount(i);
+  out << trace.GetObjectCount() << " polygons and " << points << " points\n";
   // The threshold counts tens of intensity, so the chosen cut is told in the same unit.
-  if (tracer.IsAutomaticThreshold())
-    out << "automatic threshold " << QString::number(tracer.GetCut() / 10.0, 'f', 1) << " (intensity cut "
-        << tracer.GetCut() << ")\n";
+  if (trace.IsAutomaticThreshold())
+    out << "automatic threshold " << QString::number(trace.GetCut() / 10.0, 'f', 1) << " (intensity cut "
+        << trace.GetCut() << ")\n";
   out.flush();
-  if (tracer.GetObjectCount() == 0) {
+  if (trace.GetObjectCount() == 0) {
     err << "error: nothing was traced, so \"" << target << "\" was not written\n";
     return 1;
   }
   try {
     TDocument engine;
-    std::unique_ptr<TGroup> group = TracedGroup(tracer, options);
-    if (group->Objects.empty()) {
+    if (!InsertTrace(engine, trace, options)) {
       err << "error: nothing but paper was traced, so \"" << target << "\" was not written\n";
       return 1;
     }
-    engine.Objects.push_back(std::move(group));
     engine.SetZoom(1.0);  // as the dialog's insert, which shows the trace at 100 %
-    tracer.FreeVectorData();
+    trace.FreeVectorData();
 #ifdef TESSARO_HAS_EXPORTS
     if (suffix != "tsd") {
       ExportByExtension(engine, target);

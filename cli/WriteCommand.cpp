@@ -69,12 +69,13 @@ int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   }
   if (OutputIsAnInput({library}, target, err)) return 1;
   TDocument engine;
-  const TLibraryLoadReport report = engine.LoadLibraryFromFile(library);
-  if (report.Status == TLibraryLoadReport::NotALibrary || engine.Signs.Count() == 0) {
+  TSignLibrary signs;
+  const TLibraryLoadReport report = signs.LoadFromFile(library);
+  if (report.Status == TLibraryLoadReport::NotALibrary || signs.Names().Count() == 0) {
     err << "error: \"" << library << "\" is no sign library with signs\n";
     return 1;
   }
-  THieroglyphWriter writer(engine);
+  THieroglyphWriter writer(signs);
   TTextLayout layout;
   TMdcError error;
   if (!writer.LayOut(rest[0], options, layout, error, height)) {

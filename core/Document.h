@@ -1,4 +1,4 @@
-// The document: its groups, view parameters, selection, undo history, library and settings.
+// The document: its groups, view parameters, selection, undo history and settings.
 #pragma once
 
 #include <QHash>
@@ -18,40 +18,6 @@
 
 using TStreamList = std::vector<std::unique_ptr<TMemoryStream>>;
 
-// One category of the library: its name and the names of its signs in the order added.
-struct TLibraryIndex {
-  QStringList Identifiers;
-  QString Cat;
-};
-using TLibraryCatalog = std::vector<TLibraryIndex>;
-
-// A case-sensitive string list with a hashed lookup; with duplicates the first one is found.
-class THashedStringList {
- public:
-  qsizetype Count() const { return fItems.size(); }
-  const QString& operator[](qsizetype i) const { return fItems[i]; }
-  const QStringList& Items() const { return fItems; }
-  void Add(const QString& s) {
-    if (!fIndex.contains(s)) fIndex.insert(s, fItems.size());
-    fItems.append(s);
-  }
-  void Delete(qsizetype i) {
-    fItems.removeAt(i);
-    fItems.squeeze();
-    fIndex.clear();
-    for (qsizetype k = fItems.size(); k-- > 0;) fIndex.insert(fItems[k], k);
-  }
-  void Clear() {
-    fItems.clear();
-    fIndex.clear();
-  }
-  qsizetype IndexOf(const QString& s) const { return fIndex.value(s, -1); }
-
- private:
-  QStringList fItems;
-  QHash<QString, qsizetype> fIndex;
-};
-
 // The document: its groups, view parameters, selection, undo history and settings.
 class TDocument {
  public:
@@ -66,8 +32,6 @@ class TDocument {
   double PerspectiveOffset = 1000;
   TGroupList Objects;
   TGroupList ClipBoard;
-  TGroupList LibObjects;
-  TFileHeader LibHeader;  // the header of the sign in LibObjects
   std::unique_ptr<TShape> InsertObject;
   std::string Author;   // Windows-1252, at most 50 bytes
   std::string Remarks;  // Windows-1252, at most 100 bytes
@@ -79,18 +43,10 @@ class TDocument {
   std::int32_t UndoLimit = 10;
   TRotationMode MirrorMode = TRotationMode::AllObjects;
   std::int32_t PasteOffset = 400;
-  TStreamList OLibrary;
-  TLibraryCatalog LibraryIndex;
-  THashedStringList Signs;
-  TLibraryHeader LibraryHeader;
-  bool LibraryModified = false;
-  // How the loaded library was read; saving a damaged one writes only the signs that were kept.
-  TLibraryLoadReport LibraryLoad{TLibraryLoadReport::Whole};
   TRectF Region;
   std::int32_t WorldID = 0, LayerID = 0, ObjectID = 0, VertexID = 0;
   std::int32_t fTmpWorld = 0, fTmpGroup = 0, fTmpObject = 0, fTmpVertex = 0;
   bool AllowRenderEffects = false;
-  double libZoom = 0;
   TRotationAxis RotationAxis = TRotationAxis::XY;
   TRectF MarkRect;
   double Tolerance = 0;
@@ -108,8 +64,6 @@ class TDocument {
     return {Zoom, static_cast<double>(OffsetX), static_cast<double>(OffsetY), PerspectiveOffset};
   }
   THitView HitView() const { return {View(), RealtimeRegions}; }
-  // The library's thumbnails: the library's zoom and the document's perspective.
-  TViewTransform LibrarySheet() const { return TViewTransform::LibrarySheet(libZoom, PerspectiveOffset); }
   void SetHost(TEngineHost* host);
 
   // Counts and view parameters.
@@ -208,32 +162,6 @@ class TDocument {
   void ClearRedoList();
   void SetUndoLimit(std::int32_t Value);
   std::int32_t GetUndoLimit() const { return UndoLimit; }
-
-  // Sign library (defined in tessaro_library): file, catalogue, thumbnails, insertion.
-  void SaveLibraryToStream(TMemoryStream& aStream);
-  void SaveLibraryToFile(const QString& aFile);
-  TLibraryLoadReport LoadLibraryFromStream(TMemoryStream& aStream);
-  TLibraryLoadReport LoadLibraryFromFile(const QString& aFile);
-  static QString GetLibraryItemAuthor(TMemoryStream& aStream);
-  static QString GetLibraryItemRemarks(TMemoryStream& aStream);
-  std::int32_t GetLibraryIndexCount() const;
-  QString GetLibraryIndexItem(std::int32_t ID) const;
-  std::int32_t GetLibraryIndexCatCount(std::int32_t ID) const;
-  QString SignName(std::int32_t Cat, std::int32_t ID) const;
-  TMemoryStream* SignStream(std::int32_t ID) const;
-  std::int32_t GetLibraryItemIndex(const QString& aName) const;
-  void AddLibraryIndexItem(const QString& ValueCat, const QString& ValueName);
-  void ClearLibraryIndex();
-  void ClearLibrary();
-  void LibraryAddItem();
-  void LibraryDeleteItem(std::int32_t ID);
-  void LoadLibraryThumbByName(const QString& aName);
-  void LibSignFromStream(TMemoryStream& aStream);
-  double GetThumbSignBounds_Width() const;
-  double GetThumbSignBounds_Height() const;
-  void DrawLibPic(QImage& Bmp, const QString& Value);
-  void DrawPreview(QImage& Bmp, double Width, double Height, const QString& Value);
-  void AddFromLibraryThumbByName(const QString& aName);
 
   // Drawing: Render draws into the host's viewport canvas; the canvas form serves headless users.
   void Render();

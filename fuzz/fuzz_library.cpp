@@ -3,24 +3,24 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "Document.h"
+#include "SignLibrary.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static TDocument engine;
-  engine.ClearLibrary();
+  static TSignLibrary library;
+  library.Clear();
   TMemoryStream in(data, size);
-  engine.LoadLibraryFromStream(in);
-  for (std::int32_t i = 0; i < engine.GetLibraryIndexCount(); ++i)
-    for (std::int32_t j = 1; j <= engine.GetLibraryIndexCatCount(i); ++j)  // names count from 1
-      engine.LoadLibraryThumbByName(engine.SignName(i, j));
+  library.Load(in);
+  for (std::int32_t i = 0; i < library.CategoryCount(); ++i)
+    for (std::int32_t j = 1; j <= library.SignCount(i); ++j)  // names count from 1
+      library.ReadSign(library.SignName(i, j));
 
   TMemoryStream first;
-  engine.SaveLibraryToStream(first);
-  engine.ClearLibrary();
+  library.Save(first);
+  library.Clear();
   first.SetPosition(0);  // the library reader starts where the stream stands
-  engine.LoadLibraryFromStream(first);
+  library.Load(first);
   TMemoryStream second;
-  engine.SaveLibraryToStream(second);
+  library.Save(second);
   if (!first.SameBytes(second)) std::abort();
   return 0;
 }

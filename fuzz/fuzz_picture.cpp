@@ -40,11 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (f.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size))
       std::abort();
   }
-  static TTracer tracer;
+  static const TTraceSettings settings;
   // The tracer's own estimate, but headers claiming more than a quarter million pixels are refused as
   // if memory were short: a fuzzed header may claim anything, and this machine is shared.
   const TMemoryEstimate estimate = [](QSize s, bool intensities) {
-    const std::int64_t need = tracer.EstimateMemory(s, intensities);
+    const std::int64_t need = settings.EstimateMemory(s, intensities);
     if (need < 0) std::abort();
     return std::int64_t{s.width()} * s.height() > 250'000 ? INT64_MAX : need;
   };

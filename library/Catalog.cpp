@@ -5,6 +5,7 @@
 
 #include "Document.h"
 #include "DocumentStream.h"
+#include "SignLibrary.h"
 
 namespace {
 // The index error of a name that is not in the library.
@@ -15,121 +16,102 @@ std::size_t ItemOf(const THashedStringList& signs, const QString& name) {
 }
 }  // namespace
 
-std::int32_t TDocument::GetLibraryIndexCount() const { return static_cast<std::int32_t>(LibraryIndex.size()); }
-
-QString TDocument::GetLibraryIndexItem(std::int32_t ID) const {
-  if (ID < 0 || ID >= GetLibraryIndexCount()) return {};
-  return LibraryIndex[static_cast<std::size_t>(ID)].Cat;
+QString TSignLibrary::CategoryName(std::int32_t category) const {
+  if (category < 0 || category >= CategoryCount()) return {};
+  return fCatalog[static_cast<std::size_t>(category)].Name;
 }
 
-std::int32_t TDocument::GetLibraryIndexCatCount(std::int32_t ID) const {
-  if (ID < 0 || ID >= GetLibraryIndexCount()) return 0;
-  return static_cast<std::int32_t>(LibraryIndex[static_cast<std::size_t>(ID)].Identifiers.size());
+std::int32_t TSignLibrary::SignCount(std::int32_t category) const {
+  if (category < 0 || category >= CategoryCount()) return 0;
+  return static_cast<std::int32_t>(fCatalog[static_cast<std::size_t>(category)].Names.size());
 }
 
-QString TDocument::SignName(std::int32_t Cat, std::int32_t ID) const {
-  if (ID < 1 || ID > GetLibraryIndexCatCount(Cat)) return {};
-  return LibraryIndex[static_cast<std::size_t>(Cat)].Identifiers[ID - 1];
+QString TSignLibrary::SignName(std::int32_t category, std::int32_t number) const {
+  if (number < 1 || number > SignCount(category)) return {};
+  return fCatalog[static_cast<std::size_t>(category)].Names[number - 1];
 }
 
-TMemoryStream* TDocument::SignStream(std::int32_t ID) const {
-  if (ID < 0 || static_cast<std::size_t>(ID) >= OLibrary.size()) return nullptr;
-  return OLibrary[static_cast<std::size_t>(ID)].get();
+TMemoryStream* TSignLibrary::SignStream(std::int32_t index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= fStreams.size()) return nullptr;
+  return fStreams[static_cast<std::size_t>(index)].get();
 }
 
-std::int32_t TDocument::GetLibraryItemIndex(const QString& aName) const {
-  return static_cast<std::int32_t>(Signs.IndexOf(aName));
-}
-
-void TDocument::AddLibraryIndexItem(const QString& ValueCat, const QString& ValueName) {
-  for (TLibraryIndex& c : LibraryIndex)
-    if (c.Cat == ValueCat) {
-      c.Identifiers.append(ValueName);
+void TSignLibrary::AddToCatalog(const QString& category, const QString& name) {
+  for (TSignCategory& c : fCatalog)
+    if (c.Name == category) {
+      c.Names.append(name);
       return;
     }
-  LibraryIndex.push_back(TLibraryIndex{QStringList{ValueName}, ValueCat});
+  fCatalog.push_back(TSignCategory{QStringList{name}, category});
 }
 
-void TDocument::ClearLibraryIndex() {
-  LibraryIndex.clear();
-  LibraryIndex.shrink_to_fit();
+void TSignLibrary::Clear() {
+  fStreams.clear();
+  fStreams.shrink_to_fit();
+  fCatalog.clear();
+  fCatalog.shrink_to_fit();
+  fNames.Clear();
+  fModified = false;
+  fLoad = TLibraryLoadReport{TLibraryLoadReport::Whole};
 }
 
-void TDocument::ClearLibrary() {
-  OLibrary.clear();
-  OLibrary.shrink_to_fit();
-  LibObjects.clear();
-  ClearLibraryIndex();
-  Signs.Clear();
-  LibraryModified = false;
-  LibraryLoad = TLibraryLoadReport{TLibraryLoadReport::Whole};
-}
-
-void TDocument::LibraryAddItem() {
+void TSignLibrary::Add(TDocument& document) {
   TMemoryStream scratch;
-  SaveToStream(scratch);
+  document.SaveToStream(scratch);
   // The name and category are read back from the header: the 8-bit text the file will hold.
-  const QString name = GetLibraryItemAuthor(scratch);
-  const QString category = GetLibraryItemRemarks(scratch);
-  OLibrary.push_back(std::make_unique<TMemoryStream>(std::move(scratch)));
-  Signs.Add(name);
-  AddLibraryIndexItem(category, name);
-  LibraryModified = true;
+  const QString name = NameOf(scratch);
+  const QString category = CategoryOf(scratch);
+  fStreams.push_back(std::make_unique<TMemoryStream>(std::move(scratch)));
+  fNames.Add(name);
+  AddToCatalog(category, name);
+  fModified = true;
 }
 
-void TDocument::LibraryDeleteItem(std::int32_t ID) {
-  if (ID < 0 || ID >= Signs.Count() || static_cast<std::size_t>(ID) >= OLibrary.size()) return;
-  const QString name = Signs[ID];
-  OLibrary.erase(OLibrary.begin() + ID);
-  OLibrary.shrink_to_fit();
-  LibraryModified = true;
-  Signs.Delete(ID);
+void TSignLibrary::Remove(std::int32_t index) {
+  if (index < 0 || index >= fNames.Count() || static_cast<std::size_t>(index) >= fStreams.size()) return;
+  const QString name = fNames[index];
+  fStreams.erase(fStreams.begin() + index);
+  fStreams.shrink_to_fit();
+  fModified = true;
+  fNames.Delete(index);
   // An emptied category stays until the catalogue is rebuilt by the next load.
-  for (TLibraryIndex& c : LibraryIndex)
-    if (c.Identifiers.removeOne(name)) return;
+  for (TSignCategory& c : fCatalog)
+    if (c.Names.removeOne(name)) return;
 }
 
-void TDocument::LoadLibraryThumbByName(const QString& aName) {
-  LibObjects.clear();
-  LibSignFromStream(*OLibrary.at(ItemOf(Signs, aName)));
-}
+TLibrarySign TSignLibrary::ReadSign(const QString& name) const { return ReadSign(*fStreams.at(ItemOf(fNames, name))); }
 
-void TDocument::LibSignFromStream(TMemoryStream& aStream) {
+TLibrarySign TSignLibrary::ReadSign(TMemoryStream& sign) {
   // The sign's header is kept apart: drawing a thumbnail leaves the document's header and view
   // alone. Damage leaves what was read.
-  LibHeader = TFileHeader{};
-  ReadDocumentStream(aStream, LibHeader, LibObjects);
+  TLibrarySign out;
+  ReadDocumentStream(sign, out.Header, out.Groups);
+  return out;
 }
 
 namespace {
-// The greatest x (or y) of every vertex of the thumbnail sign, mapped without zoom and with the
-// offsets stored in the sign; at least 0.
+// The greatest x (or y) of every vertex of the sign, mapped without zoom and with the offsets
+// stored in the sign; at least 0.
 double ThumbExtent(const TGroupList& groups, const TFileHeader& sign, double P, bool height) {
-  const double offset = height ? sign.OffsetY : sign.OffsetX;
+  const TViewTransform unzoomed{1, static_cast<double>(sign.OffsetX), static_cast<double>(sign.OffsetY), P};
   double m = 0;
   for (const auto& g : groups)
     for (const auto& o : g->Objects)
       for (const TVertex& v : o->Vertices)
-        m = std::max<double>(m, static_cast<float>(((height ? v.y : v.x) + offset) * P / (P + v.z)));
+        m = std::max<double>(m, static_cast<float>(height ? unzoomed.Y(v) : unzoomed.X(v)));
   return m;
 }
 }  // namespace
 
-double TDocument::GetThumbSignBounds_Width() const {
-  return ThumbExtent(LibObjects, LibHeader, PerspectiveOffset, false);
-}
-double TDocument::GetThumbSignBounds_Height() const {
-  return ThumbExtent(LibObjects, LibHeader, PerspectiveOffset, true);
-}
+double TLibrarySign::ThumbnailWidth() const { return ThumbExtent(Groups, Header, TSignLibrary::Perspective, false); }
+double TLibrarySign::ThumbnailHeight() const { return ThumbExtent(Groups, Header, TSignLibrary::Perspective, true); }
 
-void TDocument::AddFromLibraryThumbByName(const QString& aName) {
-  // The sign's groups are appended to the document. Its name and category never become the
-  // document's; its zoom and offsets become the view's, as the callers measure the new group in
-  // the sign's own terms and then set the view back.
+void TSignLibrary::InsertInto(TDocument& document, const QString& name) const {
+  // The sign's groups are appended to the document; only its view settings are taken over.
   TFileHeader sign;
-  ReadDocumentStream(*OLibrary.at(ItemOf(Signs, aName)), sign, Objects);
+  ReadDocumentStream(*fStreams.at(ItemOf(fNames, name)), sign, document.Objects);
   if (!IsDocumentHeader(sign)) return;
-  Zoom = sign.Zoom;
-  OffsetX = sign.OffsetX;
-  OffsetY = sign.OffsetY;
+  document.Zoom = sign.Zoom;
+  document.OffsetX = sign.OffsetX;
+  document.OffsetY = sign.OffsetY;
 }

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Document.h"
 #include "DocumentStream.h"
+#include "EngineHost.h"
 #include "FileWrite.h"
 #include "NaturalCompare.h"
+#include "SignLibrary.h"
 #include "Win1252.h"
 
 namespace {
@@ -58,77 +59,78 @@ std::size_t NextRecordAfter(const TMemoryStream& s, std::size_t from) {
 }
 }  // namespace
 
-QString TDocument::GetLibraryItemAuthor(TMemoryStream& aStream) {
-  const TFileHeader h = ReadDocumentHeader(aStream);
+QString TSignLibrary::NameOf(TMemoryStream& sign) {
+  const TFileHeader h = ReadDocumentHeader(sign);
   return HeaderText(h.Author, 50);
 }
 
-QString TDocument::GetLibraryItemRemarks(TMemoryStream& aStream) {
-  const TFileHeader h = ReadDocumentHeader(aStream);
+QString TSignLibrary::CategoryOf(TMemoryStream& sign) {
+  const TFileHeader h = ReadDocumentHeader(sign);
   return HeaderText(h.Remarks, 100);
 }
 
-void TDocument::SaveLibraryToStream(TMemoryStream& aStream) {
-  LibraryHeader.ObjectCount = static_cast<std::int32_t>(Signs.Count());
-  LibraryHeader.FileVersion = 1;
-  LibraryHeader.Contents[0] = kLibMagicLength;
-  std::memcpy(LibraryHeader.Contents + 1, kLibMagic, kLibMagicLength);
-  LibraryHeader.ThemeCount = static_cast<std::int32_t>(LibraryIndex.size());
-  aStream.WriteValue(LibraryHeader);
+void TSignLibrary::Save(TMemoryStream& out, TEngineHost* progress) {
+  static TEngineHost silent;
+  TEngineHost& host = progress ? *progress : silent;
+  fHeader.ObjectCount = static_cast<std::int32_t>(fNames.Count());
+  fHeader.FileVersion = 1;
+  fHeader.Contents[0] = kLibMagicLength;
+  std::memcpy(fHeader.Contents + 1, kLibMagic, kLibMagicLength);
+  fHeader.ThemeCount = static_cast<std::int32_t>(fCatalog.size());
+  out.WriteValue(fHeader);
 
-  const int maximum = LibraryHeader.ObjectCount;
-  Host().ShowProgress(0, maximum);
+  const int maximum = fHeader.ObjectCount;
+  host.ShowProgress(0, maximum);
 
   // Items are ordered by their names but written by position, so that a damaged library with
   // two signs of one name still writes both, and the count in the header matches the records.
   QStringList names;
-  names.reserve(Signs.Count());
-  for (qsizetype i = 0; i < Signs.Count(); ++i)
-    names.append(GetLibraryItemAuthor(*OLibrary[static_cast<std::size_t>(i)]));
+  names.reserve(fNames.Count());
+  for (qsizetype i = 0; i < fNames.Count(); ++i) names.append(NameOf(*fStreams[static_cast<std::size_t>(i)]));
   std::vector<qsizetype> order(static_cast<std::size_t>(names.size()));
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<qsizetype>(i);
   std::stable_sort(order.begin(), order.end(),
                    [&](qsizetype a, qsizetype b) { return NaturalCompare(names[a], names[b], true) < 0; });
 
-  // Each sign is read into its own header and groups and written anew from them: the open
-  // document and the view never hold a sign, so nothing of them can reach the library.
+  // Each sign is read into its own header and groups and written anew from them, so a damaged
+  // sign is written as it was read.
   struct TProgressWindow {
     TEngineHost& Host;
     ~TProgressWindow() { Host.HideProgress(); }
-  } progress{Host()};
+  } window{host};
   TMemoryStream scratch;
   for (qsizetype i = 0; i < names.size(); ++i) {
-    TMemoryStream& item = *OLibrary[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
+    TMemoryStream& item = *fStreams[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])];
     TFileHeader header;
     TGroupList groups;
     ReadDocumentStream(item, header, groups);
     scratch.Truncate();
     WriteDocumentStream(scratch, header, groups);
-    aStream.WriteValue<std::int64_t>(static_cast<std::int64_t>(scratch.Size()));
-    aStream.Write(scratch.Data(), scratch.Size());
-    Host().ShowProgress(static_cast<int>(i), maximum);
-    Host().ShowProgressText(ProgressText(static_cast<int>(i), maximum));
-    Host().ProcessEvents();
+    out.WriteValue<std::int64_t>(static_cast<std::int64_t>(scratch.Size()));
+    out.Write(scratch.Data(), scratch.Size());
+    host.ShowProgress(static_cast<int>(i), maximum);
+    host.ShowProgressText(ProgressText(static_cast<int>(i), maximum));
+    host.ProcessEvents();
   }
 }
 
-void TDocument::SaveLibraryToFile(const QString& aFile) {
+void TSignLibrary::SaveToFile(const QString& file, TEngineHost* progress) {
   TMemoryStream s;
-  SaveLibraryToStream(s);
+  Save(s, progress);
   // Written beside the old file and renamed over it, so a failure keeps the previous library.
-  WriteFileAtomically(aFile, s);
-  LibraryModified = false;
+  WriteFileAtomically(file, s);
+  fModified = false;
 }
 
-TLibraryLoadReport TDocument::LoadLibraryFromStream(TMemoryStream& aStream) {
+TLibraryLoadReport TSignLibrary::Load(TMemoryStream& aStream) {
   TLibraryLoadReport report;
   if (aStream.Remaining() < sizeof(TLibraryHeader)) return report;
   TLibraryHeader header = aStream.ReadValue<TLibraryHeader>();
   if (header.FileVersion != 1 || header.Contents[0] != kLibMagicLength ||
       std::memcmp(header.Contents + 1, kLibMagic, kLibMagicLength) != 0)
     return report;
-  LibraryHeader = header;
-  ClearLibrary();
+  fHeader = header;
+  Clear();
   report.Status = TLibraryLoadReport::Whole;
   report.SignsStored = header.ObjectCount;
   // A damaged record is passed over, by its length where that leads to the next record and
@@ -144,11 +146,11 @@ TLibraryLoadReport TDocument::LoadLibraryFromStream(TMemoryStream& aStream) {
       const auto n = static_cast<std::size_t>(length);
       if (IsWholeDocumentStream(bytes, n)) {
         auto item = std::make_unique<TMemoryStream>(bytes, n);
-        const QString category = GetLibraryItemRemarks(*item);
-        const QString name = GetLibraryItemAuthor(*item);
-        OLibrary.push_back(std::move(item));
-        AddLibraryIndexItem(category, name);
-        Signs.Add(name);
+        const QString category = CategoryOf(*item);
+        const QString name = NameOf(*item);
+        fStreams.push_back(std::move(item));
+        AddToCatalog(category, name);
+        fNames.Add(name);
         pos += 8 + n;
         continue;
       }
@@ -158,14 +160,14 @@ TLibraryLoadReport TDocument::LoadLibraryFromStream(TMemoryStream& aStream) {
     report.Status = TLibraryLoadReport::Damaged;
     pos = next < aStream.Size() ? next : NextRecordAfter(aStream, pos);
   }
-  report.SignsRead = static_cast<std::int32_t>(Signs.Count());
+  report.SignsRead = static_cast<std::int32_t>(fNames.Count());
   if (report.SignsRead != header.ObjectCount) report.Status = TLibraryLoadReport::Damaged;
   aStream.SetPosition(pos);
-  LibraryLoad = report;
+  fLoad = report;
   return report;
 }
 
-TLibraryLoadReport TDocument::LoadLibraryFromFile(const QString& aFile) {
+TLibraryLoadReport TSignLibrary::LoadFromFile(const QString& aFile) {
   QFile f(aFile);
   if (!f.open(QIODevice::ReadOnly)) return {};
   // Read straight into the stream: a second copy of the file would double what loading costs.
@@ -174,5 +176,5 @@ TLibraryLoadReport TDocument::LoadLibraryFromFile(const QString& aFile) {
   const qint64 got = f.read(reinterpret_cast<char*>(s.Data()), static_cast<qint64>(s.Size()));
   f.close();
   s.Resize(static_cast<std::size_t>(std::max<qint64>(got, 0)));
-  return LoadLibraryFromStream(s);
+  return Load(s);
 }

@@ -3,8 +3,8 @@
 
 #include <QPainter>
 
-#include "Document.h"
 #include "QPainterCanvas.h"
+#include "SignLibrary.h"
 
 double ThumbnailZoom(double Width, double Height) {
   if (Width > Height && Width >= 1) return 65 / Width;
@@ -15,38 +15,43 @@ double ThumbnailZoom(double Width, double Height) {
 namespace {
 constexpr TAlphaColor kNameColor = 0xff800000u;
 
-void DrawSign(TDocument& e, TCanvas& canvas) {
-  e.libZoom = ThumbnailZoom(e.GetThumbSignBounds_Width(), e.GetThumbSignBounds_Height());
-  for (auto& g : e.LibObjects) g->RenderLibSign(canvas, e.LibrarySheet());
+double DrawSign(TLibrarySign& sign, TCanvas& canvas) {
+  const double zoom = ThumbnailZoom(sign.ThumbnailWidth(), sign.ThumbnailHeight());
+  for (auto& g : sign.Groups) g->RenderLibSign(canvas, TViewTransform::LibrarySheet(zoom, TSignLibrary::Perspective));
+  return zoom;
 }
 }  // namespace
 
-void TDocument::DrawLibPic(QImage& Bmp, const QString& Value) {
-  Bmp = QImage(90, 90, QImage::Format_ARGB32_Premultiplied);
-  Bmp.fill(QColor(255, 255, 255));
-  QPainter painter(&Bmp);
+double TSignLibrary::DrawThumbnail(QImage& picture, const QString& name) const {
+  picture = QImage(90, 90, QImage::Format_ARGB32_Premultiplied);
+  picture.fill(QColor(255, 255, 255));
+  QPainter painter(&picture);
   TQPainterCanvas canvas(painter);
   canvas.BeginScene();
+  double zoom = 0;
   // A sign that cannot be found or read leaves a white thumbnail.
   try {
-    LoadLibraryThumbByName(Value);
-    DrawSign(*this, canvas);
+    TLibrarySign sign = ReadSign(name);
+    zoom = DrawSign(sign, canvas);
     canvas.SetFontSize(12);
     canvas.SetFontStyle(TCanvasFontStyle::Bold);
     canvas.SetFillColor(kNameColor);
-    canvas.FillText(TRectF{0, 0, 90, 90}, Value, true, TTextAlign::Leading, TTextAlign::Leading);
+    canvas.FillText(TRectF{0, 0, 90, 90}, name, true, TTextAlign::Leading, TTextAlign::Leading);
   } catch (const std::exception&) {
   }
   canvas.EndScene();
+  return zoom;
 }
 
-void TDocument::DrawPreview(QImage& Bmp, double Width, double Height, const QString& Value) {
-  LoadLibraryThumbByName(Value);
-  Bmp = QImage(std::max(RoundToInt(Width), 1), std::max(RoundToInt(Height), 1), QImage::Format_ARGB32_Premultiplied);
-  Bmp.fill(QColor(255, 255, 255));
-  QPainter painter(&Bmp);
+double TSignLibrary::DrawPreview(QImage& picture, double width, double height, const QString& name) const {
+  TLibrarySign sign = ReadSign(name);
+  picture =
+      QImage(std::max(RoundToInt(width), 1), std::max(RoundToInt(height), 1), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(QColor(255, 255, 255));
+  QPainter painter(&picture);
   TQPainterCanvas canvas(painter);
   canvas.BeginScene();
-  DrawSign(*this, canvas);
+  const double zoom = DrawSign(sign, canvas);
   canvas.EndScene();
+  return zoom;
 }

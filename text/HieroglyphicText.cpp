@@ -47,14 +47,14 @@ bool ResolveSigns(TMdcText& text, const QString& source, const TSignFinder& find
   return true;
 }
 
-THieroglyphWriter::THieroglyphWriter(TDocument& library, const TSignValues& data)
-    : fLibrary(library), fFinder(data, library.Signs.Items()) {}
+THieroglyphWriter::THieroglyphWriter(const TSignLibrary& library, const TSignValues& data)
+    : fLibrary(library), fFinder(data, library.Names().Items()) {}
 
 const THieroglyphWriter::TSignShape& THieroglyphWriter::Shape(const QString& name) {
   auto& shape = fShapes[name];
   if (shape) return *shape;
   shape = std::make_shared<TSignShape>();
-  const std::int32_t index = fLibrary.GetLibraryItemIndex(name);
+  const std::int32_t index = fLibrary.IndexOf(name);
   TMemoryStream* stream = index < 0 ? nullptr : fLibrary.SignStream(index);
   if (!stream) return *shape;
   // A sign may hold several groups; in the text it becomes one. Damage keeps what was read.

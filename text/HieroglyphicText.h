@@ -9,6 +9,7 @@
 #include "Document.h"
 #include "MdcParser.h"
 #include "QuadratLayout.h"
+#include "SignLibrary.h"
 #include "SignValues.h"
 
 // The brush of damaged stretches: the colour the damaged-area tool fills with.
@@ -22,8 +23,8 @@ bool ResolveSigns(TMdcText& text, const QString& source, const TSignFinder& find
 // Writes text with the signs of a loaded library.
 class THieroglyphWriter {
  public:
-  // The engine whose library is used; it must outlive the writer. Its document is not touched.
-  explicit THieroglyphWriter(TDocument& library, const TSignValues& data = BuiltInSignValues());
+  // The library whose signs are used; it must outlive the writer.
+  explicit THieroglyphWriter(const TSignLibrary& library, const TSignValues& data = BuiltInSignValues());
 
   // The height of a quadrat: that of A1, the standard full-height sign.
   double QuadratHeight();
@@ -44,7 +45,7 @@ class THieroglyphWriter {
   };
   const TSignShape& Shape(const QString& name);
 
-  TDocument& fLibrary;
+  const TSignLibrary& fLibrary;
   TSignFinder fFinder;
   QHash<QString, std::shared_ptr<TSignShape>> fShapes;
 };

@@ -139,46 +139,59 @@ std::vector<TTracedRing> InkWithHoles(const std::vector<TTracedRing>& rings, TAl
   return out;
 }
 
-std::vector<TTracedRing> PlacedRings(const TTracer& tracer, const TTracePlacement& placement) {
+std::vector<TTracedRing> PlacedRings(const TTraceResult& trace, const TTracePlacement& placement) {
   // The classic outlines run one pixel up and left of the pixel edges they follow.
-  const double shift = tracer.GetMethod() == TTraceMethod::Classic ? 1.0 : 0.0;
-  const QRect window = tracer.GetSourceWindow();
-  const QSize processed = tracer.GetProcessedSize();
+  const double shift = trace.GetMethod() == TTraceMethod::Classic ? 1.0 : 0.0;
+  const QRect window = trace.GetSourceWindow();
+  const QSize processed = trace.GetProcessedSize();
   const double wpp = placement.WorldPerPixel;
   const double sx = processed.width() > 0 ? wpp * window.width() / processed.width() : wpp;
   const double sy = processed.height() > 0 ? wpp * window.height() / processed.height() : wpp;
   const QPointF corner = placement.Origin + QPointF(window.left(), window.top()) * wpp;
-  std::vector<TTracedRing> rings(static_cast<std::size_t>(std::max(tracer.GetObjectCount(), 0)));
-  for (std::int32_t i = 0; i < tracer.GetObjectCount(); ++i) {
+  std::vector<TTracedRing> rings(static_cast<std::size_t>(std::max(trace.GetObjectCount(), 0)));
+  for (std::int32_t i = 0; i < trace.GetObjectCount(); ++i) {
     TTracedRing& ring = rings[static_cast<std::size_t>(i)];
-    ring.Color = tracer.GetObjectColor(i);
-    ring.Points.reserve(static_cast<std::size_t>(tracer.GetVertexCount(i)));
-    for (std::int32_t k = 0; k < tracer.GetVertexCount(i); ++k) {
-      const QPointF p = tracer.GetVertex(i, k);
+    ring.Color = trace.GetObjectColor(i);
+    ring.Points.reserve(static_cast<std::size_t>(trace.GetVertexCount(i)));
+    for (std::int32_t k = 0; k < trace.GetVertexCount(i); ++k) {
+      const QPointF p = trace.GetVertex(i, k);
       ring.Points.push_back(placement.OverPicture ? corner + QPointF((p.x() + shift) * sx, (p.y() + shift) * sy) : p);
     }
   }
   return rings;
 }
 
-QRectF PlacedPage(const TTracer& tracer, const TTracePlacement& placement) {
-  if (!placement.OverPicture) return QRectF(0, 0, tracer.GetImageWidth(), tracer.GetImageHeight());
-  const QRect window = tracer.GetSourceWindow();
+QRectF PlacedPage(const TTraceResult& trace, const TTracePlacement& placement) {
+  if (!placement.OverPicture) return QRectF(0, 0, trace.GetImageWidth(), trace.GetImageHeight());
+  const QRect window = trace.GetSourceWindow();
   const double wpp = placement.WorldPerPixel;
   return QRectF(placement.Origin + QPointF(window.left(), window.top()) * wpp,
                 QSizeF(window.width(), window.height()) * wpp);
 }
 
-std::unique_ptr<TGroup> TracedGroup(const TTracer& tracer, const TTracedGroupOptions& options) {
+std::unique_ptr<TGroup> TracedGroup(const TTraceResult& trace, const TTracedGroupOptions& options) {
   auto group = std::make_unique<TGroup>();
-  const TAlphaColor paper = tracer.GetBackgroundColor();
+  const TAlphaColor paper = trace.GetBackgroundColor();
   if (!options.Transparent) {
-    const QRectF page = PlacedPage(tracer, options.Placement);
+    const QRectF page = PlacedPage(trace, options.Placement);
     AddTracedPolygon(*group, paper,
                      {page.topLeft(), page.topRight(), page.bottomRight(), page.bottomLeft(), page.topLeft()});
   }
-  std::vector<TTracedRing> rings = PlacedRings(tracer, options.Placement);
+  std::vector<TTracedRing> rings = PlacedRings(trace, options.Placement);
   if (options.Transparent) rings = InkWithHoles(rings, paper);
   for (const TTracedRing& ring : rings) AddTracedPolygon(*group, ring.Color, ring.Points);
   return group;
+}
+
+bool InsertTrace(TDocument& document, const TTraceResult& trace, const TTracedGroupOptions& options) {
+  std::unique_ptr<TGroup> group = TracedGroup(trace, options);
+  if (group->Objects.empty()) return false;
+  // The whole trace is one undo step, and makes the document count as changed.
+  document.UpdateUndoList();
+  document.SetInsertObjectKind(1);
+  document.UnMarkAllObjects();
+  document.SetAllUneditable();
+  document.Objects.push_back(std::move(group));
+  document.MarkLayer(document.GetObjectCount() - 1);
+  return true;
 }

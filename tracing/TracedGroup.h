@@ -1,5 +1,5 @@
-// Turning a finished trace into one document group: shared by the editor's Insert and the
-// command-line trace, so both write the same objects.
+// Turning a finished trace into one document group: the editor's Insert and the command-line
+// trace both call InsertTrace, so both write the same objects.
 #pragma once
 
 #include <QPointF>
@@ -9,8 +9,9 @@
 
 #include "Types.h"
 
+class TDocument;
 class TGroup;
-class TTracer;
+struct TTraceResult;
 
 // Where the trace lands in the world.
 struct TTracePlacement {
@@ -44,11 +45,16 @@ struct TTracedRing {
 std::vector<TTracedRing> InkWithHoles(const std::vector<TTracedRing>& rings, TAlphaColor paper);
 
 // The rings of a finished trace, moved to where they land.
-std::vector<TTracedRing> PlacedRings(const TTracer& tracer, const TTracePlacement& placement);
+std::vector<TTracedRing> PlacedRings(const TTraceResult& trace, const TTracePlacement& placement);
 
 // The rectangle the traced picture covers in the world.
-QRectF PlacedPage(const TTracer& tracer, const TTracePlacement& placement);
+QRectF PlacedPage(const TTraceResult& trace, const TTracePlacement& placement);
 
 // The group: the page rectangle in the paper's colour unless transparent, then the polygons in
 // painting order. Polygons have no outline (pen width 0), since a trace is all fill.
-std::unique_ptr<TGroup> TracedGroup(const TTracer& tracer, const TTracedGroupOptions& options);
+std::unique_ptr<TGroup> TracedGroup(const TTraceResult& trace, const TTracedGroupOptions& options);
+
+// Puts the trace into the document as one new group, the only one selected, after taking an undo
+// step; the document's view is left as it is. False, with the document untouched, when the group
+// would be empty (a transparent trace of paper alone).
+bool InsertTrace(TDocument& document, const TTraceResult& trace, const TTracedGroupOptions& options);

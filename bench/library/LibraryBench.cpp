@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include "Document.h"
+#include "SignLibrary.h"
 
 namespace {
 TMemoryStream DefaultLibraryBytes() {
@@ -16,42 +16,40 @@ TMemoryStream DefaultLibraryBytes() {
 
 // From the file, as start-up loads it.
 void LoadDefaultLibrary(benchmark::State& state) {
-  TDocument e;
+  TSignLibrary e;
   for (auto _ : state) {
-    e.LoadLibraryFromFile(TESSARO_DEFAULT_LIBRARY);
-    benchmark::DoNotOptimize(e.Signs.Count());
+    e.LoadFromFile(TESSARO_DEFAULT_LIBRARY);
+    benchmark::DoNotOptimize(e.Names().Count());
   }
-  state.SetLabel(std::to_string(e.Signs.Count()) + " signs");
+  state.SetLabel(std::to_string(e.Names().Count()) + " signs");
 }
 BENCHMARK(LoadDefaultLibrary)->Unit(benchmark::kMillisecond);
 
 void SaveDefaultLibrary(benchmark::State& state) {
   TMemoryStream bytes = DefaultLibraryBytes();
-  TDocument e;
-  e.LoadLibraryFromStream(bytes);
+  TSignLibrary e;
+  e.Load(bytes);
   for (auto _ : state) {
     TMemoryStream out;
-    e.SaveLibraryToStream(out);
+    e.Save(out);
     benchmark::DoNotOptimize(out.Size());
   }
 }
 BENCHMARK(SaveDefaultLibrary)->Unit(benchmark::kMillisecond);
-// DrawLibPic for every sign of the largest category, as the library panel draws its grid.
+// DrawThumbnail for every sign of the largest category, as the library panel draws its grid.
 void ThumbnailsOfLargestCategory(benchmark::State& state) {
   TMemoryStream bytes = DefaultLibraryBytes();
-  TDocument e;
-  e.LoadLibraryFromStream(bytes);
+  TSignLibrary e;
+  e.Load(bytes);
   std::int32_t largest = 0;
-  for (std::int32_t c = 0; c < e.GetLibraryIndexCount(); ++c)
-    if (e.GetLibraryIndexItem(c) != QLatin1String("Times New Roman") &&
-        e.GetLibraryIndexItem(c) != QLatin1String("Transliteration") &&
-        e.GetLibraryIndexCatCount(c) > e.GetLibraryIndexCatCount(largest))
+  for (std::int32_t c = 0; c < e.CategoryCount(); ++c)
+    if (e.CategoryName(c) != QLatin1String("Times New Roman") &&
+        e.CategoryName(c) != QLatin1String("Transliteration") && e.SignCount(c) > e.SignCount(largest))
       largest = c;
   QImage thumb;
   for (auto _ : state)
-    for (std::int32_t i = 1; i <= e.GetLibraryIndexCatCount(largest); ++i) e.DrawLibPic(thumb, e.SignName(largest, i));
-  state.SetLabel(e.GetLibraryIndexItem(largest).toStdString() + ", " +
-                 std::to_string(e.GetLibraryIndexCatCount(largest)) + " signs");
+    for (std::int32_t i = 1; i <= e.SignCount(largest); ++i) e.DrawThumbnail(thumb, e.SignName(largest, i));
+  state.SetLabel(e.CategoryName(largest).toStdString() + ", " + std::to_string(e.SignCount(largest)) + " signs");
 }
 BENCHMARK(ThumbnailsOfLargestCategory)->Unit(benchmark::kMillisecond);
 }  // namespace

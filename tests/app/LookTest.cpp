@@ -180,7 +180,7 @@ class LookTest : public QObject {
   }
   void NoLabelIsCutOff() {
     QFETCH(QString, window);
-    TAddSignDialog sign(w->Engine(), dialogs.LibraryPanel->CategoryBox, w.get());
+    TAddSignDialog sign(w->Engine(), w->Library(), dialogs.LibraryPanel->CategoryBox, w.get());
     const QMap<QString, QWidget*> windows{{QStringLiteral("Options"), w->OptionsDialog},
                                           {QStringLiteral("Info"), w->AboutDialog},
                                           {QStringLiteral("Line wizard"), w->LineWizardDialog},

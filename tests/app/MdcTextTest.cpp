@@ -29,7 +29,7 @@ class MdcTextTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->ZoomPercentModel->setValue(100);
     e = &w->Engine();
-    QVERIFY2(e->Signs.Count() > 1000, "the default library beside the editor is needed");
+    QVERIFY2(w->Library().Names().Count() > 1000, "the default library beside the editor is needed");
   }
   void cleanup() {
     w->Answer = QMessageBox::No;

@@ -65,7 +65,7 @@ class TextInsertionTest : public QObject {
     e = &w->Engine();
     e->ViewOffsetX = 40;
     e->ViewOffsetY = 60;
-    QVERIFY2(e->GetLibraryItemIndex(QStringLiteral("tti_*A")) >= 0, "the default library beside the editor is needed");
+    QVERIFY2(w->Library().IndexOf(QStringLiteral("tti_*A")) >= 0, "the default library beside the editor is needed");
   }
   void cleanup() {
     ForgetSettings();
@@ -81,8 +81,7 @@ class TextInsertionTest : public QObject {
     t.InsertButton->click();
     QCOMPARE(e->GetObjectCount(), 2);  // a and b in one group, H in the other; the empty line makes none
     const auto polygons = [&](const char* sign) {
-      e->LoadLibraryThumbByName(QString::fromLatin1(sign));
-      return e->LibObjects[0]->GetChunksCount();
+      return w->Library().ReadSign(QString::fromLatin1(sign)).Groups[0]->GetChunksCount();
     };
     QCOMPARE(e->Objects[0]->GetChunksCount(), polygons("tnr_a") + polygons("tnr_b"));
     QVERIFY(e->IsMarked(0) && e->IsMarked(1));  // selected, as inserted signs are
@@ -172,9 +171,9 @@ class TextInsertionTest : public QObject {
   // Each step inserts the sign N5 from the panel; the height it must take comes from the
   // selection, else the sign inserted before, else the library.
   void LibrarySignsTakeTheHeightOfTheDrawing() {
-    e->LoadLibraryThumbByName(QStringLiteral("N5"));
+    const TLibrarySign n5 = w->Library().ReadSign(QStringLiteral("N5"));
     QRectF signBox;
-    for (const auto& o : e->LibObjects[0]->Objects)
+    for (const auto& o : n5.Groups[0]->Objects)
       for (const TVertex& v : o->Vertices) signBox |= QRectF(v.x, v.y, 1e-9, 1e-9);
     const double stored = signBox.height();
     AddSquare(*e, 0, 0, 90);

@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "Document.h"
+#include "SignLibrary.h"
 
 namespace {
 struct TRun {
@@ -156,9 +157,9 @@ TEST_F(HostileInput, DamagedDocumentsAreWrittenWithAWarningAndExitOne) {
     ExpectNoNoise(r);
   }
   // The sign holds the group that could be read.
-  TDocument e;
-  ASSERT_TRUE(e.LoadLibraryFromFile(Path("lib.tsl")).IsWhole());
-  EXPECT_EQ(e.GetLibraryItemIndex("S1"), 0);
+  TSignLibrary e;
+  ASSERT_TRUE(e.LoadFromFile(Path("lib.tsl")).IsWhole());
+  EXPECT_EQ(e.IndexOf("S1"), 0);
   // The whole document still exits 0.
   EXPECT_EQ(Cli({"convert", Path("doc.tsd"), Path("whole.svg")}).Code, 0);
 }
@@ -183,8 +184,9 @@ TEST_F(HostileInput, ControlCharactersNeverReachTheTerminal) {
   e.LoadFromFile(Path("doc.tsd"));
   e.SetAuthor(QStringLiteral("A\x1b]0;owned\a\\B"));
   e.SetRemarks(QStringLiteral("C\tD\x1b[2J"));
-  e.LibraryAddItem();
-  e.SaveLibraryToFile(Path("foreign.tsl"));
+  TSignLibrary library;
+  library.Add(e);
+  library.SaveToFile(Path("foreign.tsl"));
   const TRun categories = Cli({"library", "list", Path("foreign.tsl")});
   EXPECT_EQ(categories.Code, 0);
   EXPECT_EQ(categories.Out, "C\\x09D\\x1B[2J\t1\n");

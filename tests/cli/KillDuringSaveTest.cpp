@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "Document.h"
+#include "SignLibrary.h"
 
 namespace {
 QByteArray Bytes(const QString& path) {
@@ -46,9 +47,8 @@ double Save(const QString& kind, int vertices, const QString& out) {
 
 // Whether the file reads as a whole document or library of that kind.
 bool ReadsWhole(const QString& kind, const QString& path) {
-  TDocument e;
-  if (kind == "document") return e.LoadFromFile(path).IsWhole();
-  if (kind == "library") return e.LoadLibraryFromFile(path).IsWhole();
+  if (kind == "document") return TDocument().LoadFromFile(path).IsWhole();
+  if (kind == "library") return TSignLibrary().LoadFromFile(path).IsWhole();
   return true;  // an export is judged by its bytes alone
 }
 

@@ -20,6 +20,7 @@
 
 #include "../core/DrawingFixture.h"
 #include "Document.h"
+#include "SignLibrary.h"
 
 namespace {
 struct TRun {
@@ -95,6 +96,7 @@ class OutputSafety : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(inputs.isValid());
     TDocument e;
+    TSignLibrary library;
     AddZigzag(e, 3000);
     e.SetZoom(1);
     e.SaveToFile(In("doc.tsd"));
@@ -106,10 +108,10 @@ class OutputSafety : public ::testing::Test {
     for (int i = 1; i <= 24; ++i) {
       e.SetAuthor(QStringLiteral("S%1").arg(i));
       e.SetRemarks("Set");
-      e.LibraryAddItem();
-      if (i == 3) e.SaveLibraryToFile(In("small.tsl"));
+      library.Add(e);
+      if (i == 3) library.SaveToFile(In("small.tsl"));
     }
-    e.SaveLibraryToFile(In("lib.tsl"));
+    library.SaveToFile(In("lib.tsl"));
     QImage picture(240, 240, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter p(&picture);

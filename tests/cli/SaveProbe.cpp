@@ -9,6 +9,7 @@
 
 #include "Document.h"
 #include "Exports.h"
+#include "SignLibrary.h"
 
 namespace {
 // Polygons of a thousand vertices each, every vertex placed by its index so that each run
@@ -36,12 +37,13 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const QString kind = QString::fromLocal8Bit(argv[1]), out = QString::fromLocal8Bit(argv[3]);
   TDocument e;
+  TSignLibrary library;
   AddPolygons(e, std::atoi(argv[2]));
   if (kind == "library") {
     e.DocToOneLayer();
     e.SetAuthor("Probe");
     e.SetRemarks("Tests");
-    e.LibraryAddItem();
+    library.Add(e);
   }
   std::printf("saving\n");
   std::fflush(stdout);
@@ -49,7 +51,7 @@ int main(int argc, char** argv) {
     if (kind == "document")
       e.SaveToFile(out);
     else if (kind == "library")
-      e.SaveLibraryToFile(out);
+      library.SaveToFile(out);
     else if (kind == "svg")
       SaveToSVG(e, out);
     else

@@ -77,9 +77,8 @@ TEST_F(ObjectTest, ViewMappings) {
   EXPECT_FLOAT_EQ(points[1].x, points[0].x / 2);
   EXPECT_FLOAT_EQ(points[1].y, points[0].y / 2);
 
-  engine.libZoom = 0.5;
   auto lib = MakeObject(TShapeKind::Polyline, {{0, 0}, {100, 40}});
-  engine.LibrarySheet().Map(lib->Vertices, points);
+  TViewTransform::LibrarySheet(0.5, engine.PerspectiveOffset).Map(lib->Vertices, points);
   EXPECT_FLOAT_EQ(points[0].x, 15);
   EXPECT_FLOAT_EQ(points[0].y, 15);
   EXPECT_FLOAT_EQ(points[1].x, 65);

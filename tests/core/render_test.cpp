@@ -167,7 +167,6 @@ TEST_F(RenderTest, TextFillsTheBoundsFormBox) {
 }
 
 TEST_F(RenderTest, ThumbnailsMapWithLibraryZoomAndShiftTheStyleTable) {
-  engine.libZoom = 0.5;
   TGroup group;
   group.Objects.push_back(MakeObject(TShapeKind::Polyline, {{0, 0}, {100, 40}}));
   auto t = MakeObject(TShapeKind::Text, {{0, 0}, {100, 40}});
@@ -175,7 +174,7 @@ TEST_F(RenderTest, ThumbnailsMapWithLibraryZoomAndShiftTheStyleTable) {
   t->Marked = true;  // thumbnails never draw frames or markers
   group.Objects.push_back(std::move(t));
   TRecordingCanvas canvas;
-  group.RenderLibSign(canvas, engine.LibrarySheet());
+  group.RenderLibSign(canvas, TViewTransform::LibrarySheet(0.5, engine.PerspectiveOffset));
   ASSERT_EQ(canvas.Calls.size(), 2u);
   EXPECT_EQ(canvas.Calls[0].Points[0].x, 15);
   EXPECT_EQ(canvas.Calls[0].Points[1].x, 65);
@@ -186,7 +185,6 @@ TEST_F(RenderTest, ThumbnailsMapWithLibraryZoomAndShiftTheStyleTable) {
 }
 
 TEST_F(RenderTest, ThumbnailStyleCodesOutsideTheirTableKeepTheCanvasStyle) {
-  engine.libZoom = 1;
   struct Case {
     std::int32_t code;
     TCanvasFontStyle drawn;
@@ -200,7 +198,7 @@ TEST_F(RenderTest, ThumbnailStyleCodesOutsideTheirTableKeepTheCanvasStyle) {
     t->Font.Style = c.code;
     TRecordingCanvas canvas;
     canvas.SetFontStyle(TCanvasFontStyle::Underline);
-    t->RenderLibSign(canvas, engine.LibrarySheet());
+    t->RenderLibSign(canvas, TViewTransform::LibrarySheet(1, engine.PerspectiveOffset));
     ASSERT_EQ(canvas.Of("text").size(), 1u);
     EXPECT_EQ(canvas.Of("text")[0].Style, c.drawn);
   }

@@ -19,16 +19,16 @@ class AddSignDialogTest : public DialogTest {
   void SetUp() override {
     DialogTest::SetUp();
     AddSquare(*Engine, 0, 0, 10);
-    AddSign(*Engine, QStringLiteral("A1"), QStringLiteral("Men"));
+    AddSign(*Engine, Library, QStringLiteral("A1"), QStringLiteral("Men"));
     AddSquare(*Engine, 0, 0, 10);
-    AddSign(*Engine, QStringLiteral("B1"), QStringLiteral("Women"));
+    AddSign(*Engine, Library, QStringLiteral("B1"), QStringLiteral("Women"));
     Cats.addItems({QStringLiteral("Men"), QStringLiteral("Women")});
     Cats.setCurrentIndex(1);
     // The drawing to save: three groups.
     AddSquare(*Engine, 0, 0, 10);
     AddSquare(*Engine, 20, 0, 10);
     AddSquare(*Engine, 40, 0, 10);
-    Dialog = std::make_unique<TRecordingAddSignDialog>(*Engine, &Cats);
+    Dialog = std::make_unique<TRecordingAddSignDialog>(*Engine, Library, &Cats);
     Dialog->UpdateGrid = [this] { ++GridUpdates; };
     Dialog->MoveActionExecute = [this] { ++MoveTools; };
     Dialog->CopyCategories();
@@ -67,7 +67,7 @@ TEST_F(AddSignDialogTest, RefusalsKeepTheLibraryAndTheDocument) {
     Dialog->CategoryEdit->setText(QString::fromLatin1(c.category));
     Dialog->SaveSign();
     EXPECT_EQ(Dialog->Messages, QStringList{c.message}) << c.name;
-    EXPECT_EQ(Engine->Signs.Count(), 2);
+    EXPECT_EQ(Library.Names().Count(), 2);
     EXPECT_EQ(Engine->GetObjectCount(), 3);
     EXPECT_EQ(GridUpdates, 0);
   }
@@ -77,14 +77,14 @@ TEST_F(AddSignDialogTest, LongNameThatCollidesWhenCutIsRefused) {
   const QString stored(50, QLatin1Char('x'));
   Engine->DeleteAllObjects();
   AddSquare(*Engine, 0, 0, 10);
-  AddSign(*Engine, stored, QStringLiteral("Men"));
+  AddSign(*Engine, Library, stored, QStringLiteral("Men"));
   AddSquare(*Engine, 0, 0, 10);
   Dialog->SignNameEdit->setText(stored + QStringLiteral("y"));
   Dialog->CategoryEdit->setText(QStringLiteral("Men"));
   Dialog->SaveSign();
   ASSERT_EQ(Dialog->Messages.size(), 1);
   EXPECT_TRUE(Dialog->Messages[0].contains(QStringLiteral("already exists")));
-  EXPECT_EQ(Engine->Signs.Count(), 3);
+  EXPECT_EQ(Library.Names().Count(), 3);
 }
 
 TEST_F(AddSignDialogTest, SavingMergesTheDrawingAndAddsANewCategory) {
@@ -95,7 +95,7 @@ TEST_F(AddSignDialogTest, SavingMergesTheDrawingAndAddsANewCategory) {
             QStringList{QStringLiteral("Item successfully added\nDon't forget to save your library.")});
   EXPECT_EQ(Engine->GetObjectCount(), 1);
   EXPECT_EQ(Engine->Objects[0]->GetChunksCount(), 3);
-  ASSERT_EQ(Engine->GetLibraryItemIndex(QStringLiteral("a1")), 2);
+  ASSERT_EQ(Library.IndexOf(QStringLiteral("a1")), 2);
   ASSERT_EQ(Cats.count(), 3);
   EXPECT_EQ(Cats.itemText(2), QStringLiteral("Gods"));
   EXPECT_EQ(Cats.currentIndex(), 0);
@@ -105,7 +105,7 @@ TEST_F(AddSignDialogTest, SavingMergesTheDrawingAndAddsANewCategory) {
   // The stored sign holds the three squares as one group.
   TDocument& e = *Engine;
   e.DeleteAllObjects();
-  e.AddFromLibraryThumbByName(QStringLiteral("a1"));
+  Library.InsertInto(e, QStringLiteral("a1"));
   ASSERT_EQ(e.GetObjectCount(), 1);
   EXPECT_EQ(e.Objects[0]->GetChunksCount(), 3);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Document.h"
+#include "SignLibrary.h"
 
 // Made by the test programs' own main (TestMain.cpp).
 inline QApplication& TestApp() { return *qobject_cast<QApplication*>(QCoreApplication::instance()); }
@@ -22,11 +23,11 @@ inline void AddSquare(TDocument& e, double x, double y, double s, TAlphaColor co
 }
 
 // Adds the current document to the library as sign name of category cat, and empties the document.
-inline void AddSign(TDocument& e, const QString& name, const QString& cat) {
+inline void AddSign(TDocument& e, TSignLibrary& library, const QString& name, const QString& cat) {
   e.SetAuthor(name);
   e.SetRemarks(cat);
   e.DocToOneLayer();
-  e.LibraryAddItem();
+  library.Add(e);
   e.DeleteAllObjects();
 }
 
@@ -39,4 +40,5 @@ class DialogTest : public ::testing::Test {
     Engine->SetZoom(1);
   }
   std::unique_ptr<TDocument> Engine;
+  TSignLibrary Library;
 };

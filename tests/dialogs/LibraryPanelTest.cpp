@@ -53,12 +53,12 @@ class LibraryPanelTest : public DialogTest {
     DialogTest::SetUp();
     for (const char* name : {"A1", "A2", "A3", "A4", "A5"}) {
       AddTriangle(*Engine);
-      AddSign(*Engine, QString::fromLatin1(name), QStringLiteral("Men"));
+      AddSign(*Engine, Library, QString::fromLatin1(name), QStringLiteral("Men"));
     }
     AddTriangle(*Engine);
-    AddSign(*Engine, QStringLiteral("B1"), QStringLiteral("Women"));
+    AddSign(*Engine, Library, QStringLiteral("B1"), QStringLiteral("Women"));
     Engine->ClearUndoList();
-    Panel = std::make_unique<TTestPanel>(*Engine);
+    Panel = std::make_unique<TTestPanel>(*Engine, Library);
     Panel->ZoomPercent = [this] { return Zoom; };
     Panel->PenWidth = [] { return 2.5; };
     Panel->InsertUpperLeft = [this] { return UpperLeft; };
@@ -191,10 +191,10 @@ TEST_F(LibraryPanelTest, DeletingAskedAndConfirmed) {
   Panel->Answer = QMessageBox::No;
   Panel->DeleteSignActionExecute();
   EXPECT_EQ(Panel->Questions, QStringList{QStringLiteral("Do you really want to delete the item B1 ?")});
-  EXPECT_EQ(Engine->GetLibraryItemIndex(QStringLiteral("B1")), 5);
+  EXPECT_EQ(Library.IndexOf(QStringLiteral("B1")), 5);
   Panel->Answer = QMessageBox::Yes;
   Panel->DeleteSignActionExecute();
-  EXPECT_EQ(Engine->GetLibraryItemIndex(QStringLiteral("B1")), -1);
+  EXPECT_EQ(Library.IndexOf(QStringLiteral("B1")), -1);
   EXPECT_EQ(Panel->Messages, QStringList{QStringLiteral("Item B1 successfully deleted.")});
   EXPECT_TRUE(Panel->SearchEdit->text().isEmpty());
   EXPECT_FALSE(Panel->PreviewFrame->isVisibleTo(Panel.get()));
@@ -257,7 +257,7 @@ TEST_F(LibraryPanelTest, SavingADamagedLibraryAsksFirst) {
   file.close();
   Panel->OpenName = path;
   Panel->LoadLibraryActionExecute();
-  ASSERT_EQ(Engine->Signs.Count(), 5);
+  ASSERT_EQ(Library.Names().Count(), 5);
   for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
     Panel->Questions.clear();
     Panel->Answer = answer;

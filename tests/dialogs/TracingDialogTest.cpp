@@ -56,11 +56,9 @@ class TracingDialogTest : public DialogTest {
   }
   // The same conversion run directly, for the counts the dialog must show.
   std::pair<int, int> DirectCounts() {
-    TTracer tracer;
-    tracer.SetWindow(0, 0, 60, 40);
-    tracer.LoadBitmap(Picture);
-    tracer.start();
-    tracer.wait();
+    TTraceSettings settings;
+    settings.SetWindow(0, 0, 60, 40);
+    const TTraceResult tracer = Trace(LoadTracePicture(Picture, settings), settings);
     int points = 0;
     for (int i = 0; i < tracer.GetObjectCount(); ++i) points += tracer.GetVertexCount(i);
     return {tracer.GetObjectCount(), points};
@@ -112,7 +110,7 @@ TEST_F(TracingDialogTest, ConvertReportsCountsThenInsertsOneGroup) {
   EXPECT_EQ(Dialog->ProgressBar->value(), 0);
   EXPECT_EQ(Dialog->StatusLabel->text(), QString::number(objects) + QStringLiteral(" polygons and ") +
                                              QString::number(points) + QStringLiteral(" points"));
-  const double w = Dialog->Tracer->GetImageWidth(), h = Dialog->Tracer->GetImageHeight();
+  const double w = Dialog->Tracer->Result().GetImageWidth(), h = Dialog->Tracer->Result().GetImageHeight();
   EXPECT_EQ(Dialog->PreviewPicture.size(), QSize(60, 40));  // the picture's, so that the panes match
   EXPECT_EQ(Dialog->PreviewPicture.pixel(40, 20), 0xff000000u);
   EXPECT_EQ(Dialog->PreviewPicture.pixel(2, 2), 0xffffffffu);
@@ -143,14 +141,14 @@ TEST_F(TracingDialogTest, ClickWithoutDragTracesTheWholePicture) {
   const auto [objects, points] = DirectCounts();
   QTest::mouseClick(Dialog->SourceView, Qt::LeftButton, {}, QPoint(30, 20));
   Convert();
-  EXPECT_EQ(Dialog->Tracer->GetObjectCount(), objects);
+  EXPECT_EQ(Dialog->Tracer->Result().GetObjectCount(), objects);
   // A window around the right square alone traces that square only.
   QTest::mousePress(Dialog->SourceView, Qt::LeftButton, {}, QPoint(59, 39));
   QTest::mouseRelease(Dialog->SourceView, Qt::LeftButton, {}, QPoint(31, 1));
   Convert();
-  ASSERT_EQ(Dialog->Tracer->GetObjectCount(), 2);  // the ground and the square
+  ASSERT_EQ(Dialog->Tracer->Result().GetObjectCount(), 2);  // the ground and the square
   int black = 0;
-  for (int i = 0; i < 2; ++i) black += (Dialog->Tracer->GetObjectColor(i) & 0xffffffu) == 0;
+  for (int i = 0; i < 2; ++i) black += (Dialog->Tracer->Result().GetObjectColor(i) & 0xffffffu) == 0;
   EXPECT_EQ(black, 1);
 }
 
@@ -292,7 +290,7 @@ TEST_F(TracingDialogTest, ThresholdBoxTakesTheTracersRange) {
   EXPECT_TRUE(Dialog->Messages[0].contains(QStringLiteral("from 1 to 23")));
   Dialog->ThresholdBox->setEditText(QStringLiteral("17"));
   Convert();
-  EXPECT_EQ(Dialog->Tracer->GetCut(), 170);
+  EXPECT_EQ(Dialog->Tracer->Result().GetCut(), 170);
 }
 
 TEST_F(TracingDialogTest, PanesZoomAndScrollTogether) {

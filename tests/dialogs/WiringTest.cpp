@@ -25,13 +25,13 @@ TEST(Wiring, PanelSitsInTheLibrariesTabAndDrivesTheWindowActions) {
 
   TDocument& e = window.Engine();
   AddSquare(e, 0, 0, 10);
-  AddSign(e, QStringLiteral("A1"), QStringLiteral("Men"));
+  AddSign(e, window.Library(), QStringLiteral("A1"), QStringLiteral("Men"));
   dialogs.LibraryPanel->FillCategories();
   EXPECT_EQ(dialogs.LibraryPanel->Thumbnails.size(), 1u);
   dialogs.LibraryPanel->SearchEdit->setText(QStringLiteral("A1"));
   EXPECT_TRUE(window.DeleteSignAction->isEnabled());
   window.NewLibraryAction->trigger();
-  EXPECT_EQ(e.GetLibraryIndexCount(), 0);
+  EXPECT_EQ(window.Library().CategoryCount(), 0);
   EXPECT_FALSE(window.DeleteSignAction->isEnabled());
   EXPECT_TRUE(dialogs.LibraryPanel->Thumbnails.empty());
 }

@@ -8,9 +8,10 @@
 
 #include "Document.h"
 #include "LibraryBytes.h"
+#include "SignLibrary.h"
 
 namespace {
-void AddSign(TDocument& e, const QString& name, const QString& category, double x, double y) {
+void AddSign(TDocument& e, TSignLibrary& library, const QString& name, const QString& category, double x, double y) {
   e.DeleteAllObjects();
   e.Objects.push_back(std::make_unique<TGroup>());
   auto o = std::make_unique<TShape>();
@@ -19,86 +20,88 @@ void AddSign(TDocument& e, const QString& name, const QString& category, double 
   e.Objects.back()->Objects.push_back(std::move(o));
   e.SetAuthor(name);
   e.SetRemarks(category);
-  e.LibraryAddItem();
+  library.Add(e);
   e.DeleteAllObjects();
 }
 }  // namespace
 
 TEST(Catalog, CategoriesAreCaseSensitiveAndKeepTheirOrder) {
-  TDocument e;
-  AddSign(e, "A1", "Birds", 1, 1);
-  AddSign(e, "A2", "birds", 1, 1);
-  AddSign(e, "A3", "Birds", 1, 1);
-  ASSERT_EQ(e.GetLibraryIndexCount(), 2);
-  EXPECT_EQ(e.GetLibraryIndexItem(0), "Birds");
-  EXPECT_EQ(e.GetLibraryIndexItem(1), "birds");
-  EXPECT_EQ(e.GetLibraryIndexCatCount(0), 2);
+  TDocument d;
+  TSignLibrary e;
+  AddSign(d, e, "A1", "Birds", 1, 1);
+  AddSign(d, e, "A2", "birds", 1, 1);
+  AddSign(d, e, "A3", "Birds", 1, 1);
+  ASSERT_EQ(e.CategoryCount(), 2);
+  EXPECT_EQ(e.CategoryName(0), "Birds");
+  EXPECT_EQ(e.CategoryName(1), "birds");
+  EXPECT_EQ(e.SignCount(0), 2);
   EXPECT_EQ(e.SignName(0, 1), "A1");
   EXPECT_EQ(e.SignName(0, 2), "A3");
-  EXPECT_EQ(e.GetLibraryItemIndex("A3"), 2);
-  EXPECT_EQ(e.GetLibraryItemIndex("a3"), -1);
-  EXPECT_TRUE(e.LibraryModified);
+  EXPECT_EQ(e.IndexOf("A3"), 2);
+  EXPECT_EQ(e.IndexOf("a3"), -1);
+  EXPECT_TRUE(e.IsModified());
 }
 
 TEST(Catalog, LongNameIsStoredAndListedCutToFifty) {
-  TDocument e;
+  TDocument d;
+  TSignLibrary e;
   const QString name(60, QChar('n'));
-  AddSign(e, name, "Long", 1, 1);
-  EXPECT_EQ(e.Signs[0], name.left(50));
+  AddSign(d, e, name, "Long", 1, 1);
+  EXPECT_EQ(e.Names()[0], name.left(50));
   EXPECT_EQ(e.SignName(0, 1), name.left(50));
 }
 
 TEST(Catalog, DeletingTheLastSignOfACategoryKeepsTheCategory) {
-  TDocument e;
-  AddSign(e, "A1", "Man", 1, 1);
-  AddSign(e, "G1", "Birds", 1, 1);
-  AddSign(e, "G2", "Birds", 1, 1);
-  e.LibraryDeleteItem(0);
-  ASSERT_EQ(e.GetLibraryIndexCount(), 2);
-  EXPECT_EQ(e.GetLibraryIndexCatCount(0), 0);
-  EXPECT_EQ(e.GetLibraryItemIndex("G2"), 1);
-  EXPECT_EQ(TDocument::GetLibraryItemAuthor(*e.SignStream(1)), "G2");
-  EXPECT_EQ(e.OLibrary.size(), 2u);
+  TDocument d;
+  TSignLibrary e;
+  AddSign(d, e, "A1", "Man", 1, 1);
+  AddSign(d, e, "G1", "Birds", 1, 1);
+  AddSign(d, e, "G2", "Birds", 1, 1);
+  e.Remove(0);
+  ASSERT_EQ(e.CategoryCount(), 2);
+  EXPECT_EQ(e.SignCount(0), 0);
+  EXPECT_EQ(e.IndexOf("G2"), 1);
+  EXPECT_EQ(TSignLibrary::NameOf(*e.SignStream(1)), "G2");
+  EXPECT_EQ(e.Streams().size(), 2u);
   // The catalogue is rebuilt from the signs on the next load: the empty category is gone.
   TMemoryStream s;
-  e.SaveLibraryToStream(s);
+  e.Save(s);
   s.SetPosition(0);
-  e.LoadLibraryFromStream(s);
-  EXPECT_EQ(e.GetLibraryIndexCount(), 1);
+  e.Load(s);
+  EXPECT_EQ(e.CategoryCount(), 1);
 }
 
 TEST(Catalog, ThumbnailExtentsIncludeTheStoredOffsets) {
   TDocument e;
+  TSignLibrary library;
   e.SetOffset(5, -20);
-  AddSign(e, "A1", "Man", 300, 120);
+  AddSign(e, library, "A1", "Man", 300, 120);
   e.SetOffset(0, 0);
-  e.LoadLibraryThumbByName("A1");
+  const TLibrarySign sign = library.ReadSign("A1");
   EXPECT_EQ(e.OffsetX, 0);  // the sign's offsets measure the thumbnail but never become the view's
-  EXPECT_DOUBLE_EQ(e.GetThumbSignBounds_Width(), 305);
-  EXPECT_DOUBLE_EQ(e.GetThumbSignBounds_Height(), 100);
-  EXPECT_THROW(e.LoadLibraryThumbByName("nothing"), std::out_of_range);
+  EXPECT_DOUBLE_EQ(sign.ThumbnailWidth(), 305);
+  EXPECT_DOUBLE_EQ(sign.ThumbnailHeight(), 100);
+  EXPECT_THROW(library.ReadSign("nothing"), std::out_of_range);
 }
 
 TEST(Catalog, InsertingAppendsTheSignAtItsStoredPlace) {
   TDocument e;
-  AddSign(e, "A1", "Man", 300, 120);
+  TSignLibrary library;
+  AddSign(e, library, "A1", "Man", 300, 120);
   e.Objects.push_back(std::make_unique<TGroup>());
-  e.AddFromLibraryThumbByName("A1");
+  library.InsertInto(e, "A1");
   ASSERT_EQ(e.GetObjectCount(), 2);
   EXPECT_EQ(e.Objects[1]->Objects[0]->Vertices[1].x, 300);
   EXPECT_EQ(e.GetAuthor(), "A1");
 }
 
 TEST(Catalog, DamagedSignStreamGivesAnEmptyThumbnail) {
-  TDocument e;
   QByteArray bytes = SignStream("A1", "Man", 3, 4);
   bytes[1] = 'X';
   TMemoryStream wrong(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-  e.LibSignFromStream(wrong);
-  EXPECT_TRUE(e.LibObjects.empty());
+  EXPECT_TRUE(TSignLibrary::ReadSign(wrong).Groups.empty());
   TMemoryStream cut(bytes.constData(), 150);
-  e.LibSignFromStream(cut);
-  EXPECT_TRUE(e.LibObjects.empty());
+  EXPECT_TRUE(TSignLibrary::ReadSign(cut).Groups.empty());
 }
 
 // Reading, drawing, inserting and saving signs never give the open document a sign's name,
@@ -110,44 +113,45 @@ TEST(Catalog, SignsNeverBecomeTheDocumentsHeader) {
   if (!QGuiApplication::instance()) new QGuiApplication(argc, argv);  // drawing needs fonts
   struct TCase {
     const char* name;
-    std::function<void(TDocument&)> run;
+    std::function<void(TDocument&, TSignLibrary&)> run;
     bool setsView;
   };
   const TCase cases[] = {
-      {"thumbnail", [](TDocument& e) { e.LoadLibraryThumbByName("tti_p"); }, false},
+      {"thumbnail", [](TDocument&, TSignLibrary& library) { library.ReadSign("tti_p"); }, false},
       {"picture",
-       [](TDocument& e) {
+       [](TDocument&, TSignLibrary& library) {
          QImage b;
-         e.DrawLibPic(b, "tti_p");
+         library.DrawThumbnail(b, "tti_p");
        },
        false},
       {"preview",
-       [](TDocument& e) {
+       [](TDocument&, TSignLibrary& library) {
          QImage b;
-         e.DrawPreview(b, 200, 90, "tti_p");
+         library.DrawPreview(b, 200, 90, "tti_p");
        },
        false},
       {"library save",
-       [](TDocument& e) {
+       [](TDocument&, TSignLibrary& library) {
          TMemoryStream s;
-         e.SaveLibraryToStream(s);
+         library.Save(s);
        },
        false},
       {"library load",
-       [](TDocument& e) {
+       [](TDocument&, TSignLibrary& library) {
          TMemoryStream s;
-         e.SaveLibraryToStream(s);
+         library.Save(s);
          s.SetPosition(0);
-         e.LoadLibraryFromStream(s);
+         library.Load(s);
        },
        false},
-      {"insertion", [](TDocument& e) { e.AddFromLibraryThumbByName("tti_p"); }, true},
+      {"insertion", [](TDocument& e, TSignLibrary& library) { library.InsertInto(e, "tti_p"); }, true},
   };
   for (const TCase& c : cases) {
     TDocument e;
+    TSignLibrary library;
     e.SetZoom(1);
     e.SetOffset(7, 9);
-    AddSign(e, "tti_p", "Letters", 30, 40);
+    AddSign(e, library, "tti_p", "Letters", 30, 40);
     e.Objects.push_back(std::make_unique<TGroup>());
     e.SetAuthor("Scribe");
     e.SetRemarks("Stela of Iry");
@@ -155,7 +159,7 @@ TEST(Catalog, SignsNeverBecomeTheDocumentsHeader) {
     e.SetOffset(-3, 11);
     TMemoryStream before;
     e.SaveToStream(before);
-    c.run(e);
+    c.run(e, library);
     EXPECT_EQ(e.GetAuthor(), "Scribe") << c.name;
     EXPECT_EQ(e.GetRemarks(), "Stela of Iry") << c.name;
     EXPECT_EQ(std::memcmp(&e.FileHeader, before.Data(), sizeof(TFileHeader)), 0) << c.name;

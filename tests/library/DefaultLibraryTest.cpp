@@ -12,6 +12,7 @@
 #include <deque>
 
 #include "Document.h"
+#include "SignLibrary.h"
 
 namespace {
 QByteArray ReadAll(const QString& path) {
@@ -29,19 +30,19 @@ class DefaultLibrary : public ::testing::Test {
   }
   void SetUp() override {
     ASSERT_TRUE(QFile::exists(TESSARO_DEFAULT_LIBRARY)) << TESSARO_DEFAULT_LIBRARY;
-    engine.LoadLibraryFromFile(TESSARO_DEFAULT_LIBRARY);
-    ASSERT_GT(engine.Signs.Count(), 0);
+    library.LoadFromFile(TESSARO_DEFAULT_LIBRARY);
+    ASSERT_GT(library.Names().Count(), 0);
   }
   QString CategoryOf(const QString& name) {
-    for (std::int32_t c = 0; c < engine.GetLibraryIndexCount(); ++c)
-      for (std::int32_t i = 1; i <= engine.GetLibraryIndexCatCount(c); ++i)
-        if (engine.SignName(c, i) == name) return engine.GetLibraryIndexItem(c);
+    for (std::int32_t c = 0; c < library.CategoryCount(); ++c)
+      for (std::int32_t i = 1; i <= library.SignCount(c); ++i)
+        if (library.SignName(c, i) == name) return library.CategoryName(c);
     return {};
   }
   std::vector<QPolygonF> Polygons(const QString& name) {
-    engine.LoadLibraryThumbByName(name);
+    const TLibrarySign sign = library.ReadSign(name);
     std::vector<QPolygonF> out;
-    for (const auto& g : engine.LibObjects)
+    for (const auto& g : sign.Groups)
       for (const auto& o : g->Objects) {
         EXPECT_EQ(o->Kind, TShapeKind::Polygon);
         QPolygonF p;
@@ -50,7 +51,7 @@ class DefaultLibrary : public ::testing::Test {
       }
     return out;
   }
-  TDocument engine;
+  TSignLibrary library;
 };
 
 QRectF BoundsOf(const std::vector<QPolygonF>& polys) {
@@ -132,13 +133,13 @@ TEST_F(DefaultLibrary, HoldsEveryHieroglyphOfTheUnicodeBlockThatTheFontDraws) {
       continue;
     }
     ++drawn;
-    EXPECT_GE(engine.GetLibraryItemIndex(code), 0) << code.toStdString();
+    EXPECT_GE(library.IndexOf(code), 0) << code.toStdString();
   }
   EXPECT_GT(inBlock, 1000);
   RecordProperty("NotInFont", notInFont.join(' ').toStdString());
   int hieroglyphs = 0;
-  for (qsizetype i = 0; i < engine.Signs.Count(); ++i)
-    if (!engine.Signs[i].startsWith("tnr_") && !engine.Signs[i].startsWith("tti_")) ++hieroglyphs;
+  for (qsizetype i = 0; i < library.Names().Count(); ++i)
+    if (!library.Names()[i].startsWith("tnr_") && !library.Names()[i].startsWith("tti_")) ++hieroglyphs;
   EXPECT_EQ(hieroglyphs, drawn);
 }
 
@@ -163,9 +164,10 @@ TEST_F(DefaultLibrary, OneScaleForAllHieroglyphsTopLeftAtTheOrigin) {
   EXPECT_NEAR(a1.height(), 450, 5);
   EXPECT_NEAR(a1.left(), 0, 1e-9);
   EXPECT_NEAR(a1.top(), 0, 1e-9);
-  // The header of the sign drawn last (A1): stored at zoom 1 without offsets.
-  EXPECT_EQ(engine.LibHeader.Zoom, 1);
-  EXPECT_EQ(engine.LibHeader.OffsetX, 0);
+  // The header of A1: stored at zoom 1 without offsets.
+  const TFileHeader header = library.ReadSign("A1").Header;
+  EXPECT_EQ(header.Zoom, 1);
+  EXPECT_EQ(header.OffsetX, 0);
   // A small sign stays small: one scale, not one height.
   EXPECT_LT(BoundsOf(Polygons("Z1")).height(), 0.8 * a1.height());
 }

@@ -8,6 +8,7 @@
 
 #include "Document.h"
 #include "LibraryBytes.h"
+#include "SignLibrary.h"
 
 namespace {
 struct TRun {
@@ -86,13 +87,14 @@ TEST_F(LibraryCli, SheetIsAPngOfTheCategory) {
 // any picture is made, naming the cap.
 TEST_F(LibraryCli, SheetOfTooManySignsIsRefused) {
   TDocument e;
+  TSignLibrary library;
   e.LoadFromFile(Path("doc.tsd"));
   e.SetRemarks(QStringLiteral("Many"));
   for (int i = 0; i < 3601; ++i) {
     e.SetAuthor(QStringLiteral("S%1").arg(i));
-    e.LibraryAddItem();
+    library.Add(e);
   }
-  e.SaveLibraryToFile(Path("many.tsl"));
+  library.SaveToFile(Path("many.tsl"));
   const TRun r = Cli({"library", "sheet", Path("many.tsl"), "Many", Path("many.png")});
   EXPECT_EQ(r.Code, 1);
   EXPECT_EQ(r.Err, "error: the category \"Many\" holds 3601 signs; a sheet shows at most 3600\n");

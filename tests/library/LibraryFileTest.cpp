@@ -5,13 +5,14 @@
 
 #include "Document.h"
 #include "LibraryBytes.h"
+#include "SignLibrary.h"
 
 namespace {
 TMemoryStream StreamOf(const QByteArray& b) { return TMemoryStream(b.constData(), static_cast<std::size_t>(b.size())); }
 
-QByteArray Saved(TDocument& e) {
+QByteArray Saved(TSignLibrary& e, TEngineHost* progress = nullptr) {
   TMemoryStream s;
-  e.SaveLibraryToStream(s);
+  e.Save(s, progress);
   return QByteArray(reinterpret_cast<const char*>(s.Data()), static_cast<qsizetype>(s.Size()));
 }
 
@@ -20,66 +21,67 @@ QByteArray TwoSignLibrary() {
          SignRecord(SignStream("G1", "Birds", 100, 100));
 }
 
-QStringList Names(const TDocument& e) { return e.Signs.Items(); }
+QStringList Names(const TSignLibrary& e) { return e.Names().Items(); }
 }  // namespace
 
 TEST(LibraryFile, TwoSignFixtureReadsAndWritesByteForByte) {
-  TDocument e;
+  TSignLibrary e;
   TMemoryStream in = StreamOf(TwoSignLibrary());
-  e.LoadLibraryFromStream(in);
+  e.Load(in);
   EXPECT_EQ(Names(e), (QStringList{"A1", "G1"}));
-  ASSERT_EQ(e.GetLibraryIndexCount(), 2);
-  EXPECT_EQ(e.GetLibraryIndexItem(0), "Man");
+  ASSERT_EQ(e.CategoryCount(), 2);
+  EXPECT_EQ(e.CategoryName(0), "Man");
   EXPECT_EQ(e.SignName(1, 1), "G1");
-  EXPECT_EQ(e.OLibrary[0]->Size(), 375u);
+  EXPECT_EQ(e.Streams()[0]->Size(), 375u);
   EXPECT_EQ(Saved(e).toHex(), TwoSignLibrary().toHex());
 }
 
 TEST(LibraryFile, EmptyLibraryIsTheHeaderAlone) {
-  TDocument e;
+  TSignLibrary e;
   const QByteArray bytes = Saved(e);
   EXPECT_EQ(bytes.toHex(), LibraryHead(0, 0).toHex());
   TMemoryStream in = StreamOf(bytes);
-  e.LoadLibraryFromStream(in);
-  EXPECT_EQ(e.Signs.Count(), 0);
-  EXPECT_EQ(e.GetLibraryIndexCount(), 0);
+  e.Load(in);
+  EXPECT_EQ(e.Names().Count(), 0);
+  EXPECT_EQ(e.CategoryCount(), 0);
 }
 
 TEST(LibraryFile, SavesInNaturalOrderOfNames) {
-  TDocument e;
+  TSignLibrary e;
   TMemoryStream in = StreamOf(LibraryHead(1, 3) + SignRecord(SignStream("a1", "X", 1, 2)) +
                               SignRecord(SignStream("B10", "X", 1, 2)) + SignRecord(SignStream("B9", "X", 1, 2)));
-  e.LoadLibraryFromStream(in);
+  e.Load(in);
   TMemoryStream out = StreamOf(Saved(e));
-  e.LoadLibraryFromStream(out);
+  e.Load(out);
   EXPECT_EQ(Names(e), (QStringList{"B9", "B10", "a1"}));
 }
 
 // A damaged library may name two signs alike; saving must keep both, each with its own drawing.
 TEST(LibraryFile, SignsOfOneNameAreAllSaved) {
-  TDocument e;
+  TSignLibrary e;
   TMemoryStream in = StreamOf(LibraryHead(1, 2) + SignRecord(SignStream("A1", "X", 10, 20)) +
                               SignRecord(SignStream("A1", "X", 30, 40)));
-  e.LoadLibraryFromStream(in);
+  e.Load(in);
   const QByteArray first = Saved(e);
   TMemoryStream again = StreamOf(first);
-  e.LoadLibraryFromStream(again);
-  ASSERT_EQ(e.OLibrary.size(), 2u);
-  EXPECT_FALSE(e.OLibrary[0]->SameBytes(*e.OLibrary[1]));
+  e.Load(again);
+  ASSERT_EQ(e.Streams().size(), 2u);
+  EXPECT_FALSE(e.Streams()[0]->SameBytes(*e.Streams()[1]));
   EXPECT_EQ(Saved(e).toHex(), first.toHex());
 }
 
 // The drawing on the page must not be lost because the library was saved.
 TEST(LibraryFile, SavingKeepsTheDocumentAndItsView) {
   TDocument e;
+  TSignLibrary library;
   TMemoryStream in = StreamOf(TwoSignLibrary());
-  e.LoadLibraryFromStream(in);
+  library.Load(in);
   e.Objects.push_back(std::make_unique<TGroup>());
   e.Objects.back()->Objects.push_back(std::make_unique<TShape>());
   e.SetZoom(0.37);
   e.SetOffset(-12, 40);
   e.SetAuthor("me");
-  Saved(e);
+  Saved(library);
   EXPECT_EQ(e.GetObjectCount(), 1);
   EXPECT_EQ(e.GetChunksCount(), 1);
   EXPECT_EQ(e.Zoom, 0.37);
@@ -98,13 +100,13 @@ TEST(LibraryFile, BadMagicOrVersionLeavesThePreviousLibrary) {
       QByteArray(),
   };
   for (const QByteArray& bad : cases) {
-    TDocument e;
+    TSignLibrary e;
     TMemoryStream good = StreamOf(TwoSignLibrary());
-    e.LoadLibraryFromStream(good);
+    e.Load(good);
     TMemoryStream in = StreamOf(bad);
-    e.LoadLibraryFromStream(in);
+    e.Load(in);
     EXPECT_EQ(Names(e), (QStringList{"A1", "G1"})) << bad.toHex().left(40).constData();
-    EXPECT_EQ(e.OLibrary.size(), 2u);
+    EXPECT_EQ(e.Streams().size(), 2u);
   }
 }
 
@@ -122,43 +124,44 @@ TEST(LibraryFile, ShortSignRecordKeepsTheSignsBeforeIt) {
       LibraryHead(1, 1000000) + first,
   };
   for (const QByteArray& bytes : cases) {
-    TDocument e;
+    TSignLibrary e;
+    TDocument sign;
     TMemoryStream in = StreamOf(bytes);
-    e.LoadLibraryFromStream(in);
+    e.Load(in);
     EXPECT_EQ(Names(e), QStringList{"A1"});
-    ASSERT_EQ(e.OLibrary.size(), 1u);
-    e.SetAuthor("B1");
-    e.SetRemarks("Woman");
-    e.LibraryAddItem();
-    EXPECT_EQ(TDocument::GetLibraryItemAuthor(*e.SignStream(e.GetLibraryItemIndex("B1"))), "B1");
+    ASSERT_EQ(e.Streams().size(), 1u);
+    sign.SetAuthor("B1");
+    sign.SetRemarks("Woman");
+    e.Add(sign);
+    EXPECT_EQ(TSignLibrary::NameOf(*e.SignStream(e.IndexOf("B1"))), "B1");
   }
 }
 
 TEST(LibraryFile, FileRoundTripAndFailedSaveKeepsThePreviousFile) {
   QTemporaryDir dir;
   const QString path = dir.filePath("lib.tsl");
-  TDocument e;
+  TSignLibrary e;
   TMemoryStream in = StreamOf(TwoSignLibrary());
-  e.LoadLibraryFromStream(in);
-  e.SaveLibraryToFile(path);
-  e.ClearLibrary();
-  e.LoadLibraryFromFile(path);
+  e.Load(in);
+  e.SaveToFile(path);
+  e.Clear();
+  e.LoadFromFile(path);
   EXPECT_EQ(Names(e), (QStringList{"A1", "G1"}));
 
-  e.LoadLibraryFromFile(dir.filePath("missing.tsl"));
+  e.LoadFromFile(dir.filePath("missing.tsl"));
   EXPECT_EQ(Names(e), (QStringList{"A1", "G1"}));
-  EXPECT_THROW(e.SaveLibraryToFile(dir.filePath("no/such/folder/lib.tsl")), std::exception);
+  EXPECT_THROW(e.SaveToFile(dir.filePath("no/such/folder/lib.tsl")), std::exception);
 }
 
 // Every cut of a sound file loads without harm, and items and names stay aligned.
 TEST(LibraryFile, EveryPrefixOfAFileLoadsSafely) {
   const QByteArray whole = TwoSignLibrary();
   for (qsizetype n = 0; n <= whole.size(); ++n) {
-    TDocument e;
+    TSignLibrary e;
     TMemoryStream in = StreamOf(whole.left(n));
-    e.LoadLibraryFromStream(in);
-    EXPECT_EQ(static_cast<qsizetype>(e.OLibrary.size()), e.Signs.Count());
-    EXPECT_EQ(e.Signs.Count(), n == whole.size() ? 2 : n >= 24 + 8 + 375 ? 1 : 0) << n;
+    e.Load(in);
+    EXPECT_EQ(static_cast<qsizetype>(e.Streams().size()), e.Names().Count());
+    EXPECT_EQ(e.Names().Count(), n == whole.size() ? 2 : n >= 24 + 8 + 375 ? 1 : 0) << n;
   }
 }
 
@@ -214,33 +217,33 @@ TEST(LibraryFile, DamagedRecordsLoseOnlyThemselves) {
        TLibraryLoadReport::Damaged},
   };
   for (const TCase& c : cases) {
-    TDocument e;
+    TSignLibrary e;
     TMemoryStream in = StreamOf(c.bytes);
-    const TLibraryLoadReport report = e.LoadLibraryFromStream(in);
+    const TLibraryLoadReport report = e.Load(in);
     EXPECT_EQ(Names(e), c.names) << c.name;
-    EXPECT_EQ(e.OLibrary.size(), static_cast<std::size_t>(c.names.size())) << c.name;
+    EXPECT_EQ(e.Streams().size(), static_cast<std::size_t>(c.names.size())) << c.name;
     EXPECT_EQ(report.Status, c.status) << c.name;
     EXPECT_EQ(report.SignsRead, c.names.size()) << c.name;
-    EXPECT_EQ(e.LibraryLoad.Status, c.status) << c.name;
+    EXPECT_EQ(e.LoadReport().Status, c.status) << c.name;
     // What was kept saves as a sound library of exactly those signs.
     TMemoryStream again = StreamOf(Saved(e));
-    TDocument f;
-    EXPECT_TRUE(f.LoadLibraryFromStream(again).IsWhole()) << c.name;
+    TSignLibrary f;
+    EXPECT_TRUE(f.Load(again).IsWhole()) << c.name;
     EXPECT_EQ(Names(f), c.names) << c.name;
   }
 }
 
 // Starting a new library forgets that the old one was damaged.
 TEST(LibraryFile, NewLibraryIsWhole) {
-  TDocument e;
+  TSignLibrary e;
   TMemoryStream in = StreamOf(LibraryHead(1, -1) + FiveSignRecords());
-  e.LoadLibraryFromStream(in);
-  EXPECT_FALSE(e.LibraryLoad.IsWhole());
-  e.ClearLibrary();
-  EXPECT_TRUE(e.LibraryLoad.IsWhole());
+  e.Load(in);
+  EXPECT_FALSE(e.LoadReport().IsWhole());
+  e.Clear();
+  EXPECT_TRUE(e.LoadReport().IsWhole());
   TMemoryStream junk = StreamOf("no library");
-  EXPECT_EQ(e.LoadLibraryFromStream(junk).Status, TLibraryLoadReport::NotALibrary);
-  EXPECT_TRUE(e.LibraryLoad.IsWhole());
+  EXPECT_EQ(e.Load(junk).Status, TLibraryLoadReport::NotALibrary);
+  EXPECT_TRUE(e.LoadReport().IsWhole());
 }
 
 namespace {
@@ -269,14 +272,15 @@ TEST(LibraryFile, SavingNeverMixesTheDocumentIntoTheLibrary) {
   QTemporaryDir dir;
   TMeddlingHost host;
   TDocument e(&host);
+  TSignLibrary signs;
   host.Engine = &e;
   host.DocumentFile = dir.filePath("doc.tsd");
   TMemoryStream in = StreamOf(TwoSignLibrary());
-  e.LoadLibraryFromStream(in);
+  signs.Load(in);
   e.Objects.push_back(std::make_unique<TGroup>());
   e.Objects.back()->Objects.push_back(std::make_unique<TShape>());
   e.Objects.back()->Objects.back()->Vertices = {TVertex{1, 2, 0, false, {}}};
-  const QByteArray library = Saved(e);
+  const QByteArray library = Saved(signs, &host);
   EXPECT_EQ(host.Calls, 2);
   EXPECT_EQ(library.toHex(), TwoSignLibrary().toHex());
   EXPECT_EQ(e.GetObjectCount(), 3);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "Document.h"
+#include "SignLibrary.h"
 #include "Thumbnails.h"
 
 namespace {
@@ -25,7 +26,7 @@ class Thumbnail : public ::testing::Test {
     e.Objects.back()->Objects.push_back(std::move(o));
     e.SetAuthor(name);
     e.SetRemarks("Test");
-    e.LibraryAddItem();
+    library.Add(e);
     e.DeleteAllObjects();
   }
   int Count(const QImage& img, const QRect& area, auto pred) {
@@ -35,6 +36,7 @@ class Thumbnail : public ::testing::Test {
     return n;
   }
   TDocument e;
+  TSignLibrary library;
 };
 
 bool IsBlack(const QColor& c) { return c.red() < 40 && c.green() < 40 && c.blue() < 40; }
@@ -52,9 +54,9 @@ TEST(ThumbnailZoom, LargerExtentBecomes65PixelsSquareSignsGetTheFixedScale) {
 TEST_F(Thumbnail, DrawsTheSignWithAMarginAndItsNameAtTheTopLeft) {
   AddSign("wide", 300, 120);
   QImage img;
-  e.DrawLibPic(img, "wide");
+  const double zoom = library.DrawThumbnail(img, "wide");
   ASSERT_EQ(img.size(), QSize(90, 90));
-  EXPECT_DOUBLE_EQ(e.libZoom, 65.0 / 300);
+  EXPECT_DOUBLE_EQ(zoom, 65.0 / 300);
   // The rectangle spans (15, 15) to (80, 41); around it the picture is white.
   EXPECT_TRUE(IsBlack(img.pixelColor(70, 35)));
   EXPECT_EQ(img.pixelColor(85, 60), QColor(Qt::white));
@@ -65,14 +67,14 @@ TEST_F(Thumbnail, DrawsTheSignWithAMarginAndItsNameAtTheTopLeft) {
 TEST_F(Thumbnail, LongNameWrapsInsideThePicture) {
   AddSign("a name of many words", 10, 10);
   QImage img;
-  e.DrawLibPic(img, "a name of many words");
+  library.DrawThumbnail(img, "a name of many words");
   EXPECT_GT(Count(img, QRect(0, 18, 90, 40), IsName), 5);
   EXPECT_EQ(Count(img, QRect(0, 0, 90, 90), [](const QColor& c) { return c.alpha() != 255; }), 0);
 }
 
 TEST_F(Thumbnail, UnknownSignLeavesAWhiteThumbnail) {
   QImage img;
-  e.DrawLibPic(img, "nothing");
+  library.DrawThumbnail(img, "nothing");
   ASSERT_EQ(img.size(), QSize(90, 90));
   EXPECT_EQ(Count(img, img.rect(), [](const QColor& c) { return c != QColor(Qt::white); }), 0);
 }
@@ -80,9 +82,9 @@ TEST_F(Thumbnail, UnknownSignLeavesAWhiteThumbnail) {
 TEST_F(Thumbnail, PreviewTakesTheGivenSizeAndNoName) {
   AddSign("tall", 50, 200);
   QImage img;
-  e.DrawPreview(img, 180.4, 96.6, "tall");
+  const double zoom = library.DrawPreview(img, 180.4, 96.6, "tall");
   ASSERT_EQ(img.size(), QSize(180, 97));
-  EXPECT_DOUBLE_EQ(e.libZoom, 65.0 / 200);
+  EXPECT_DOUBLE_EQ(zoom, 65.0 / 200);
   EXPECT_TRUE(IsBlack(img.pixelColor(20, 60)));
   EXPECT_EQ(Count(img, img.rect(), IsName), 0);
 }

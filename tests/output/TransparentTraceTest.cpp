@@ -47,13 +47,11 @@ class TransparentTrace : public ::testing::Test {
 
   // The plate in the first group, the trace in the second, at zoom 1: view pixels are world units.
   void Build(TTraceMethod method, bool transparent) {
-    TTracer tracer;
-    tracer.SetMethod(method);
+    TTraceSettings settings;
+    settings.SetMethod(method);
     const QImage picture = RingPicture();
-    tracer.SetBitmap(picture);
-    tracer.SetWindow(0, 0, Side, Side);
-    tracer.start();
-    tracer.wait();
+    settings.SetWindow(0, 0, Side, Side);
+    const TTraceResult tracer = Trace(picture, settings);
     ASSERT_GT(tracer.GetObjectCount(), 1);
     TShape& plate = AddObject(AddGroup(engine), TShapeKind::Polygon, {{0, 0}, {Side, 0}, {Side, Side}, {0, Side}});
     plate.Brush.Color = Plate;

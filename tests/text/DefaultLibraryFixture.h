@@ -5,19 +5,19 @@
 
 #include <QString>
 
-#include "Document.h"
+#include "SignLibrary.h"
 #include "TestSupport.h"
 
 class TDefaultLibraryTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     EnsureGuiApplication();
-    engine = new TDocument;
-    engine->LoadLibraryFromFile(QStringLiteral(TESSARO_DEFAULT_LIBRARY));
+    library = new TSignLibrary;
+    library->LoadFromFile(QStringLiteral(TESSARO_DEFAULT_LIBRARY));
   }
   static void TearDownTestSuite() {
-    delete engine;
-    engine = nullptr;
+    delete library;
+    library = nullptr;
   }
-  static inline TDocument* engine = nullptr;
+  static inline TSignLibrary* library = nullptr;
 };

@@ -11,30 +11,30 @@ namespace {
 class DefaultLibraryText : public TDefaultLibraryTest {};
 
 TEST_F(DefaultLibraryText, TheDataNamesTheLibrarysHieroglyphs) {
-  ASSERT_GT(engine->Signs.Count(), 1000);
+  ASSERT_GT(library->Names().Count(), 1000);
   const TSignValues& data = BuiltInSignValues();
   int hieroglyphs = 0, missing = 0;
-  for (const QString& name : engine->Signs.Items()) {
+  for (const QString& name : library->Names().Items()) {
     if (name.startsWith(QLatin1String("tnr_")) || name.startsWith(QLatin1String("tti_"))) continue;
     ++hieroglyphs;
     EXPECT_NE(data.Entry(name), nullptr) << name.toStdString();
   }
-  for (const TSignEntry& e : data.Entries()) missing += engine->GetLibraryItemIndex(e.Name) < 0;
+  for (const TSignEntry& e : data.Entries()) missing += library->IndexOf(e.Name) < 0;
   EXPECT_EQ(static_cast<int>(data.Entries().size()), hieroglyphs + missing);
   EXPECT_LE(missing, 2);  // signs the font draws no glyph for
   // Every sign the alphabet and the codes table name is there.
-  const TSignFinder finder(data, engine->Signs.Items());
+  const TSignFinder finder(data, library->Names().Items());
   for (const char* code :
        {"A", "i", "y", "a", "w", "b", "p", "f", "m",  "n",  "r",   "h",   "H",   "x",   "X",   "z",  "s",
         "S", "q", "k", "g", "t", "T", "d", "D", "mn", "ra", "anx", "nfr", "Htp", "nTr", "xpr", "mAa"}) {
     const QString preferred = data.PreferredFor(TransliterationOf(QString::fromLatin1(code)));
-    EXPECT_GE(engine->GetLibraryItemIndex(preferred), 0) << code;
+    EXPECT_GE(library->IndexOf(preferred), 0) << code;
     EXPECT_EQ(finder.Candidates(QString::fromLatin1(code)).value(0), preferred) << code;
   }
 }
 
 TEST_F(DefaultLibraryText, TypedAndPastedTextGiveTheSameSigns) {
-  THieroglyphWriter writer(*engine);
+  THieroglyphWriter writer(*library);
   EXPECT_NEAR(writer.QuadratHeight(), 450, 1);
   TTextLayout typed, pasted;
   TMdcError error;
@@ -73,7 +73,7 @@ TEST_F(DefaultLibraryText, TypedAndPastedTextGiveTheSameSigns) {
 }
 
 TEST_F(DefaultLibraryText, UnknownCodesAndHieroglyphsAreFaultsWithTheirPlace) {
-  THieroglyphWriter writer(*engine);
+  THieroglyphWriter writer(*library);
   TTextLayout layout;
   TMdcError error;
   EXPECT_FALSE(writer.LayOut(QStringLiteral("i-qqq-ra"), {}, layout, error));

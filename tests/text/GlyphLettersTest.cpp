@@ -18,10 +18,10 @@ class GlyphLettersLibrary : public TDefaultLibraryTest {
   static QImage Draw(const QString& name) {
     QImage img(64, 64, QImage::Format_Grayscale8);
     img.fill(255);
-    engine->LoadLibraryThumbByName(name);
+    const TLibrarySign sign = library->ReadSign(name);
     QPainterPath path;
     path.setFillRule(Qt::OddEvenFill);
-    for (const auto& g : engine->LibObjects)
+    for (const auto& g : sign.Groups)
       for (const auto& o : g->Objects) {
         QPolygonF poly;
         for (const TVertex& v : o->Vertices) poly << QPointF(v.x, v.y);
@@ -127,7 +127,7 @@ TEST(GlyphLetters, MissingCharactersAreNamedOnceEach) {
 }
 
 TEST_F(GlyphLettersLibrary, EveryLetterHasASignThatDrawsItself) {
-  ASSERT_GT(engine->Signs.Count(), 1000);
+  ASSERT_GT(library->Names().Count(), 1000);
   // The alphabet as Egyptologists write it, its capitals, and the marks between words.
   const QString small =
       QString::fromUtf16(u"\uA723\uA7BD\uA725ywbpfmnrh\u1E25\u1E2B\u1E96zs\u015B\u0161\u1E33kgt\u1E6Fd\u1E0F");
@@ -150,7 +150,7 @@ TEST_F(GlyphLettersLibrary, EveryLetterHasASignThatDrawsItself) {
     std::vector<std::pair<QString, QImage>> drawn;
     for (const QString& letter : letters) {
       const QString name = MatchGlyph(letter, font).Name;
-      ASSERT_GE(engine->GetLibraryItemIndex(name), 0) << name.toStdString();
+      ASSERT_GE(library->IndexOf(name), 0) << name.toStdString();
       const QImage img = Draw(name);
       EXPECT_GT(Ink(img), 40) << name.toStdString();
       EXPECT_LT(Overlap(img, box), 0.5) << name.toStdString();

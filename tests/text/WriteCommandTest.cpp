@@ -115,8 +115,8 @@ TEST_F(WriteCommand, SvgIsReadByRealReadersAndRightToLeftIsItsMirrorImage) {
 
 TEST_F(WriteCommand, HeightSetsTheQuadratAndScalesSignsAndGapsAlike) {
   // The same texts laid out at the library's own size, the rule's unscaled reference.
-  TDocument library;
-  library.LoadLibraryFromFile(QStringLiteral(TESSARO_DEFAULT_LIBRARY));
+  TSignLibrary library;
+  library.LoadFromFile(QStringLiteral(TESSARO_DEFAULT_LIBRARY));
   THieroglyphWriter writer(library);
   const double natural = writer.QuadratHeight();
   ASSERT_GT(natural, 100);  // so that a default of 38 is a real change of size

@@ -93,19 +93,16 @@ QImage Shapes() {
   return img;
 }
 
-std::vector<TVertexObject> Traced(TTracer& t) {
-  t.SetWindow(0, 0, 1 << 20, 1 << 20);
-  t.start();
-  t.wait();
-  return t.GetTracedObjects();
+std::vector<TVertexObject> Traced(TTracePicture picture) {
+  TTraceSettings settings;
+  settings.SetWindow(0, 0, 1 << 20, 1 << 20);
+  return Trace(std::move(picture), settings).GetTracedObjects();
 }
 
 TEST(PictureLoader, PlainBmpTracesLikeTheDecodedPicture) {
   QTemporaryDir dir;
   const QImage img = Shapes();
-  TTracer reference;
-  reference.SetBitmap(img);
-  const auto expected = Traced(reference);
+  const auto expected = Traced(TTracePicture{img, {}});
   ASSERT_GT(expected.size(), 2u);
   const struct {
     const char* name;
@@ -116,9 +113,8 @@ TEST(PictureLoader, PlainBmpTracesLikeTheDecodedPicture) {
                {"bottom-up-32.bmp", 32, false},
                {"top-down-32.bmp", 32, true}};
   for (const auto& c : cases) {
-    TTracer t;
-    t.LoadBitmap(WriteFile(dir, c.name, BmpBytes(img, c.bpp, c.topDown)));
-    EXPECT_TRUE(Traced(t) == expected) << c.name;
+    TTracePicture t = LoadTracePicture(WriteFile(dir, c.name, BmpBytes(img, c.bpp, c.topDown)), TTraceSettings());
+    EXPECT_TRUE(Traced(std::move(t)) == expected) << c.name;
   }
 }
 
@@ -149,22 +145,21 @@ TEST(PictureLoader, RefusesWhatCannotBeDecoded) {
        }()},
   };
   for (const auto& c : cases) {
-    TTracer t;
+    TTraceSettings settings;
     const QString path = WriteFile(dir, c.name, c.bytes);
     try {
-      t.LoadBitmap(path);
+      TTracePicture picture = LoadTracePicture(path, settings);
       // A decoder may return what it could read; tracing it must still work.
-      t.SetWindow(0, 0, 1 << 20, 1 << 20);
-      t.start();
-      t.wait();
+      settings.SetWindow(0, 0, 1 << 20, 1 << 20);
+      const TTraceResult t = Trace(std::move(picture), settings);
       EXPECT_TRUE(t.IsReady()) << c.name;
     } catch (const TTraceError& e) {
       EXPECT_GT(std::strlen(e.what()), 10u) << c.name;
     }
   }
-  TTracer t;
-  EXPECT_THROW(t.LoadBitmap(dir.filePath("missing.png")), TTraceError);
-  EXPECT_THROW(t.LoadBitmap(WriteFile(dir, "noise2.png", QByteArray(1000, '\x5a'))), TTraceError);
+  TTraceSettings settings;
+  EXPECT_THROW(LoadTracePicture(dir.filePath("missing.png"), settings), TTraceError);
+  EXPECT_THROW(LoadTracePicture(WriteFile(dir, "noise2.png", QByteArray(1000, '\x5a')), settings), TTraceError);
 }
 
 TEST(PictureLoader, RefusesABmpWhoseRowsEndEarly) {
@@ -180,9 +175,9 @@ TEST(PictureLoader, RefusesABmpWhoseRowsEndEarly) {
   const QByteArray cut[] = {BmpBytes(Shapes(), 24, false).chopped(500), BmpBytes(Shapes(), 32, true).chopped(1),
                             indexed.chopped(700)};
   for (const QByteArray& bytes : cut) {
-    TTracer t;
+    TTraceSettings settings;
     try {
-      t.LoadBitmap(WriteFile(dir, "cut.bmp", bytes));
+      LoadTracePicture(WriteFile(dir, "cut.bmp", bytes), settings);
       ADD_FAILURE() << "a BMP of " << bytes.size() << " bytes was accepted";
     } catch (const TTraceError& e) {
       EXPECT_NE(std::string(e.what()).find("damaged"), std::string::npos) << e.what();
@@ -194,9 +189,9 @@ TEST(PictureLoader, RefusesAPictureTooLargeForMemoryBeforeDecoding) {
   QTemporaryDir dir;
   // 200000 x 200000 pixels would need hundreds of gigabytes; the header alone must be enough to refuse it.
   const QString path = WriteFile(dir, "huge.png", PngHeader(200000, 200000));
-  TTracer t;
+  TTraceSettings settings;
   try {
-    t.LoadBitmap(path);
+    LoadTracePicture(path, settings);
     FAIL() << "a picture of 4e10 pixels was accepted";
   } catch (const TTraceError& e) {
     EXPECT_NE(std::string(e.what()).find("memory"), std::string::npos) << e.what();
@@ -204,7 +199,7 @@ TEST(PictureLoader, RefusesAPictureTooLargeForMemoryBeforeDecoding) {
 }
 
 TEST(PictureLoader, ScaleCountsInTheEstimate) {
-  TTracer t;
+  TTraceSettings t;
   t.SetWindow(0, 0, 1000, 1000);
   const std::int64_t plain = t.EstimateMemory(QSize(1000, 1000));
   t.SetScale(10);
@@ -217,11 +212,10 @@ TEST(PictureLoader, ReadsTiff) {
   FillBlack(img, 10, 10, 20, 20);
   const QString path = dir.filePath("p.tif");
   ASSERT_TRUE(img.save(path, "TIFF")) << "the TIFF image plugin is missing";
-  TTracer t;
-  t.LoadBitmap(path);
-  t.SetWindow(0, 0, 40, 30);
-  t.start();
-  t.wait();
+  TTraceSettings settings;
+  TTracePicture picture = LoadTracePicture(path, settings);
+  settings.SetWindow(0, 0, 40, 30);
+  const TTraceResult t = Trace(std::move(picture), settings);
   EXPECT_EQ(t.GetObjectCount(), 2);
 }
 }  // namespace
@@ -258,14 +252,14 @@ TEST(PictureLoader, RefusesCutShortGifAndJpeg) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TTracer t;
+    TTraceSettings settings;
     const QString path = WriteFile(dir, c.name, c.bytes);
     if (!c.says) {
-      EXPECT_NO_THROW(t.LoadBitmap(path));
+      EXPECT_NO_THROW(LoadTracePicture(path, settings));
       continue;
     }
     try {
-      t.LoadBitmap(path);
+      LoadTracePicture(path, settings);
       ADD_FAILURE() << "a cut-short picture was accepted";
     } catch (const TTraceError& e) {
       EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << e.what();

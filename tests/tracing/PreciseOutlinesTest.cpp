@@ -107,14 +107,14 @@ TEST(PreciseOutlines, SettingsFollowTheDialogsBoxes) {
   }
 }
 
-TTracer& Precise(TTracer& t, double reduction = 2, int minimum = 1) {
+TTraceSettings& Precise(TTraceSettings& t, double reduction = 2, int minimum = 1) {
   t.SetMethod(TTraceMethod::Precise);
   t.SetReduction(reduction);
   t.SetMinimumSize(minimum);
   return t;
 }
 
-QRectF BoundsOf(const TTracer& t, int obj) {
+QRectF BoundsOf(const TTraceResult& t, int obj) {
   QPolygonF p;
   for (int v = 0; v < t.GetVertexCount(obj); ++v) p << t.GetVertex(obj, v);
   return p.boundingRect();
@@ -128,8 +128,8 @@ TEST(PreciseOutlines, NestedShapesComeParentFirstAlongPixelEdges) {
     for (int x = 7; x <= 18; ++x) img.setPixel(x, y, 0xffffffffu);
   FillBlack(img, 11, 11, 14, 14);
   FillBlack(img, 28, 5, 35, 12);
-  TTracer t;
-  Trace(Precise(t, 0), img);
+  TTraceSettings settings;
+  const TTraceResult t = TraceWhole(Precise(settings, 0), img);
   ASSERT_TRUE(t.IsReady());
   EXPECT_EQ(t.GetImageWidth(), 40);  // the whole picture, not the classic method's width less 2
   EXPECT_EQ(t.GetImageHeight(), 30);
@@ -234,8 +234,8 @@ TEST(PreciseOutlines, InkTracedPieceByPieceDrawsAsOneWholeTrace) {
     for (int x = 70; x <= 140; ++x) img.setPixel(x, y, 0xffffffffu);
   FillBlack(img, 90, 85, 118, 104);
   for (const double reduction : {0.0, 2.0}) {
-    TTracer t;
-    Trace(Precise(t, reduction), img);
+    TTraceSettings settings;
+    const TTraceResult t = TraceWhole(Precise(settings, reduction), img);
     ASSERT_TRUE(t.IsReady());
     std::vector<std::pair<TAlphaColor, QPolygonF>> pieces;
     for (int i = 0; i < t.GetObjectCount(); ++i) {
@@ -267,8 +267,8 @@ TEST(PreciseOutlines, SmallestPolygonDropsSpecklesBySize) {
   FillBlack(img, 18, 3, 20, 5);  // 3 x 3
   const struct { int minimum, objects; } cases[] = {{1, 3}, {2, 2}, {3, 1}, {4, 0}};
   for (const auto& c : cases) {
-    TTracer t;
-    Trace(Precise(t, 2, c.minimum), img);
+    TTraceSettings settings;
+    const TTraceResult t = TraceWhole(Precise(settings, 2, c.minimum), img);
     EXPECT_EQ(t.GetObjectCount(), c.objects) << c.minimum;
   }
 }
@@ -283,13 +283,11 @@ TEST(PreciseOutlines, WindowAndScaleAreHonoured) {
     double slack;  // the smooth scaling blurs edges, which binarising again may move a pixel
   } cases[] = {{1.0, {10, 10, 10, 10}, 40, 0}, {2.0, {20, 20, 20, 20}, 80, 1}};
   for (const auto& c : cases) {
-    TTracer t;
-    Precise(t, 0);
-    t.SetScale(c.scale);
-    t.SetBitmap(img);
-    t.SetWindow(10, 10, 50, 50);
-    t.start();
-    t.wait();
+    TTraceSettings settings;
+    Precise(settings, 0);
+    settings.SetScale(c.scale);
+    settings.SetWindow(10, 10, 50, 50);
+    const TTraceResult t = Trace(img, settings);
     ASSERT_EQ(t.GetObjectCount(), 1) << c.scale;
     const QRectF b = BoundsOf(t, 0);
     for (const auto& [got, want] : {std::pair{b.left(), c.square.left()},
@@ -310,21 +308,21 @@ TEST(PreciseOutlines, StagesArriveInOrderOnTheGuiThread) {
   FillBlack(img, 40, 40, 200, 120);
   std::vector<int> stages;
   QEventLoop loop;
-  TTracer t;
+  TTraceSettings settings;
+  settings.SetMethod(TTraceMethod::Precise);
+  settings.SetWindow(0, 0, 300, 200);
+  TTraceWorker t(TTracePicture{img, {}}, settings);
   QObject::connect(
-      &t, &TTracer::Stage, &loop,
+      &t, &TTraceWorker::Stage, &loop,
       [&](int s) {
         stages.push_back(s);
         if (s == 0) loop.quit();
       },
       Qt::QueuedConnection);
-  t.SetMethod(TTraceMethod::Precise);
-  t.SetBitmap(img);
-  t.SetWindow(0, 0, 300, 200);
   t.start();
   QTimer::singleShot(60000, &loop, &QEventLoop::quit);
   loop.exec();
   EXPECT_EQ(stages, (std::vector<int>{1, 2, 3, 4, 5, 0}));
-  EXPECT_EQ(t.GetObjectCount(), 1);
+  EXPECT_EQ(t.Result().GetObjectCount(), 1);
 }
 }  // namespace

@@ -38,10 +38,10 @@ TEST(TraceCommand, WritesTheBackgroundAndThePolygonsAsOneGroup) {
   const TCliRun run = RunCli({pic, out, "--denoise", "0"});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
 
-  TTracer t;
-  t.SetDenoise(0);
-  t.SetMinimumSize(1);
-  Trace(t, Picture());
+  TTraceSettings settings;
+  settings.SetDenoise(0);
+  settings.SetMinimumSize(1);
+  const TTraceResult t = TraceWhole(settings, Picture());
   int points = 0;
   for (int i = 0; i < t.GetObjectCount(); ++i) points += t.GetVertexCount(i);
   EXPECT_EQ(run.out.trimmed(), QStringLiteral("%1 polygons and %2 points").arg(t.GetObjectCount()).arg(points));
@@ -99,12 +99,12 @@ TEST(TraceCommand, EachMethodWritesDocumentsAndExports) {
     const char* threshold;
   } methods[] = {{"classic", TTraceMethod::Classic, "8"}, {"precise", TTraceMethod::Precise, "auto"}};
   for (const auto& m : methods) {
-    TTracer t;
-    t.SetMethod(m.value);
-    t.SetAutomaticThreshold(QString(m.threshold) == "auto");
-    t.SetDenoise(1);
-    t.SetMinimumSize(1);
-    Trace(t, img);
+    TTraceSettings settings;
+    settings.SetMethod(m.value);
+    settings.SetAutomaticThreshold(QString(m.threshold) == "auto");
+    settings.SetDenoise(1);
+    settings.SetMinimumSize(1);
+    const TTraceResult t = TraceWhole(settings, img);
     ASSERT_GT(t.GetObjectCount(), 2) << m.method;
     int points = 0;
     for (int i = 0; i < t.GetObjectCount(); ++i) points += t.GetVertexCount(i);

@@ -13,18 +13,17 @@
 
 namespace {
 
-void TraceWith(TTracer& t, const QImage& picture, TTraceMethod method, QRect window = {}, double scale = 1) {
+TTraceResult TraceWith(TTraceSettings t, const QImage& picture, TTraceMethod method, QRect window = {},
+                       double scale = 1) {
   t.SetMethod(method);
   t.SetDenoise(0);
   t.SetMinimumSize(1);
   t.SetScale(scale);
-  t.SetBitmap(picture);
   if (window.isNull())
     t.SetWindow(0, 0, picture.width(), picture.height());
   else
     t.SetWindow(window.left(), window.top(), window.right() + 1, window.bottom() + 1);
-  t.start();
-  t.wait();
+  return Trace(picture, t);
 }
 
 void Disk(QImage& img, double cx, double cy, double r, QRgb color) {
@@ -71,8 +70,8 @@ QImage Painted(const TGroup& group, QSize size, Qt::FillRule rule) {
 TEST(TracedGroup, TransparentHolesShowThePlateUnderEitherFillRule) {
   const QImage picture = NestedPicture();
   for (TTraceMethod method : {TTraceMethod::Classic, TTraceMethod::Precise}) {
-    TTracer t;
-    TraceWith(t, picture, method);
+    TTraceSettings settings;
+    const TTraceResult t = TraceWith(settings, picture, method);
     TTracedGroupOptions options;
     options.Transparent = true;
     options.Placement.OverPicture = true;
@@ -127,8 +126,8 @@ TEST(TracedGroup, WindowLandsOverItsOwnPartOfThePicture) {
       {TTraceMethod::Precise, QRect(55, 25, 200, 200), 1, 1, {7, 3}},
   };
   for (const TCase& c : cases) {
-    TTracer t;
-    TraceWith(t, picture, c.Method, c.Window, c.Scale);
+    TTraceSettings settings;
+    const TTraceResult t = TraceWith(settings, picture, c.Method, c.Window, c.Scale);
     TTracedGroupOptions options;
     options.Transparent = true;
     options.Placement = {true, c.Origin, c.WorldPerPixel};
@@ -162,8 +161,8 @@ TEST(TracedGroup, WindowLandsOverItsOwnPartOfThePicture) {
 TEST(TracedGroup, PageRectangleCoversTheWindow) {
   QImage picture = WhitePicture(100, 70);
   FillBlack(picture, 60, 30, 79, 49);
-  TTracer t;
-  TraceWith(t, picture, TTraceMethod::Precise, QRect(50, 20, 40, 40));
+  TTraceSettings settings;
+  const TTraceResult t = TraceWith(settings, picture, TTraceMethod::Precise, QRect(50, 20, 40, 40));
   EXPECT_EQ(PlacedPage(t, {true, {1, 2}, 0.5}), QRectF(26, 12, 20, 20));
   EXPECT_EQ(PlacedPage(t, {}), QRectF(0, 0, 40, 40));
   const auto group = TracedGroup(t, {});
@@ -187,9 +186,9 @@ TEST(TracedGroup, PreciseOutlinesStayOnThePicture) {
     Disk(picture, d.cx, d.cy, d.r, 0xff000000u);
     Disk(picture, d.cx, d.cy, d.r * 0.6, 0xffffffffu);
     for (double reduction : {0.0, 2.0, 4.0, 20.0}) {
-      TTracer t;
-      t.SetReduction(reduction);
-      TraceWith(t, picture, TTraceMethod::Precise);
+      TTraceSettings settings;
+      settings.SetReduction(reduction);
+      const TTraceResult t = TraceWith(settings, picture, TTraceMethod::Precise);
       ASSERT_GT(t.GetObjectCount(), 0);
       for (int i = 0; i < t.GetObjectCount(); ++i)
         for (int k = 0; k < t.GetVertexCount(i); ++k) {
@@ -201,19 +200,57 @@ TEST(TracedGroup, PreciseOutlinesStayOnThePicture) {
   }
 }
 
+// The editor and the command line put a trace into a document through InsertTrace: one group,
+// the only one selected, one undo step; a trace of paper alone changes nothing, not even the
+// undo history.
+TEST(TracedGroup, InsertTraceAddsOneSelectedGroupAsOneUndoStep) {
+  QImage ink = WhitePicture(40, 30);
+  FillBlack(ink, 5, 5, 14, 14);
+  const struct {
+    const char* name;
+    QImage picture;
+    bool transparent;
+    bool inserted;
+  } cases[] = {{"page and square", ink, false, true},
+               {"square alone", ink, true, true},
+               {"paper alone", WhitePicture(40, 30), true, false},
+               {"page of paper", WhitePicture(40, 30), false, true}};
+  for (const auto& c : cases) {
+    TDocument document;
+    document.Objects.push_back(std::make_unique<TGroup>());
+    document.MarkLayer(0);
+    const TTraceResult trace = TraceWhole(TTraceSettings(), c.picture);
+    TTracedGroupOptions options;
+    options.Transparent = c.transparent;
+    const std::size_t expectedShapes = TracedGroup(trace, options)->Objects.size();
+    EXPECT_EQ(InsertTrace(document, trace, options), c.inserted) << c.name;
+    if (!c.inserted) {
+      EXPECT_EQ(document.GetObjectCount(), 1) << c.name;
+      EXPECT_TRUE(document.IsMarked(0)) << c.name;
+      EXPECT_FALSE(document.CanUndo()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(document.GetObjectCount(), 2) << c.name;
+    EXPECT_EQ(document.Objects[1]->Objects.size(), expectedShapes) << c.name;
+    EXPECT_FALSE(document.IsMarked(0)) << c.name;
+    EXPECT_TRUE(document.IsMarked(1)) << c.name;
+    EXPECT_EQ(document.UndoList.size(), 1u) << c.name;
+    document.Undo();
+    EXPECT_EQ(document.GetObjectCount(), 1) << c.name;
+  }
+}
+
 // Progress is told as it is reached: from 0, never back, through values within the long stages
 // (the noise filter, following the outlines), to 100 once the result is ready.
 TEST(TracedGroup, ProgressRisesThroughTheLongStages) {
   QImage picture = WhitePicture(300, 200);
   for (int k = 0; k < 200; ++k) Disk(picture, 7 + (k % 20) * 14.5, 7 + (k / 20) * 19, 4, 0xff000000u);
   for (TTraceMethod method : {TTraceMethod::Classic, TTraceMethod::Precise}) {
-    TTracer t;
+    TTraceSettings settings;
     std::vector<int> told;
-    QObject::connect(
-        &t, &TTracer::Progress, &t, [&](int percent) { told.push_back(percent); }, Qt::DirectConnection);
-    t.SetMethod(method);
-    t.SetDenoise(1);
-    Trace(t, picture);
+    settings.SetMethod(method);
+    settings.SetDenoise(1);
+    const TTraceResult t = TraceWhole(settings, picture, {{}, [&](int percent) { told.push_back(percent); }});
     const char* what = method == TTraceMethod::Classic ? "classic" : "precise";
     ASSERT_GE(told.size(), 3u);
     EXPECT_EQ(told.front(), 0);

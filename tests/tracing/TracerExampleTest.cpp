@@ -18,10 +18,10 @@ TEST(TracerExample, SquareOnWhiteGivesFrameThenSquare) {
     TExtent square;
   } cases[] = {{2.0, {2, 3, 6, 6}}, {0.0, {2, 2, 6, 6}}};
   for (const auto& c : cases) {
-    TTracer t;
-    t.SetDenoise(0);
-    t.SetReduction(c.reduction);
-    Trace(t, img);
+    TTraceSettings settings;
+    settings.SetDenoise(0);
+    settings.SetReduction(c.reduction);
+    const TTraceResult t = TraceWhole(settings, img);
     ASSERT_TRUE(t.IsReady());
     // The white outline around the square fails the start test, and the one-cell outlines at
     // the square's corners are too short.
@@ -41,9 +41,9 @@ TEST(TracerExample, SquareOnWhiteGivesFrameThenSquare) {
 TEST(TracerExample, FirstOutlineStartsAtTheGridsCorner) {
   QImage img = WhitePicture(10, 10);
   FillBlack(img, 3, 3, 6, 6);
-  TTracer t;
-  t.SetBitmap(img);
-  t.SetWindow(0, 0, 10, 10);
+  TTraceSettings settings;
+  settings.SetWindow(0, 0, 10, 10);
+  TTraceRun t(TTracePicture{img, {}}, settings);
   t.BlackAndWhite();
   t.Rescale();
   t.DrawBorder();
@@ -58,7 +58,7 @@ TEST(TracerExample, FirstOutlineStartsAtTheGridsCorner) {
   ASSERT_FALSE(t.GetVectorData().empty());
   EXPECT_EQ(t.GetVectorData()[0].front(), (TPoint{0, 0}));
   t.BuildDocument(2.0);
-  EXPECT_TRUE(t.IsReady());
-  EXPECT_EQ(t.GetObjectCount(), 2);
+  EXPECT_TRUE(t.Result().IsReady());
+  EXPECT_EQ(t.Result().GetObjectCount(), 2);
 }
 }  // namespace

@@ -39,7 +39,7 @@ std::vector<bool> Ink(const QImage& img) {
 
 // Draws the traced document as the editor does: the background rectangle, then every outline
 // filled under the even-odd rule, in order.
-QImage DrawBack(const TTracer& t, QSize size) {
+QImage DrawBack(const TTraceResult& t, QSize size) {
   QImage img(size, QImage::Format_RGB32);
   img.fill(Qt::white);
   QPainter p(&img);
@@ -57,7 +57,7 @@ QImage DrawBack(const TTracer& t, QSize size) {
 }
 
 // Pixels that differ from the drawing binarised at half intensity, as a share of its ink.
-double WrongShare(const QImage& drawing, const TTracer& t) {
+double WrongShare(const QImage& drawing, const TTraceResult& t) {
   const std::vector<bool> want = Ink(drawing), got = Ink(DrawBack(t, drawing.size()));
   std::size_t wrong = 0, ink = 0;
   for (std::size_t i = 0; i < want.size(); ++i) {
@@ -69,19 +69,19 @@ double WrongShare(const QImage& drawing, const TTracer& t) {
 
 TEST(TracerFidelity, PreciseOutlinesRedrawAThinLineDrawing) {
   const QImage drawing = LineDrawing();
-  TTracer precise;
-  precise.SetMethod(TTraceMethod::Precise);
-  precise.SetAutomaticThreshold(true);
-  precise.SetMinimumSize(1);
-  Trace(precise, drawing);
+  TTraceSettings preciseSettings;
+  preciseSettings.SetMethod(TTraceMethod::Precise);
+  preciseSettings.SetAutomaticThreshold(true);
+  preciseSettings.SetMinimumSize(1);
+  const TTraceResult precise = TraceWhole(preciseSettings, drawing);
   ASSERT_TRUE(precise.IsReady());
   // The cut lies halfway between the ink (intensity 47) and the beige (206).
   EXPECT_GT(precise.GetCut(), 90);
   EXPECT_LT(precise.GetCut(), 170);
 
-  TTracer classic;  // the dialog's defaults
-  classic.SetMinimumSize(1);
-  Trace(classic, drawing);
+  TTraceSettings classicSettings;  // the dialog's defaults
+  classicSettings.SetMinimumSize(1);
+  const TTraceResult classic = TraceWhole(classicSettings, drawing);
 
   const double preciseWrong = WrongShare(drawing, precise), classicWrong = WrongShare(drawing, classic);
   RecordProperty("precise_wrong_percent", std::to_string(100 * preciseWrong));

@@ -6,20 +6,20 @@
 namespace {
 struct TSetterCase {
   const char* name;
-  void (*set)(TTracer&, double);
-  double (*get)(const TTracer&);
+  void (*set)(TTraceSettings&, double);
+  double (*get)(const TTraceSettings&);
   double value;
   double expected;
 };
 
-void Threshold(TTracer& t, double v) { t.SetThreshold(static_cast<int>(v)); }
-void Reduction(TTracer& t, double v) { t.SetReduction(v); }
-void Minimum(TTracer& t, double v) { t.SetMinimumSize(static_cast<int>(v)); }
-void Noise(TTracer& t, double v) { t.SetDenoise(static_cast<int>(v)); }
-double GetThreshold(const TTracer& t) { return t.GetThreshold(); }
-double GetReduction(const TTracer& t) { return t.GetReduction(); }
-double GetMinimum(const TTracer& t) { return t.GetMinimumSize(); }
-double GetNoise(const TTracer& t) { return t.GetDenoise(); }
+void Threshold(TTraceSettings& t, double v) { t.SetThreshold(static_cast<int>(v)); }
+void Reduction(TTraceSettings& t, double v) { t.SetReduction(v); }
+void Minimum(TTraceSettings& t, double v) { t.SetMinimumSize(static_cast<int>(v)); }
+void Noise(TTraceSettings& t, double v) { t.SetDenoise(static_cast<int>(v)); }
+double GetThreshold(const TTraceSettings& t) { return t.GetThreshold(); }
+double GetReduction(const TTraceSettings& t) { return t.GetReduction(); }
+double GetMinimum(const TTraceSettings& t) { return t.GetMinimumSize(); }
+double GetNoise(const TTraceSettings& t) { return t.GetDenoise(); }
 
 TEST(TracerParameters, SettersKeepTheirRanges) {
   const TSetterCase cases[] = {
@@ -40,14 +40,14 @@ TEST(TracerParameters, SettersKeepTheirRanges) {
       {"denoise -1", Noise, GetNoise, -1, 1},
   };
   for (const TSetterCase& c : cases) {
-    TTracer t;
+    TTraceSettings t;
     c.set(t, c.value);
     EXPECT_EQ(c.get(t), c.expected) << c.name;
   }
 }
 
 TEST(TracerParameters, MinimumZeroKeepsThePreviousValue) {
-  TTracer t;
+  TTraceSettings t;
   t.SetMinimumSize(6);
   t.SetMinimumSize(0);
   EXPECT_EQ(t.GetMinimumSize(), 6);
@@ -56,9 +56,9 @@ TEST(TracerParameters, MinimumZeroKeepsThePreviousValue) {
 TEST(TracerParameters, WindowEqualToThePictureDoesNotCrop) {
   QImage img = WhitePicture(30, 20);
   FillBlack(img, 0, 0, 4, 4);
-  TTracer t;
-  t.SetBitmap(img);
-  t.SetWindow(0, 0, 30, 20);
+  TTraceSettings settings;
+  settings.SetWindow(0, 0, 30, 20);
+  TTraceRun t(TTracePicture{img, {}}, settings);
   t.BlackAndWhite();
   t.Rescale();
   EXPECT_EQ(t.Picture().Width, 30);
@@ -69,9 +69,9 @@ TEST(TracerParameters, WindowEqualToThePictureDoesNotCrop) {
 TEST(TracerParameters, WindowCropsFromItsCorner) {
   QImage img = WhitePicture(30, 20);
   FillBlack(img, 5, 4, 5, 4);
-  TTracer t;
-  t.SetBitmap(img);
-  t.SetWindow(5, 4, 25, 14);  // right and bottom edges, not a size
+  TTraceSettings settings;
+  settings.SetWindow(5, 4, 25, 14);  // right and bottom edges, not a size
+  TTraceRun t(TTracePicture{img, {}}, settings);
   t.BlackAndWhite();
   t.Rescale();
   EXPECT_EQ(t.Picture().Width, 20);
@@ -81,9 +81,9 @@ TEST(TracerParameters, WindowCropsFromItsCorner) {
 }
 
 TEST(TracerParameters, WindowBeyondThePictureTakesWhatLiesInside) {
-  TTracer t;
-  t.SetBitmap(WhitePicture(30, 20));
-  t.SetWindow(20, -5, 50, 10);
+  TTraceSettings settings;
+  settings.SetWindow(20, -5, 50, 10);
+  TTraceRun t(TTracePicture{WhitePicture(30, 20), {}}, settings);
   t.BlackAndWhite();
   t.Rescale();
   EXPECT_EQ(t.Picture().Width, 10);
@@ -97,10 +97,10 @@ TEST(TracerParameters, ScaleOutsideItsRangeKeepsTheSize) {
   } cases[] = {{1.0, 40, 30}, {0.1, 40, 30}, {0.05, 40, 30}, {10.5, 40, 30}, {-2, 40, 30},
                {0.5, 20, 15}, {1.5, 60, 45}, {10, 400, 300}, {0.25, 10, 8}};  // 7.5 rounds to 8
   for (const auto& c : cases) {
-    TTracer t;
-    t.SetBitmap(WhitePicture(40, 30));
-    t.SetWindow(0, 0, 40, 30);
-    t.SetScale(c.scale);
+    TTraceSettings settings;
+    settings.SetWindow(0, 0, 40, 30);
+    settings.SetScale(c.scale);
+    TTraceRun t(TTracePicture{WhitePicture(40, 30), {}}, settings);
     t.BlackAndWhite();
     t.Rescale();
     EXPECT_EQ(t.Picture().Width, c.width) << c.scale;
@@ -111,8 +111,8 @@ TEST(TracerParameters, ScaleOutsideItsRangeKeepsTheSize) {
 TEST(TracerParameters, ImageWidthIsThePictureLessTwo) {
   QImage img = WhitePicture(200, 50);
   FillBlack(img, 50, 10, 120, 30);
-  TTracer t;
-  Trace(t, img);
+  TTraceSettings settings;
+  const TTraceResult t = TraceWhole(settings, img);
   EXPECT_EQ(t.GetImageWidth(), 198);
   EXPECT_EQ(t.GetImageHeight(), 48);
 }
@@ -126,12 +126,10 @@ TEST(TracerParameters, TinyAndEmptyPicturesTraceWithoutFault) {
   for (const auto& c : cases) {
     QImage img(c.w, c.h, QImage::Format_RGB32);
     img.fill(Qt::black);
-    TTracer t;
-    t.SetDenoise(4);
-    t.SetBitmap(img);
-    t.SetWindow(c.window[0], c.window[1], c.window[2], c.window[3]);
-    t.start();
-    t.wait();
+    TTraceSettings settings;
+    settings.SetDenoise(4);
+    settings.SetWindow(c.window[0], c.window[1], c.window[2], c.window[3]);
+    const TTraceResult t = Trace(img, settings);
     EXPECT_TRUE(t.IsReady()) << c.w << "x" << c.h;
     for (int i = 0; i < t.GetObjectCount(); ++i) EXPECT_GT(t.GetVertexCount(i), 2);
   }
@@ -141,8 +139,7 @@ TEST(TracerParameters, ThresholdCutsAtTenTimesItsValue) {
   QImage img(2, 1, QImage::Format_RGB32);
   img.setPixel(0, 0, qRgb(80, 80, 80));  // intensity 80: not above the default cut
   img.setPixel(1, 0, qRgb(81, 80, 82));  // intensity 81
-  TTracer t;
-  t.SetBitmap(img);
+  TTraceRun t(TTracePicture{img, {}}, TTraceSettings());
   t.BlackAndWhite();
   EXPECT_EQ(t.Picture().At(0, 0), 0);
   EXPECT_EQ(t.Picture().At(1, 0), 1);

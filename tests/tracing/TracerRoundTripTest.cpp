@@ -25,10 +25,10 @@ QImage Glyph() {
 
 TEST(TracerRoundTrip, FilledPolygonsReproduceTheSource) {
   const QImage source = Glyph();
-  TTracer t;
-  t.SetDenoise(0);
-  t.SetReduction(1);
-  Trace(t, source);
+  TTraceSettings settings;
+  settings.SetDenoise(0);
+  settings.SetReduction(1);
+  const TTraceResult t = TraceWhole(settings, source);
   ASSERT_GT(t.GetObjectCount(), 2);
 
   // The result spans the picture less its last two pixels in each direction.

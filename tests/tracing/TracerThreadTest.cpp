@@ -1,4 +1,4 @@
-// The tracer's worker thread: stage reports reach the GUI thread queued, and in order.
+// The dialog's worker thread: stage reports reach the GUI thread queued, and in order.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -20,17 +20,17 @@ TEST(TracerThread, StagesArriveQueuedOnTheGuiThread) {
   std::vector<int> stages;
   bool allOnGuiThread = true;
   QEventLoop loop;
-  auto* t = new TTracer;
+  TTraceSettings settings;
+  settings.SetWindow(0, 0, 300, 200);
+  auto* t = new TTraceWorker(TTracePicture{img, {}}, settings);
   QObject::connect(
-      t, &TTracer::Stage, &loop,
+      t, &TTraceWorker::Stage, &loop,
       [&](int s) {
         stages.push_back(s);
         allOnGuiThread = allOnGuiThread && QThread::currentThread() == app.thread();
         if (s == 0) loop.quit();
       },
       Qt::QueuedConnection);
-  t->SetBitmap(img);
-  t->SetWindow(0, 0, 300, 200);
   EXPECT_FALSE(t->IsReady());
   t->start();
   QTimer::singleShot(20000, &loop, &QEventLoop::quit);
@@ -38,16 +38,16 @@ TEST(TracerThread, StagesArriveQueuedOnTheGuiThread) {
   EXPECT_EQ(stages, (std::vector<int>{1, 2, 3, 4, 5, 0}));
   EXPECT_TRUE(allOnGuiThread);
   EXPECT_TRUE(t->IsReady());
-  EXPECT_EQ(t->GetObjectCount(), 2);
+  EXPECT_EQ(t->Result().GetObjectCount(), 2);
   delete t;
 }
 
 TEST(TracerThread, DestroyingWaitsForTheWorker) {
   QImage img = WhitePicture(600, 400);
   FillBlack(img, 100, 100, 400, 300);
-  auto t = std::make_unique<TTracer>();
-  t->SetBitmap(img);
-  t->SetWindow(0, 0, 600, 400);
+  TTraceSettings settings;
+  settings.SetWindow(0, 0, 600, 400);
+  auto t = std::make_unique<TTraceWorker>(TTracePicture{img, {}}, settings);
   t->start();
   t.reset();  // must not return while the worker still runs, nor crash
   SUCCEED();

@@ -20,19 +20,17 @@ inline void FillBlack(QImage& img, int x0, int y0, int x1, int y1) {
     for (int x = x0; x <= x1; ++x) img.setPixel(x, y, 0xff000000u);
 }
 
-// Runs the whole conversion on the calling thread's behalf and waits for it.
-inline void Trace(TTracer& t, const QImage& img) {
-  t.SetBitmap(img);
-  t.SetWindow(0, 0, img.width(), img.height());
-  t.start();
-  t.wait();
+// Traces the whole picture with these settings.
+inline TTraceResult TraceWhole(TTraceSettings settings, const QImage& img, const TTraceProgress& progress = {}) {
+  settings.SetWindow(0, 0, img.width(), img.height());
+  return Trace(img, settings, progress);
 }
 
 struct TExtent {
   int minX, minY, maxX, maxY;
 };
 
-inline TExtent ExtentOf(const TTracer& t, int obj) {
+inline TExtent ExtentOf(const TTraceResult& t, int obj) {
   TExtent e{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
   for (int v = 0; v < t.GetVertexCount(obj); ++v) {
     e.minX = std::min(e.minX, t.GetVertex_X(obj, v));

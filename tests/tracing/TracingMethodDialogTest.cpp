@@ -75,14 +75,14 @@ TEST_F(TracingMethodDialogTest, ClassicStaysTheDefaultAndPreciseIsAChoice) {
   EXPECT_EQ(Dialog->ThresholdBox->itemText(Dialog->ThresholdBox->count() - 1), QStringLiteral("Auto"));
   Convert();
   ASSERT_TRUE(Dialog->Tracer);
-  EXPECT_EQ(Dialog->Tracer->GetMethod(), TTraceMethod::Classic);
-  EXPECT_EQ(Dialog->Tracer->GetCut(), 80);
+  EXPECT_EQ(Dialog->Tracer->Result().GetMethod(), TTraceMethod::Classic);
+  EXPECT_EQ(Dialog->Tracer->Result().GetCut(), 80);
 
   Dialog->MethodBox->setCurrentIndex(1);
   EXPECT_FALSE(Dialog->DenoiseBox->isEnabled());  // precise outlines run no noise filter
   Convert();
-  EXPECT_EQ(Dialog->Tracer->GetMethod(), TTraceMethod::Precise);
-  EXPECT_EQ(Dialog->Tracer->GetImageWidth(), 50);
+  EXPECT_EQ(Dialog->Tracer->Result().GetMethod(), TTraceMethod::Precise);
+  EXPECT_EQ(Dialog->Tracer->Result().GetImageWidth(), 50);
   EXPECT_TRUE(Dialog->Messages.isEmpty());
   Dialog->MethodBox->setCurrentIndex(0);
   EXPECT_TRUE(Dialog->DenoiseBox->isEnabled());
@@ -92,7 +92,7 @@ TEST_F(TracingMethodDialogTest, PreciseWithAutoConvertsAndInsertsOneUndoStep) {
   Dialog->MethodBox->setCurrentIndex(1);
   Dialog->ThresholdBox->setCurrentIndex(Dialog->ThresholdBox->findText(QStringLiteral("Auto")));
   Convert();
-  const TTracer& t = *Dialog->Tracer;
+  const TTraceResult& t = Dialog->Tracer->Result();
   ASSERT_TRUE(t.IsAutomaticThreshold());
   // The automatic cut lies between the two intensities, and the status shows it in the box's unit.
   EXPECT_GE(t.GetCut(), 60);

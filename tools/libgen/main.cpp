@@ -13,6 +13,7 @@
 #include "GardinerNames.h"
 #include "GlyphLetters.h"
 #include "GlyphOutline.h"
+#include "SignLibrary.h"
 #include "Win1252.h"
 
 namespace {
@@ -21,10 +22,17 @@ constexpr double kLetterSize = 400;  // world pixel size of the text fonts
 constexpr double kTolerance = 0.5;   // curve flattening, in world units
 constexpr double kFontUnits = 1000;  // size at which the hieroglyph outlines are taken
 
-// Stores the polygons as one group of filled polygons, the current sign of the engine, and adds
-// it to the library under its name and category.
-void AddSign(TDocument& engine, const QString& name, const QString& category, const std::vector<TOutline>& polygons,
+// The library being made and the document each sign is drawn in before it is stored.
+struct TLibraryMaker {
+  TDocument Sign;
+  TSignLibrary Library;
+};
+
+// Stores the polygons as one group of filled polygons, the maker's sign, and adds it to the
+// library under its name and category.
+void AddSign(TLibraryMaker& maker, const QString& name, const QString& category, const std::vector<TOutline>& polygons,
              QPointF shift) {
+  TDocument& engine = maker.Sign;
   engine.DeleteAllObjects();
   auto group = std::make_unique<TGroup>();
   for (const TOutline& poly : polygons) {
@@ -39,7 +47,7 @@ void AddSign(TDocument& engine, const QString& name, const QString& category, co
   engine.SetRemarks(category);
   engine.SetZoom(1);
   engine.SetOffset(0, 0);
-  engine.LibraryAddItem();
+  maker.Library.Add(engine);
 }
 
 QRectF Bounds(const std::vector<TOutline>& polygons) {
@@ -48,7 +56,7 @@ QRectF Bounds(const std::vector<TOutline>& polygons) {
   return r;
 }
 
-int AddHieroglyphs(TDocument& engine, const QString& fontFile, const QString& unicodeData) {
+int AddHieroglyphs(TLibraryMaker& maker, const QString& fontFile, const QString& unicodeData) {
   const QRawFont font(fontFile, kFontUnits, QFont::PreferNoHinting);
   if (!font.isValid()) throw std::runtime_error("cannot load " + fontFile.toStdString());
   auto glyphPath = [&](char32_t cp) {
@@ -68,7 +76,7 @@ int AddHieroglyphs(TDocument& engine, const QString& fontFile, const QString& un
     }
     const std::vector<TOutline> polygons = GlyphPolygons(scale.map(glyphPath(h.CodePoint)), kTolerance);
     const QRectF box = Bounds(polygons);
-    AddSign(engine, h.Name, h.Category, polygons, -box.topLeft());
+    AddSign(maker, h.Name, h.Category, polygons, -box.topLeft());
     ++added;
   }
   return added;
@@ -126,15 +134,15 @@ struct TLetterFonts {
   QRawFont Raw, FallbackRaw;
 };
 
-int AddLetter(TDocument& engine, const QString& name, const QString& category, const QString& text,
+int AddLetter(TLibraryMaker& maker, const QString& name, const QString& category, const QString& text,
               const TLetterFonts& fonts) {
   const std::vector<TOutline> polygons = GlyphPolygons(TextPath(text, fonts.For(text)), kTolerance);
   if (polygons.empty()) return 0;
-  AddSign(engine, name, category, polygons, QPointF(-Bounds(polygons).left(), 0));
+  AddSign(maker, name, category, polygons, QPointF(-Bounds(polygons).left(), 0));
   return 1;
 }
 
-int AddTimesLetters(TDocument& engine, const TLetterFonts& fonts) {
+int AddTimesLetters(TLibraryMaker& maker, const TLetterFonts& fonts) {
   const QString category = QStringLiteral("Times New Roman");
   int added = 0;
   for (int b = 0x21; b <= 0xFF; ++b) {
@@ -142,17 +150,17 @@ int AddTimesLetters(TDocument& engine, const TLetterFonts& fonts) {
     const QString ch = FromWin1252(&byte, 1);
     // Controls, the undefined bytes, the no-break space and the soft hyphen draw nothing.
     if (b == 0x7F || b == 0xA0 || b == 0xAD || (b >= 0x80 && b < 0xA0 && ch[0].unicode() < 0xA0)) continue;
-    added += AddLetter(engine, "tnr_" + ch, category, ch, fonts);
+    added += AddLetter(maker, "tnr_" + ch, category, ch, fonts);
   }
   // The Egyptological letters that a Windows-1252 name cannot hold.
   for (const TGlyphLetter& letter : GlyphLetters()) {
     const QString name = GlyphLetterName(letter, TGlyphFont::Serif);
-    if (name.startsWith(QLatin1String("tnr_~"))) added += AddLetter(engine, name, category, letter.Text, fonts);
+    if (name.startsWith(QLatin1String("tnr_~"))) added += AddLetter(maker, name, category, letter.Text, fonts);
   }
   return added;
 }
 
-int AddTransliteration(TDocument& engine, const TLetterFonts& fonts) {
+int AddTransliteration(TLibraryMaker& maker, const TLetterFonts& fonts) {
   const QString category = QStringLiteral("Transliteration");
   // Every key draws itself, except the keys of the Egyptological letters.
   QHash<QString, QString> letters;
@@ -160,11 +168,11 @@ int AddTransliteration(TDocument& engine, const TLetterFonts& fonts) {
   int added = 0;
   for (char16_t c = 0x21; c <= 0x7E; ++c) {
     const QString key(QChar{c});
-    added += AddLetter(engine, QStringLiteral("tti_") + key, category, letters.value(key, key), fonts);
+    added += AddLetter(maker, QStringLiteral("tti_") + key, category, letters.value(key, key), fonts);
   }
   for (const TGlyphLetter& letter : GlyphLetters())
     if (letter.Key.size() > 1)
-      added += AddLetter(engine, QStringLiteral("tti_") + letter.Key, category, letter.Text, fonts);
+      added += AddLetter(maker, QStringLiteral("tti_") + letter.Key, category, letter.Text, fonts);
   return added;
 }
 }  // namespace
@@ -182,11 +190,11 @@ int main(int argc, char* argv[]) {
   try {
     QElapsedTimer timer;
     timer.start();
-    TDocument engine;
-    const int hieroglyphs = AddHieroglyphs(engine, args[2], args[5]);
-    const int times = AddTimesLetters(engine, TLetterFonts(args[3], args[6], false));
-    const int translit = AddTransliteration(engine, TLetterFonts(args[4], args[7], true));
-    engine.SaveLibraryToFile(args[1]);
+    TLibraryMaker maker;
+    const int hieroglyphs = AddHieroglyphs(maker, args[2], args[5]);
+    const int times = AddTimesLetters(maker, TLetterFonts(args[3], args[6], false));
+    const int translit = AddTransliteration(maker, TLetterFonts(args[4], args[7], true));
+    maker.Library.SaveToFile(args[1]);
     std::printf("libgen: %d hieroglyphs, %d serif and %d transliteration letters in %lld ms\n", hieroglyphs, times,
                 translit, static_cast<long long>(timer.elapsed()));
   } catch (const std::exception& e) {
