@@ -22,9 +22,8 @@ retry has_polyline || { echo "no recovery copy with the polyline was written"; e
 kill -9 "$app"
 wait "$app" 2>/dev/null || true
 
-"$tessaro" &
-app=$!
-box=$(find_window '^Tessaro - Recovery$')
+launch_editor '^Tessaro - Recovery$'
+box=$wid
 sleep 0.5
 retry xdotool windowfocus "$box"
 xdotool key Return  # Recover is the default button

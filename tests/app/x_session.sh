@@ -46,19 +46,24 @@ find_window() {
 # Starts the editor with the given arguments and waits for its main window titled as the first
 # argument; sets app, wid and the probe's positions of the polyline button (px, py) and of the
 # viewport (vx, vy). Needs $tessaro and $probe.
-start_editor() {
+# Starts the editor with the given arguments and waits for its window titled $1; sets app and wid.
+# An editor that could not reach the display at all (seen on a loaded machine) is started again;
+# one that runs without showing its window, or ends twice, fails the run.
+launch_editor() {
   local title=$1
   shift
-  # An editor that could not reach the display at all (seen once on a loaded machine) is started
-  # again; one that runs without showing its window, or ends twice, fails the run.
   local attempt
   for attempt in 1 2; do
     "$tessaro" "$@" &
     app=$!
-    wid=$(find_window "$title") && break
+    wid=$(find_window "$title") && return 0
     if kill -0 "$app" 2>/dev/null || [ "$attempt" -eq 2 ]; then return 1; fi
     echo "the editor ended before its window appeared; starting it again" >&2
   done
+}
+
+start_editor() {
+  launch_editor "$@" || return 1
   eval "$(xdotool getwindowgeometry --shell "$wid")"
   read -r _ px py < <("$probe" "$WIDTH" "$HEIGHT" | grep '^polyline')
   read -r _ vx vy < <("$probe" "$WIDTH" "$HEIGHT" | grep '^viewport')
