@@ -148,8 +148,9 @@ TExportPlacement::TExportPlacement(const TDocument& document, TScope scope)
     bool any = false;
     TRectF group{};
     for (const auto& o : g->Objects) {
+      MapAll(*g, *o, points);
       TViewBox box;
-      for (const TVertex& v : o->Vertices) box.Add(fView.Map(Placed(*g, *o, v)));
+      box.Add(points);
       if (!box.any) continue;
       if (!any) {
         group = box.Rect();
@@ -167,16 +168,17 @@ TExportPlacement::TExportPlacement(const TDocument& document, TScope scope)
   }
 }
 
-TVertex TExportPlacement::Placed(const TGroup& group, const TShape& shape, const TVertex& v) const {
-  // Which vertices move: all of a document; of a selection, those a drag would move. The two
-  // steps are added one after the other, as moving the drawing there and then behind its margin.
-  bool moves = true;
-  if (SelectionOnly()) {
-    if (!group.Marked)
-      moves = false;
-    else if (group.Editable)
-      moves = shape.Marked && (shape.Status == 1 || (shape.Status == 2 && shape.Kind != TShapeKind::Text && v.Marked));
-  }
+TExportPlacement::TMove TExportPlacement::MoveOf(const TGroup& group, const TShape& shape) const {
+  // Which vertices move: all of a document; of a selection, those a drag would move.
+  if (!SelectionOnly() || (group.Marked && !group.Editable)) return TMove::All;
+  if (!group.Marked || !shape.Marked) return TMove::None;
+  if (shape.Status == 1) return TMove::All;
+  return shape.Status == 2 && shape.Kind != TShapeKind::Text ? TMove::Marked : TMove::None;
+}
+
+TVertex TExportPlacement::Placed(const TVertex& v, bool moves) const {
+  // The two steps are added one after the other, as moving the drawing there and then behind
+  // its margin did.
   TVertex p = v;
   if (moves) {
     p.x += -fDx;
@@ -188,21 +190,25 @@ TVertex TExportPlacement::Placed(const TGroup& group, const TShape& shape, const
   return p;
 }
 
+void TExportPlacement::MapAll(const TGroup& group, const TShape& shape, std::vector<TPointF>& out) const {
+  const TMove move = MoveOf(group, shape);
+  out.resize(shape.Vertices.size());
+  TPointF* p = out.data();
+  for (const TVertex& v : shape.Vertices)
+    *p++ = fView.Map(Placed(v, move == TMove::All || (move == TMove::Marked && v.Marked)));
+}
+
 std::vector<TPointF> TExportPlacement::Map(const TGroup& group, const TShape& shape) const {
   std::vector<TPointF> points;
-  points.reserve(shape.Vertices.size());
-  for (const TVertex& v : shape.Vertices) {
-    const TPointF p = fView.Map(Placed(group, shape, v));
-    if (IsFiniteView(p)) points.push_back(p);
-  }
+  MapAll(group, shape, points);
+  points.erase(std::remove_if(points.begin(), points.end(), [](const TPointF& p) { return !IsFiniteView(p); }),
+               points.end());
   return points;
 }
 
 TViewExtent TExportPlacement::Extent() const {
-  return ExtentOf(fDocument, SelectionOnly(), [this](const TGroup& g, const TShape& o, std::vector<TPointF>& points) {
-    points.resize(o.Vertices.size());
-    for (std::size_t i = 0; i < o.Vertices.size(); ++i) points[i] = fView.Map(Placed(g, o, o.Vertices[i]));
-  });
+  return ExtentOf(fDocument, SelectionOnly(),
+                  [this](const TGroup& g, const TShape& o, std::vector<TPointF>& points) { MapAll(g, o, points); });
 }
 
 TExportPlacement TExportPlacement::Flipped(double pageHeight) const {

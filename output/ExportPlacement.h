@@ -86,7 +86,12 @@ class TExportPlacement {
   TViewExtent Extent() const;
 
  private:
-  TVertex Placed(const TGroup& group, const TShape& shape, const TVertex& v) const;
+  // How a shape's vertices move: all, none, or the marked ones.
+  enum class TMove { All, None, Marked };
+  TMove MoveOf(const TGroup& group, const TShape& shape) const;
+  TVertex Placed(const TVertex& v, bool moves) const;
+  // Every vertex's place, those without a finite one too.
+  void MapAll(const TGroup& group, const TShape& shape, std::vector<TPointF>& out) const;
 
   const TDocument& fDocument;
   TScope fScope;
