@@ -30,7 +30,7 @@ TDialogs InstallDialogs(TMainWindow& Window) {
   panel->MoveActionExecute = moveTool;
   panel->ViewSize = [&Window] { return Window.Viewport->size(); };
   panel->UseActions(Window.NewLibraryAction, Window.LoadLibraryAction, Window.SaveLibraryAction, Window.AddSignAction,
-                    Window.DeleteSignAction);
+                    Window.DeleteSignAction, &Window);
   Window.SetCommand(Window.NewLibraryAction, [panel] { panel->NewLibraryActionExecute(); });
   Window.SetCommand(Window.LoadLibraryAction, [panel] { panel->LoadLibraryActionExecute(); });
   Window.SetCommand(Window.SaveLibraryAction, [panel] { panel->SaveLibraryActionExecute(); });

@@ -29,18 +29,11 @@
 #include "TextDialog.h"
 #include "Viewport.h"
 
-namespace {
-TMainWindow* gMainWindow = nullptr;
-}
-
-TMainWindow* MainWindow() { return gMainWindow; }
-
 QString TMainWindow::RestingStatusText() {
   return QStringLiteral("Tessaro - hieroglyphic inscriptions as vector graphics");
 }
 
 TMainWindow::TMainWindow(const QString& libraryFolder) {
-  gMainWindow = this;
   ResetAppState();
   fEngine = std::make_unique<TDocument>(this);
   setWindowTitle(QStringLiteral("Tessaro"));
@@ -109,7 +102,7 @@ TMainWindow::TMainWindow(const QString& libraryFolder) {
   OptionsDialog = new TOptionsDialog(*fEngine, this);
   ProgressDialog = new TProgressDialog(this);
   LineWizardDialog = new TLineWizard(*fEngine, this);
-  TextDialog = new TTextDialog(this);
+  TextDialog = new TTextDialog(*this, this);
   ScaleDialog = new TScaleDialog(this);
   ConnectDialogs();
 
@@ -128,7 +121,6 @@ TMainWindow::~TMainWindow() {
   fAutosave.reset();  // it reads the engine until its last write is done
   fEngine->SetHost(nullptr);
   fEngine.reset();
-  if (gMainWindow == this) gMainWindow = nullptr;
 }
 
 void TMainWindow::ConnectDialogs() {

@@ -266,6 +266,3 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   void ShowPenWidthOf(std::int32_t groupID);
   friend class TViewport;
 };
-
-// The main window of the run, for the dialogs that act on it.
-TMainWindow* MainWindow();
