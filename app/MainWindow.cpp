@@ -19,7 +19,6 @@
 #include <algorithm>
 
 #include "AboutDialog.h"
-#include "AppState.h"
 #include "Autosave.h"
 #include "DataFolder.h"
 #include "LineWizard.h"
@@ -27,6 +26,7 @@
 #include "ProgressDialog.h"
 #include "ScaleDialog.h"
 #include "TextDialog.h"
+#include "Tools.h"
 #include "Viewport.h"
 
 QString TMainWindow::RestingStatusText() {
@@ -34,8 +34,8 @@ QString TMainWindow::RestingStatusText() {
 }
 
 TMainWindow::TMainWindow(const QString& libraryFolder) {
-  ResetAppState();
   fEngine = std::make_unique<TDocument>(this);
+  fTools = std::make_unique<TTools>(*this);
   setWindowTitle(QStringLiteral("Tessaro"));
 
   ZoomPercentModel = new QSlider(Qt::Horizontal);
@@ -53,8 +53,8 @@ TMainWindow::TMainWindow(const QString& libraryFolder) {
   InPlaceTextEdit->setFont(editFont);
   InPlaceTextEdit->resize(250, InPlaceTextEdit->sizeHint().height());
   InPlaceTextEdit->hide();
-  connect(InPlaceTextEdit, &QLineEdit::textChanged, this, [this] { InPlaceTextChanged(); });
-  connect(InPlaceTextEdit, &QLineEdit::returnPressed, this, [this] { FinishText(); });
+  connect(InPlaceTextEdit, &QLineEdit::textChanged, this, [this] { fTools->Text.TextChanged(); });
+  connect(InPlaceTextEdit, &QLineEdit::returnPressed, this, [this] { fTools->Text.Finish(); });
 
   CreateActions();
 
@@ -107,8 +107,6 @@ TMainWindow::TMainWindow(const QString& libraryFolder) {
   ConnectDialogs();
 
   LoadDefaultLibrary(libraryFolder);
-  ToolMode = MoveTool;
-  ContextClick = false;
   FillFontList();
   fEngine->SetZoom(ZoomPercentModel->value() / 100.0);
   StartIdleUpdates();

@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "AppState.h"
 #include "GlyphLetters.h"
 #include "MainWindow.h"
 #include "OptionsDialog.h"

@@ -11,12 +11,12 @@
 #include <QtTest>
 
 #include "AboutDialog.h"
-#include "AppState.h"
 #include "LineWizard.h"
 #include "OptionsDialog.h"
 #include "ProgressDialog.h"
 #include "ScaleDialog.h"
 #include "TestWindow.h"
+#include "Tools.h"
 
 class DialogsTest : public QObject {
   Q_OBJECT
