@@ -311,7 +311,7 @@ void TMainWindow::CreateActions() {
 
 void TMainWindow::TextActionExecute() {
   TDocument& e = *fEngine;
-  if (OptionsDialog->InternalFontsBox->isChecked()) {
+  if (OptionsDialog->Options().InternalFonts) {
     TextDialog->exec();
     // However the dialog was closed, the move tool is the one in force afterwards.
     MoveActionExecute();

@@ -189,7 +189,7 @@ void TTextDialog::InsertText() {
   QRectF block;
   for (std::size_t g = firstLine; g < e.Objects.size(); ++g) block |= WorldExtent(*e.Objects[g]);
   double dx = e.ViewOffsetX / z, dy = e.ViewOffsetY / z;
-  if (!main.OptionsDialog->InsertInCornerBox->isChecked() && !block.isNull()) {
+  if (!main.OptionsDialog->Options().InsertInCorner && !block.isNull()) {
     dx += main.Viewport->width() / 2.0 / z - block.center().x();
     dy += main.Viewport->height() / 2.0 / z - block.center().y();
   }
