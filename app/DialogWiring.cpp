@@ -25,12 +25,12 @@ TDialogs InstallDialogs(TMainWindow& Window) {
   auto* panel = new TLibraryPanel(engine, Window.Library());
   panel->ZoomPercent = [&Window] { return Window.ZoomPercent(); };
   panel->PenWidth = [&Window] { return Window.PenWidth(); };
-  panel->InsertUpperLeft = [&Window] { return Window.OptionsDialog->InsertInCornerBox->isChecked(); };
-  panel->RightToLeft = [&Window] { return Window.OptionsDialog->RightToLeftButton->isChecked(); };
+  panel->InsertUpperLeft = [&Window] { return Window.OptionsDialog->Options().InsertInCorner; };
+  panel->RightToLeft = [&Window] { return Window.OptionsDialog->Options().RightToLeft; };
   panel->MoveActionExecute = moveTool;
   panel->ViewSize = [&Window] { return Window.Viewport->size(); };
   panel->UseActions(Window.NewLibraryAction, Window.LoadLibraryAction, Window.SaveLibraryAction, Window.AddSignAction,
-                    Window.DeleteSignAction);
+                    Window.DeleteSignAction, &Window);
   Window.SetCommand(Window.NewLibraryAction, [panel] { panel->NewLibraryActionExecute(); });
   Window.SetCommand(Window.LoadLibraryAction, [panel] { panel->LoadLibraryActionExecute(); });
   Window.SetCommand(Window.SaveLibraryAction, [panel] { panel->SaveLibraryActionExecute(); });

@@ -24,7 +24,6 @@
 #include "Document.h"
 #include "EngineHost.h"
 #include "HieroglyphicText.h"
-#include "MainWindow.h"
 #include "SignLibrary.h"
 
 namespace {
@@ -206,7 +205,7 @@ TLibraryPanel::TLibraryPanel(TDocument& engine, TSignLibrary& library, QWidget* 
 TLibraryPanel::~TLibraryPanel() = default;
 
 void TLibraryPanel::UseActions(QAction* newLibrary, QAction* loadLibrary, QAction* saveLibrary, QAction* add,
-                               QAction* del) {
+                               QAction* del, QObject* hints) {
   del->setEnabled(DeleteSignAction->isEnabled());
   NewLibraryAction = newLibrary;
   LoadLibraryAction = loadLibrary;
@@ -223,9 +222,9 @@ void TLibraryPanel::UseActions(QAction* newLibrary, QAction* loadLibrary, QActio
     for (QAction* old : button->actions()) button->removeAction(old);
     button->setDefaultAction(action);
     // The window shows the hint in its status bar while the pointer is on the button.
-    if (TMainWindow* window = MainWindow()) {
+    if (hints) {
       button->setProperty("hintAction", QVariant::fromValue(static_cast<QObject*>(action)));
-      button->installEventFilter(window);
+      button->installEventFilter(hints);
     }
   }
 }

@@ -63,8 +63,10 @@ class TLibraryPanel : public QWidget {
   std::function<QSize()> ViewSize;          // the viewport's size in pixels
 
   // Puts the window's own library actions on the buttons in place of the panel's; the caller
-  // binds them to the commands below.
-  void UseActions(QAction* newLibrary, QAction* loadLibrary, QAction* saveLibrary, QAction* add, QAction* del);
+  // binds them to the commands below. hints, when given, watches the buttons to show the
+  // actions' hints while the pointer is on them.
+  void UseActions(QAction* newLibrary, QAction* loadLibrary, QAction* saveLibrary, QAction* add, QAction* del,
+                  QObject* hints = nullptr);
 
   // The places of count thumbnails in a box of the given width whose corner lies at (boxX,
   // boxY) of the tab.

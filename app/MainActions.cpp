@@ -14,7 +14,6 @@
 #include <QToolButton>
 
 #include "AboutDialog.h"
-#include "AppState.h"
 #include "Clipboard.h"
 #include "LineWizard.h"
 #include "MainWindow.h"
@@ -22,6 +21,7 @@
 #include "ScaleDialog.h"
 #include "SystemClipboard.h"
 #include "TextDialog.h"
+#include "Tools.h"
 #include "Viewport.h"
 
 namespace {
@@ -250,23 +250,23 @@ void TMainWindow::CreateActions() {
                repaint();
              }));
   SetCommand(MoveAction, [this] { MoveActionExecute(); });
-  SetCommand(RotateAction, [this] { SelectTool(RotateAction, RotateTool); });
-  SetCommand(ScaleAction, [this] { SelectTool(ScaleAction, ScaleTool); });
-  SetCommand(PanAction, [this] { SelectTool(PanAction, PanTool); });
+  SetCommand(RotateAction, [this] { SelectTool(RotateAction, fTools->Rotate); });
+  SetCommand(ScaleAction, [this] { SelectTool(ScaleAction, fTools->Scale); });
+  SetCommand(PanAction, [this] { SelectTool(PanAction, fTools->Pan); });
   SetCommand(PolylineAction, [this, &e] {
-    SelectTool(PolylineAction, InsertTool);
+    SelectTool(PolylineAction, fTools->Draw);
     e.SetInsertObjectKind(0);
     e.SetPenWidth(PenWidthFromLabel());
   });
   SetCommand(PolygonAction, [this, &e] {
-    SelectTool(PolygonAction, InsertTool);
+    SelectTool(PolygonAction, fTools->Draw);
     e.SetInsertObjectKind(1);
     e.SetPenWidth(PenWidthFromLabel());
   });
   SetCommand(TextAction, [this, &e] { TextActionExecute(); });
   SetCommand(HatchAction, [this] { HatchActionExecute(); });
   SetCommand(EditModeAction, [this, &e] {
-    e.SetEditable(PopupGroupID);
+    e.SetEditable(PopupHit.Group);
     AfterGeometryChange();
   });
   SetCommand(CreateGroupAction, [this] { CreateGroupActionExecute(); });
@@ -311,24 +311,24 @@ void TMainWindow::CreateActions() {
 
 void TMainWindow::TextActionExecute() {
   TDocument& e = *fEngine;
-  if (OptionsDialog->InternalFontsBox->isChecked()) {
+  if (OptionsDialog->Options().InternalFonts) {
     TextDialog->exec();
     // However the dialog was closed, the move tool is the one in force afterwards.
     MoveActionExecute();
     return;
   }
-  SelectTool(TextAction, InsertTool);
+  SelectTool(TextAction, fTools->Text);
   e.SetInsertObjectKind(2);
   e.SetPenWidth(PenWidthFromLabel());
 }
 
-void TMainWindow::SelectTool(QAction* action, std::uint8_t mode) {
+void TMainWindow::SelectTool(QAction* action, TTool& tool) {
   FinishDrawing();  // a new tool never leaves a line half drawn, to be continued unseen later
   action->setChecked(true);
-  ToolMode = mode;
+  fTools->Activate(tool);
 }
 
-void TMainWindow::MoveActionExecute() { SelectTool(MoveAction, MoveTool); }
+void TMainWindow::MoveActionExecute() { SelectTool(MoveAction, fTools->Move); }
 
 void TMainWindow::CreateToolBars() {
   auto* file = addToolBar(QStringLiteral("File"));
@@ -439,9 +439,10 @@ void TMainWindow::CreateMenus() {
       AfterGeometryChange();
     });
   };
-  vertexCommand(QStringLiteral("Simplify line"), [&e] { e.SimplifyMarkedLines(PopupGroupID, PopupObjectID); });
-  vertexCommand(QStringLiteral("Insert points"), [&e] { e.Subdivide(PopupGroupID, PopupObjectID); });
-  vertexCommand(QStringLiteral("Split line"), [&e] { e.SplitLine(PopupGroupID, PopupObjectID); });
+  vertexCommand(QStringLiteral("Simplify line"),
+                [this, &e] { e.SimplifyMarkedLines(PopupHit.Group, PopupHit.Object); });
+  vertexCommand(QStringLiteral("Insert points"), [this, &e] { e.Subdivide(PopupHit.Group, PopupHit.Object); });
+  vertexCommand(QStringLiteral("Split line"), [this, &e] { e.SplitLine(PopupHit.Group, PopupHit.Object); });
   vertexCommand(QStringLiteral("Delete points"), [&e] { e.DeleteSelected2DVertex(); });
   VertexMenu->addSeparator();
   vertexCommand(QStringLiteral("Deactivate"), [&e] { e.SetAllUneditable(); });

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QSlider>
 
-#include "AppState.h"
 #include "Autosave.h"
 #include "Exports.h"
 #include "FileDialogs.h"

@@ -10,7 +10,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "AppState.h"
 #include "MainWindow.h"
 #include "OptionsDialog.h"
 

@@ -15,7 +15,7 @@
 void TMainWindow::EnableAutosave() {
   fAutosave = std::make_unique<TAutosave>(*fEngine);
   fAutosave->SetOriginalPath(fDocumentPath);
-  fAutosave->SetInterval(OptionsDialog->AutosaveIntervalBox->value());
+  fAutosave->SetInterval(OptionsDialog->Options().AutosaveInterval);
   fAutosave->OnWritten = [this](bool ok, const QString& error) {
     // A copy that cannot be written is no reason to interrupt the work; the status bar says it.
     StatusText->setText(ok ? RestingStatusText() : QStringLiteral("Autosave failed: ") + error);

@@ -19,7 +19,6 @@
 #include <algorithm>
 
 #include "AboutDialog.h"
-#include "AppState.h"
 #include "Autosave.h"
 #include "DataFolder.h"
 #include "LineWizard.h"
@@ -27,22 +26,16 @@
 #include "ProgressDialog.h"
 #include "ScaleDialog.h"
 #include "TextDialog.h"
+#include "Tools.h"
 #include "Viewport.h"
-
-namespace {
-TMainWindow* gMainWindow = nullptr;
-}
-
-TMainWindow* MainWindow() { return gMainWindow; }
 
 QString TMainWindow::RestingStatusText() {
   return QStringLiteral("Tessaro - hieroglyphic inscriptions as vector graphics");
 }
 
 TMainWindow::TMainWindow(const QString& libraryFolder) {
-  gMainWindow = this;
-  ResetAppState();
   fEngine = std::make_unique<TDocument>(this);
+  fTools = std::make_unique<TTools>(*this);
   setWindowTitle(QStringLiteral("Tessaro"));
 
   ZoomPercentModel = new QSlider(Qt::Horizontal);
@@ -60,8 +53,8 @@ TMainWindow::TMainWindow(const QString& libraryFolder) {
   InPlaceTextEdit->setFont(editFont);
   InPlaceTextEdit->resize(250, InPlaceTextEdit->sizeHint().height());
   InPlaceTextEdit->hide();
-  connect(InPlaceTextEdit, &QLineEdit::textChanged, this, [this] { InPlaceTextChanged(); });
-  connect(InPlaceTextEdit, &QLineEdit::returnPressed, this, [this] { FinishText(); });
+  connect(InPlaceTextEdit, &QLineEdit::textChanged, this, [this] { fTools->Text.TextChanged(); });
+  connect(InPlaceTextEdit, &QLineEdit::returnPressed, this, [this] { fTools->Text.Finish(); });
 
   CreateActions();
 
@@ -109,13 +102,11 @@ TMainWindow::TMainWindow(const QString& libraryFolder) {
   OptionsDialog = new TOptionsDialog(*fEngine, this);
   ProgressDialog = new TProgressDialog(this);
   LineWizardDialog = new TLineWizard(*fEngine, this);
-  TextDialog = new TTextDialog(this);
+  TextDialog = new TTextDialog(*this, this);
   ScaleDialog = new TScaleDialog(this);
   ConnectDialogs();
 
   LoadDefaultLibrary(libraryFolder);
-  ToolMode = MoveTool;
-  ContextClick = false;
   FillFontList();
   fEngine->SetZoom(ZoomPercentModel->value() / 100.0);
   StartIdleUpdates();
@@ -128,7 +119,6 @@ TMainWindow::~TMainWindow() {
   fAutosave.reset();  // it reads the engine until its last write is done
   fEngine->SetHost(nullptr);
   fEngine.reset();
-  if (gMainWindow == this) gMainWindow = nullptr;
 }
 
 void TMainWindow::ConnectDialogs() {

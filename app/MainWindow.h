@@ -10,6 +10,7 @@
 #include "EngineHost.h"
 #include "RecentFiles.h"
 #include "SignLibrary.h"
+#include "Tool.h"
 
 class QAction;
 class QActionGroup;
@@ -29,6 +30,7 @@ class TLineWizard;
 class TTextDialog;
 class TScaleDialog;
 class TAutosave;
+class TTools;
 struct TRecoveryCopy;
 
 class TMainWindow : public QMainWindow, public TEngineHost {
@@ -162,24 +164,33 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   TAlphaColor BrushColor() const;
   int SnapGrid() const;
 
+  // The viewport's tools and the one chosen (app/tools/).
+  TTools& Tools() { return *fTools; }
+  // What the right-button press that opened the viewport's popup menu hit; its commands act on it.
+  THit PopupHit;
+
   // Viewport handlers.
   void ViewportMouseDown(Qt::MouseButton button, float x, float y, const QPoint& globalPos,
                          Qt::KeyboardModifiers modifiers = Qt::NoModifier);
-  // A double-click of the left button: it finishes a polyline or polygon being drawn.
-  void ViewportDoubleClick(float x, float y);
-  // Commits the polyline or polygon being drawn, if any; one with too few points to draw
-  // anything is dropped. addPointer adds the pointer's position as its last point first.
-  void FinishDrawing(bool addPointer = false);
+  // A double-click of the left button; false when the tool takes it for a press.
+  bool ViewportDoubleClick();
+  // Commits the polyline or polygon being drawn, if any.
+  void FinishDrawing();
   void ViewportMouseMove(Qt::MouseButtons buttons, float x, float y);
   void ViewportMouseUp(Qt::MouseButton button, float x, float y);
   void ViewportPaint(TCanvas& canvas);
-  void CalculateCoordinates(int x, int y);
-  void InPlaceTextChanged();
-  void FinishText();
   void RescaleByValue(float v);
   void ScaleToPoints(double points);
   void CreateGroupActionExecute();
   void ClearOffset();
+
+  // For the tools. The drawing changed: repaint, regions and hover follow.
+  void AfterGeometryChange();
+  // Opens the undo step of a press on the drawing, closed at the release.
+  void BeginPressStep();
+  // Shows a selected group's pen width in the width control without giving it to the group:
+  // the control holds tenths, and a width between them would change by being looked at.
+  void ShowPenWidthOf(std::int32_t groupID);
 
   // Recovery copies of the document: the program turns them on, tests do so in a folder of their own.
   void EnableAutosave();
@@ -240,8 +251,9 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   // The open document was replaced (by New, Open or a recovery) or saved: its recovery copy
   // has no more use, and Save proposes the new path.
   void DocumentReplaced(const QString& path);
-  void AfterGeometryChange();
-  void SelectTool(QAction* action, std::uint8_t mode);
+  void SelectTool(QAction* action, TTool& tool);
+  // Opens the popup menu for what PopupHit holds.
+  void ShowContextMenu(const QPoint& globalPos);
   void WatchHint(QWidget* widget, QAction* action);
   void WatchZoomHint(QWidget* widget);
 
@@ -252,20 +264,10 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   QString fDocumentPath;
   TCanvas* fCanvas = nullptr;
   bool fClosing = false;
-  // The rubber band was drawn by a drag since the last press.
-  bool fBandSpread = false;
-  // A Shift+click took a group out of the selection: the drag that follows moves nothing.
-  bool fDeselectClick = false;
+  std::unique_ptr<TTools> fTools;
   // The undo step of a press on the drawing, open until the release: the press and its drag are
   // one step, and a click that changes nothing leaves none.
   bool fPressStep = false;
-  void BeginPressStep();
   void EndPressStep();
-  // Shows a selected group's pen width in the width control without giving it to the group:
-  // the control holds tenths, and a width between them would change by being looked at.
-  void ShowPenWidthOf(std::int32_t groupID);
   friend class TViewport;
 };
-
-// The main window of the run, for the dialogs that act on it.
-TMainWindow* MainWindow();

@@ -114,11 +114,25 @@ TOptionsDialog::TOptionsDialog(TDocument& document, QWidget* parent) : QDialog(p
     }
     if (v == 0) SnapBox->setChecked(false);
   });
+  // After the controls' own handlers, so that the options hold where they settled.
+  for (QAbstractButton* b :
+       {static_cast<QAbstractButton*>(InternalFontsBox), static_cast<QAbstractButton*>(InsertInCornerBox),
+        static_cast<QAbstractButton*>(SnapBox), static_cast<QAbstractButton*>(RightToLeftButton)})
+    connect(b, &QAbstractButton::toggled, this, &TOptionsDialog::Collect);
+  connect(SnapSize, &QSlider::valueChanged, this, &TOptionsDialog::Collect);
+  connect(AutosaveIntervalBox, &QSpinBox::valueChanged, this, &TOptionsDialog::Collect);
+  Collect();
   connect(OkButton, &QPushButton::clicked, this, &TOptionsDialog::ApplyAndClose);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int TOptionsDialog::SnapGrid() const { return SnapBox->isChecked() ? SnapSize->value() : 0; }
+void TOptionsDialog::Collect() {
+  fOptions.InternalFonts = InternalFontsBox->isChecked();
+  fOptions.InsertInCorner = InsertInCornerBox->isChecked();
+  fOptions.RightToLeft = RightToLeftButton->isChecked();
+  fOptions.SnapGrid = SnapBox->isChecked() ? SnapSize->value() : 0;
+  fOptions.AutosaveInterval = AutosaveIntervalBox->value();
+}
 
 void TOptionsDialog::RestoreSettings() {
   QSettings* settings = RememberedSettings();

@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "AppState.h"
 #include "GlyphLetters.h"
 #include "MainWindow.h"
 #include "OptionsDialog.h"
@@ -41,7 +40,7 @@ void Place(TGroup& g, double scale, double dx, double dy) {
 }
 }  // namespace
 
-TTextDialog::TTextDialog(QWidget* parent) : QDialog(parent) {
+TTextDialog::TTextDialog(TMainWindow& window, QWidget* parent) : QDialog(parent), fWindow(window) {
   setWindowTitle(QStringLiteral("Insert text..."));
   setFixedSize(489, 256);
   TextEdit = new QPlainTextEdit;
@@ -111,9 +110,7 @@ void TTextDialog::SetSize(double size) {
 }
 
 double TTextDialog::StoredCapitalHeight() const {
-  TMainWindow* main = MainWindow();
-  if (!main) return 0;
-  const TSignLibrary& library = main->Library();
+  const TSignLibrary& library = fWindow.Library();
   // The capital H: itself in the serif, "*h" in the transliteration font, where H is ḥ.
   const QString name =
       FontOf(FontBox) == TGlyphFont::Transliteration ? QStringLiteral("tti_*h") : QStringLiteral("tnr_H");
@@ -130,9 +127,7 @@ double TTextDialog::StoredCapitalHeight() const {
 }
 
 QStringList TTextDialog::MissingCharacters() const {
-  TMainWindow* main = MainWindow();
-  if (!main) return {};
-  const TSignLibrary& library = main->Library();
+  const TSignLibrary& library = fWindow.Library();
   return MissingGlyphs(TextEdit->toPlainText(), FontOf(FontBox),
                        [&library](const QString& name) { return library.IndexOf(name) >= 0; });
 }
@@ -145,7 +140,7 @@ void TTextDialog::ShowMissing() {
 }
 
 void TTextDialog::InsertText() {
-  TMainWindow& main = *MainWindow();
+  TMainWindow& main = fWindow;
   TDocument& e = main.Engine();
   const TSignLibrary& library = main.Library();
   const TGlyphFont font = FontOf(FontBox);
@@ -194,7 +189,7 @@ void TTextDialog::InsertText() {
   QRectF block;
   for (std::size_t g = firstLine; g < e.Objects.size(); ++g) block |= WorldExtent(*e.Objects[g]);
   double dx = e.ViewOffsetX / z, dy = e.ViewOffsetY / z;
-  if (!main.OptionsDialog->InsertInCornerBox->isChecked() && !block.isNull()) {
+  if (!main.OptionsDialog->Options().InsertInCorner && !block.isNull()) {
     dx += main.Viewport->width() / 2.0 / z - block.center().x();
     dy += main.Viewport->height() / 2.0 / z - block.center().y();
   }
@@ -219,6 +214,6 @@ void TTextDialog::InsertText() {
 }
 
 void TTextDialog::Cancel() {
-  MainWindow()->MoveActionExecute();
+  fWindow.MoveActionExecute();
   reject();
 }

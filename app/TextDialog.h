@@ -8,10 +8,12 @@ class QDoubleSpinBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class TMainWindow;
 
 class TTextDialog : public QDialog {
  public:
-  explicit TTextDialog(QWidget* parent = nullptr);
+  // The dialog inserts into the window's document, from its library, in its view.
+  explicit TTextDialog(TMainWindow& window, QWidget* parent = nullptr);
 
   QPlainTextEdit* TextEdit;
   QComboBox* FontBox;
@@ -38,6 +40,7 @@ class TTextDialog : public QDialog {
  private:
   void ShowMissing();
   void SetSize(double size);  // as the program's own setting, not the user's choice
-  bool fSizeChosen = false;   // the user or the settings gave the size; else it follows the library
+  TMainWindow& fWindow;
+  bool fSizeChosen = false;  // the user or the settings gave the size; else it follows the library
   bool fSettingSize = false;
 };

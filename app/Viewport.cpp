@@ -13,7 +13,6 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "AppState.h"
 #include "MainWindow.h"
 #include "QPainterCanvas.h"
 
@@ -101,12 +100,7 @@ void TViewport::mousePressEvent(QMouseEvent* event) {
 void TViewport::mouseDoubleClickEvent(QMouseEvent* event) {
   // The second press of a double-click: it finishes a line being drawn, and otherwise counts
   // as a press like any other.
-  const QPointF p = event->position();
-  if (event->button() == Qt::LeftButton && ToolMode == InsertTool &&
-      (fWindow->PolylineAction->isChecked() || fWindow->PolygonAction->isChecked())) {
-    fWindow->ViewportDoubleClick(static_cast<float>(p.x()), static_cast<float>(p.y()));
-    return;
-  }
+  if (event->button() == Qt::LeftButton && fWindow->ViewportDoubleClick()) return;
   mousePressEvent(event);
 }
 

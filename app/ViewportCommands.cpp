@@ -1,12 +1,12 @@
 // Viewport commands: damaged area, hieroglyphic group, scaling to points, clear offset, popups.
 #include <QMenu>
 
-#include "AppState.h"
 #include "MainWindow.h"
+#include "Tools.h"
 
 void TMainWindow::HatchActionExecute() {
   TDocument& e = *fEngine;
-  SelectTool(HatchAction, InsertTool);
+  SelectTool(HatchAction, fTools->Draw);  // the area is placed at once; the move tool follows
   e.SetInsertObjectKind(1);
   e.UnMarkAllObjects();
   e.SetBrushColor(0xFFD3D3D3u);

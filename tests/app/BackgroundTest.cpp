@@ -18,13 +18,13 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "AppState.h"
 #include "BackgroundRecord.h"
 #include "DialogWiring.h"
 #include "Exports.h"
 #include "Printing.h"
 #include "QPainterCanvas.h"
 #include "TestWindow.h"
+#include "Tools.h"
 #include "TracingDialog.h"
 
 namespace {

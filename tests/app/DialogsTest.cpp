@@ -11,12 +11,12 @@
 #include <QtTest>
 
 #include "AboutDialog.h"
-#include "AppState.h"
 #include "LineWizard.h"
 #include "OptionsDialog.h"
 #include "ProgressDialog.h"
 #include "ScaleDialog.h"
 #include "TestWindow.h"
+#include "Tools.h"
 
 class DialogsTest : public QObject {
   Q_OBJECT
@@ -46,6 +46,23 @@ class DialogsTest : public QObject {
     QVERIFY(!o.SnapBox->isChecked());
     o.OkButton->click();
     QCOMPARE(w->Viewport->Grid(), 0);
+  }
+
+  // A control whose change does not reach the options value would leave the program on the old choice.
+  void OptionsValueFollowsTheControlsAtOnce() {
+    TOptionsDialog& o = *w->OptionsDialog;
+    QVERIFY(o.Options().InsertInCorner && o.Options().InternalFonts && !o.Options().RightToLeft);
+    QCOMPARE(o.Options().AutosaveInterval, 120);
+    o.InsertInCornerBox->setChecked(false);
+    o.InternalFontsBox->setChecked(false);
+    o.RightToLeftButton->setChecked(true);
+    o.AutosaveIntervalBox->setValue(30);
+    QVERIFY(!o.Options().InsertInCorner);
+    QVERIFY(!o.Options().InternalFonts);
+    QVERIFY(o.Options().RightToLeft);
+    QCOMPARE(o.Options().AutosaveInterval, 30);
+    o.LeftToRightButton->setChecked(true);
+    QVERIFY(!o.Options().RightToLeft);
   }
 
   void OptionsReachTheEngineOnOK() {

@@ -4,9 +4,9 @@
 #include <QtTest>
 #include <functional>
 
-#include "AppState.h"
 #include "QPainterCanvas.h"
 #include "TestWindow.h"
+#include "Tools.h"
 #include "ViewportCache.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "AppState.h"
 #include "TestWindow.h"
+#include "Tools.h"
 #include "TracingDialog.h"
 
 class FileCommandsTest : public QObject {
@@ -140,7 +140,7 @@ class FileCommandsTest : public QObject {
     QCOMPARE(w->windowTitle(), QStringLiteral("Tessaro - mine.tsd"));
     QVERIFY(e->CanUndo());
     QVERIFY(e->IsModified());
-    QCOMPARE(ToolMode, PanTool);
+    QVERIFY(w->Tools().IsActive(w->Tools().Pan));
     Trigger(*w, w->UndoAction);
     QVERIFY(!e->IsModified());  // the history still leads back to the saved state
   }

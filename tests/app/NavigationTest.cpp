@@ -5,8 +5,8 @@
 #include <QScrollBar>
 #include <QtTest>
 
-#include "AppState.h"
 #include "TestWindow.h"
+#include "Tools.h"
 
 namespace {
 constexpr int kSide = 4;  // signs per row and column
@@ -273,12 +273,12 @@ class NavigationTest : public QObject {
       Press(v, p);
       Release(v, p);
     }
-    const bool marking = Marking;
+    const bool marking = w->Tools().Press.Marking;
     Press(v, {300, 300}, Qt::MiddleButton);
     MoveTo(v, {200, 250}, Qt::MiddleButton);
     Release(v, {200, 250}, Qt::MiddleButton);
-    QCOMPARE(Marking, marking);
-    QCOMPARE(ToolMode, InsertTool);
+    QCOMPARE(w->Tools().Press.Marking, marking);
+    QVERIFY(w->Tools().Active().Inserts());
     MoveTo(v, {250, 150});
     Press(v, {250, 150}, Qt::RightButton);
     Release(v, {250, 150}, Qt::RightButton);

@@ -5,9 +5,9 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "AppState.h"
 #include "OptionsDialog.h"
 #include "TestWindow.h"
+#include "Tools.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "AppState.h"
 #include "OptionsDialog.h"
 #include "TestWindow.h"
+#include "Tools.h"
 
 class SelectionTest : public QObject {
   Q_OBJECT
@@ -84,7 +84,8 @@ class SelectionTest : public QObject {
       w->OptionsDialog->SnapBox->setChecked(true);
       Click({503, 207});
     }
-    if (path.endsWith(QLatin1String("finished")) || path == QLatin1String("text started")) QCOMPARE(ToolMode, MoveTool);
+    if (path.endsWith(QLatin1String("finished")) || path == QLatin1String("text started"))
+      QVERIFY(w->Tools().IsActive(w->Tools().Move));
     QVERIFY(!e->IsMarked(0));
     QVERIFY(!e->IsMarked(1));
     // The next drag on the far sign moves that sign alone.

@@ -1,7 +1,7 @@
 // Grid snapping of the pointer: the table of values the drawing tools land on.
 #include <QtTest>
 
-#include "AppState.h"
+#include "Pointer.h"
 
 class SnapTest : public QObject {
   Q_OBJECT

@@ -5,10 +5,10 @@
 #include <QtTest>
 #include <functional>
 
-#include "AppState.h"
 #include "LineWizard.h"
 #include "ScaleDialog.h"
 #include "TestWindow.h"
+#include "Tools.h"
 
 namespace {
 QByteArray Stream(TDocument& e) {
@@ -40,15 +40,15 @@ auto Action(QAction* TMainWindow::*action) {
   return [action](TTestMainWindow& w) { Trigger(w, w.*action); };
 }
 // The line group open for vertex editing, as its popup menu finds it, with two inner neighbours marked.
-void EditLine(TTestMainWindow&, TDocument& e) {
+void EditLine(TTestMainWindow& w, TDocument& e) {
   e.UnMarkAllObjects();
   e.SetEditable(Line);
   TShape& line = *e.Objects[Line]->Objects[0];
   line.Marked = true;
   line.Vertices[2].Marked = true;
   line.Vertices[3].Marked = true;
-  PopupGroupID = Line;
-  PopupObjectID = 0;
+  w.PopupHit.Group = Line;
+  w.PopupHit.Object = 0;
 }
 auto VertexItem(const char* text) {
   return [text](TTestMainWindow& w) {

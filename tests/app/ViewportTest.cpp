@@ -3,9 +3,9 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "AppState.h"
 #include "OptionsDialog.h"
 #include "TestWindow.h"
+#include "Tools.h"
 
 class ViewportTest : public QObject {
   Q_OBJECT
@@ -42,7 +42,7 @@ class ViewportTest : public QObject {
     Drag(v, {50, 50}, {200, 200}, 3);
     QVERIFY(e->IsMarked(0));
     QVERIFY(!e->IsMarked(1));
-    QVERIFY(!Marking);
+    QVERIFY(!w->Tools().Press.Marking);
   }
 
   void PanToolBandSelectsNothing() {
@@ -67,7 +67,7 @@ class ViewportTest : public QObject {
   void RotateFollowsHorizontalMotionOnly() {
     AddSquare(*e, 100, 100, 100);
     w->RotateAction->trigger();
-    QCOMPARE(ToolMode, RotateTool);
+    QVERIFY(w->Tools().IsActive(w->Tools().Rotate));
     Drag(v, {150, 150}, {150, 250}, 5);  // straight down: nothing turns
     QCOMPARE(Vertex(0, 0, 0).x, 100.0);
     QCOMPARE(Vertex(0, 0, 0).y, 100.0);
@@ -119,7 +119,7 @@ class ViewportTest : public QObject {
 
   void PolylineByLeftClicksEndsWithRightClick() {
     w->PolylineAction->trigger();
-    QCOMPARE(ToolMode, InsertTool);
+    QVERIFY(w->Tools().Active().Inserts());
     MoveTo(v, {100, 100});
     Press(v, {100, 100});
     Release(v, {100, 100});
@@ -136,7 +136,7 @@ class ViewportTest : public QObject {
     QCOMPARE(o.Vertices[2].x, 200.0);
     QCOMPARE(o.Vertices[2].y, 210.0);
     QCOMPARE(o.Pen.Width, w->PenWidthFromLabel());
-    QCOMPARE(ToolMode, MoveTool);
+    QVERIFY(w->Tools().IsActive(w->Tools().Move));
     QVERIFY(w->MoveAction->isChecked());
     QVERIFY(e->InsertObject->Vertices.empty());
     Trigger(*w, w->UndoAction);  // a drawn line is one undo step
@@ -146,13 +146,13 @@ class ViewportTest : public QObject {
   void TextInPlaceCommitsOnEnter() {
     w->OptionsDialog->InternalFontsBox->setChecked(false);
     w->TextAction->trigger();
-    QCOMPARE(ToolMode, InsertTool);
+    QVERIFY(w->Tools().Active().Inserts());
     Press(v, {50, 60});
     Release(v, {50, 60});
     QVERIFY(!w->InPlaceTextEdit->isHidden());
     QCOMPARE(w->InPlaceTextEdit->pos(), QPoint(50, 60));
     QCOMPARE(e->InsertObject->Text, QStringLiteral("Enter your text here ..."));
-    QCOMPARE(ToolMode, MoveTool);
+    QVERIFY(w->Tools().IsActive(w->Tools().Move));
     w->InPlaceTextEdit->setText(QStringLiteral("Ra"));
     QTest::keyClick(w->InPlaceTextEdit, Qt::Key_Return);
     QVERIFY(w->InPlaceTextEdit->isHidden());
@@ -173,7 +173,7 @@ class ViewportTest : public QObject {
     QCOMPARE(o.GetVertexCount(), 4);
     QCOMPARE(o.Vertices[0].x, 10.0);
     QCOMPARE(o.Vertices[2].y, 250.0);
-    QCOMPARE(ToolMode, MoveTool);
+    QVERIFY(w->Tools().IsActive(w->Tools().Move));
     QCOMPARE(e->InsertObject->Brush.Color, 0xFF000000u);
   }
 
@@ -236,11 +236,11 @@ class ViewportTest : public QObject {
   void SnappingFollowsTheOptions() {
     w->OptionsDialog->SnapBox->setChecked(true);
     MoveTo(v, {7, 16});
-    QCOMPARE(MouseX, 10);
-    QCOMPARE(MouseY, 20);
+    QCOMPARE(w->Tools().Pointer.X, 10);
+    QCOMPARE(w->Tools().Pointer.Y, 20);
     w->OptionsDialog->SnapBox->setChecked(false);
     MoveTo(v, {7, 16});
-    QCOMPARE(MouseX, 7);
+    QCOMPARE(w->Tools().Pointer.X, 7);
   }
 };
 

@@ -9,9 +9,9 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "AppState.h"
 #include "OptionsDialog.h"
 #include "TestWindow.h"
+#include "Tools.h"
 
 class WindowTest : public QObject {
   Q_OBJECT
@@ -68,10 +68,10 @@ class WindowTest : public QObject {
 
   void ToolActionsAreOneExclusiveGroup() {
     w->PanAction->trigger();
-    QCOMPARE(ToolMode, PanTool);
+    QVERIFY(w->Tools().IsActive(w->Tools().Pan));
     QVERIFY(!w->MoveAction->isChecked());
     w->ScaleAction->trigger();
-    QCOMPARE(ToolMode, ScaleTool);
+    QVERIFY(w->Tools().IsActive(w->Tools().Scale));
     QVERIFY(!w->PanAction->isChecked());
   }
 
@@ -154,7 +154,7 @@ class WindowTest : public QObject {
     w->OpenActionExecute();
     QVERIFY(e->GetObjectCount() > 0);
     QCOMPARE(w->windowTitle(), QStringLiteral("Tessaro - Two.TSD"));
-    QCOMPARE(ToolMode, MoveTool);
+    QVERIFY(w->Tools().IsActive(w->Tools().Move));
     QVERIFY(w->ZoomPercentModel->value() >= 10 && w->ZoomPercentModel->value() <= 100);
     QCOMPARE(e->GetZoom(), w->ZoomPercentModel->value() / 100.0);
   }
