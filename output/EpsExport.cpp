@@ -68,13 +68,8 @@ void AddEPSObject(const TDocument& engine, const TExportPlacement& placement, co
       }
       // Any other font, or letters such as ꜣ and ḥ that the standard fonts lack: the outlines of the
       // text's own font, which no reader needs to have. Glyphs fill by the non-zero rule.
-      const auto contours = TextOutlineContours(o.Text, o.Font.Name, o.Font.Size, o.Font.Style, x, baseline);
-      for (const TOutlineContour& c : contours) {
-        for (std::size_t i = 0; i < c.size(); ++i)
-          doc.push_back(FormatCoord(c[i].first) + " " + FormatCoord(c[i].second) + (i == 0 ? " moveto" : " lineto"));
-        doc.push_back("closepath");
-      }
-      if (!contours.empty()) doc.push_back("fill newpath");
+      AppendOutlinePath(doc, TextOutlineContours(o.Text, o.Font.Name, o.Font.Size, o.Font.Style, x, baseline),
+                        " moveto", " lineto", "closepath", "fill newpath");
       break;
     }
     case TShapeKind::None:

@@ -97,13 +97,8 @@ void AddPDFObject(const TDocument& engine, const TExportPlacement& placement, co
         break;
       }
       // The letters are the outlines of the text's own font; glyphs are filled by the non-zero rule.
-      const auto contours = TextOutlineContours(o.Text, o.Font.Name, o.Font.Size, o.Font.Style, x, baseline);
-      for (const TOutlineContour& c : contours) {
-        for (std::size_t i = 0; i < c.size(); ++i)
-          tmpdoc.push_back(FormatCoord(c[i].first) + " " + FormatCoord(c[i].second) + (i == 0 ? " m" : " l"));
-        tmpdoc.push_back("h");
-      }
-      if (!contours.empty()) tmpdoc.push_back("f");
+      AppendOutlinePath(tmpdoc, TextOutlineContours(o.Text, o.Font.Name, o.Font.Size, o.Font.Style, x, baseline), " m",
+                        " l", "h", "f");
       if (!written) break;
       // Over the outlines lies the same text, invisible, so that it can still be found and copied.
       tmpdoc.Add({"q", "/" + fontName + " " + size + " Tf", "BT", "3 Tr",

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "FormatFixed.h"
 #include "Types.h"
 
 // One drawing unit is 1/96 inch in every export, as a pixel of a 96 dpi picture; PDF and
@@ -61,6 +62,19 @@ using TOutlineContour = std::vector<std::pair<double, double>>;
 // without a running Qt application, which fonts need.
 std::vector<TOutlineContour> TextOutlineContours(const QString& text, const QString& fontName, int size, int style,
                                                  double x, double baseline);
+// Appends the outline as a PostScript or PDF path: a line per point ending in moveOp or lineOp, a
+// closeOp after each contour, and fillOp once after them all (nothing without contours).
+template <typename Lines>
+void AppendOutlinePath(Lines& doc, const std::vector<TOutlineContour>& contours, const char* moveOp, const char* lineOp,
+                       const char* closeOp, const char* fillOp) {
+  for (const TOutlineContour& c : contours) {
+    for (std::size_t i = 0; i < c.size(); ++i)
+      doc.push_back(FormatCoord(c[i].first) + " " + FormatCoord(c[i].second) + (i == 0 ? moveOp : lineOp));
+    doc.push_back(closeOp);
+  }
+  if (!contours.empty()) doc.push_back(fillOp);
+}
+
 // The same for a page whose y grows downwards, the text's top (its font's ascent above the
 // baseline) at top, as the metafiles place text.
 std::vector<TOutlineContour> TextOutlineContoursFromTop(const QString& text, const QString& fontName, int size,
