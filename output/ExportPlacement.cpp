@@ -166,6 +166,8 @@ TExportPlacement::TExportPlacement(const TDocument& document, TScope scope)
       fRegion.Unite(group);
     }
   }
+  // The page sizes of every export read it, some more than once: it is measured once.
+  fExtent = MeasureExtent();
 }
 
 TExportPlacement::TMove TExportPlacement::MoveOf(const TGroup& group, const TShape& shape) const {
@@ -206,7 +208,9 @@ std::vector<TPointF> TExportPlacement::Map(const TGroup& group, const TShape& sh
   return points;
 }
 
-TViewExtent TExportPlacement::Extent() const {
+TViewExtent TExportPlacement::Extent() const { return fFlipped ? MeasureExtent() : fExtent; }
+
+TViewExtent TExportPlacement::MeasureExtent() const {
   return ExtentOf(fDocument, SelectionOnly(),
                   [this](const TGroup& g, const TShape& o, std::vector<TPointF>& points) { MapAll(g, o, points); });
 }

@@ -92,6 +92,7 @@ class TExportPlacement {
   TVertex Placed(const TVertex& v, bool moves) const;
   // Every vertex's place, those without a finite one too.
   void MapAll(const TGroup& group, const TShape& shape, std::vector<TPointF>& out) const;
+  TViewExtent MeasureExtent() const;
 
   const TDocument& fDocument;
   TScope fScope;
@@ -100,4 +101,5 @@ class TExportPlacement {
   bool fFlipped = false;
   double fAxis = 0;
   TRectF fRegion;
+  TViewExtent fExtent;  // of the upright placement
 };
