@@ -74,11 +74,6 @@ void TShape::Render(TCanvas& aCanvas, const TViewTransform& view, std::vector<TP
   }
 }
 
-void TShape::Render(TCanvas& aCanvas, const TViewTransform& view) const {
-  std::vector<TPointF> points;
-  Render(aCanvas, view, points);
-}
-
 void TShape::PaintMarker(TCanvas& aCanvas, const std::vector<TPointF>& points) const {
   const std::size_t n = std::min(points.size(), Vertices.size());
   for (std::size_t i = 0; i < n; ++i) {

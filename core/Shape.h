@@ -72,7 +72,6 @@ class TShape {
   // Drawing into the canvas through the view. points is the caller's buffer; it holds the
   // shape's mapped points afterwards.
   void Render(TCanvas& aCanvas, const TViewTransform& view, std::vector<TPointF>& points) const;
-  void Render(TCanvas& aCanvas, const TViewTransform& view) const;
   // The vertex handles at the shape's mapped points.
   void PaintMarker(TCanvas& aCanvas, const std::vector<TPointF>& points) const;
   // A library thumbnail or sheet, mapped by the library's transform.

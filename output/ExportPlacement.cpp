@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 #include "TextExportCommon.h"
 #include "ViewBox.h"
@@ -62,12 +63,19 @@ TViewExtent ExportExtent(const TDocument& engine, bool markedOnly) {
   });
 }
 
-std::vector<TPointF> MapForExport(const TShape& o, const TViewTransform& view) {
-  std::vector<TPointF> points;
-  view.Map(o.Vertices, points);
+namespace {
+// The points less those without a finite view position, which no export writes.
+std::vector<TPointF> WithoutUnplaced(std::vector<TPointF> points) {
   points.erase(std::remove_if(points.begin(), points.end(), [](const TPointF& p) { return !IsFiniteView(p); }),
                points.end());
   return points;
+}
+}  // namespace
+
+std::vector<TPointF> MapForExport(const TShape& o, const TViewTransform& view) {
+  std::vector<TPointF> points;
+  view.Map(o.Vertices, points);
+  return WithoutUnplaced(std::move(points));
 }
 
 bool ZoomOverflowsView(const TDocument& engine) {
@@ -203,9 +211,7 @@ void TExportPlacement::MapAll(const TGroup& group, const TShape& shape, std::vec
 std::vector<TPointF> TExportPlacement::Map(const TGroup& group, const TShape& shape) const {
   std::vector<TPointF> points;
   MapAll(group, shape, points);
-  points.erase(std::remove_if(points.begin(), points.end(), [](const TPointF& p) { return !IsFiniteView(p); }),
-               points.end());
-  return points;
+  return WithoutUnplaced(std::move(points));
 }
 
 TViewExtent TExportPlacement::Extent() const { return fFlipped ? MeasureExtent() : fExtent; }
