@@ -169,7 +169,8 @@ void TMainWindow::CreateActions() {
 
   TDocument& e = *fEngine;
   auto repaint = [this] { RepaintViewport(); };
-  auto geometry = [this] { AfterGeometryChange(); };
+  // A snapshot brings its own view offset: the regions follow it.
+  auto geometry = [this] { ViewChanged(); };
   SetCommand(NewAction, [this] { NewActionExecute(); });
   SetCommand(OpenAction, [this] { OpenActionExecute(); });
   SetCommand(SaveAction, [this] { SaveActionExecute(); });
@@ -267,7 +268,7 @@ void TMainWindow::CreateActions() {
   SetCommand(HatchAction, [this] { HatchActionExecute(); });
   SetCommand(EditModeAction, [this, &e] {
     e.SetEditable(PopupHit.Group);
-    AfterGeometryChange();
+    ViewChanged();
   });
   SetCommand(CreateGroupAction, [this] { CreateGroupActionExecute(); });
   SetCommand(LineWizardAction, [this] {
@@ -436,7 +437,6 @@ void TMainWindow::CreateMenus() {
     connect(VertexMenu->addAction(text), &QAction::triggered, this, [this, &e, command] {
       const TUndoStep step(e);
       command();
-      AfterGeometryChange();
     });
   };
   vertexCommand(QStringLiteral("Simplify line"),

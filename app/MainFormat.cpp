@@ -107,7 +107,6 @@ QWidget* TMainWindow::CreateFormatTab() {
     QFont f = InPlaceTextEdit->font();
     f.setFamily(name);
     InPlaceTextEdit->setFont(f);
-    AfterGeometryChange();
   });
   connect(FontSizeBox, &QComboBox::currentTextChanged, this, [this, &e](const QString& text) {
     const int size = text.toInt();
@@ -116,7 +115,6 @@ QWidget* TMainWindow::CreateFormatTab() {
     QFont f = InPlaceTextEdit->font();
     f.setPointSize(size);
     InPlaceTextEdit->setFont(f);
-    AfterGeometryChange();
   });
   connect(ZoomPercentModel, &QSlider::valueChanged, this, &TMainWindow::ZoomPercentChanged);
   return tab;

@@ -233,7 +233,7 @@ void TMainWindow::SetCaption(const QString& fileName) {
                                     : QStringLiteral("Tessaro - ") + QFileInfo(fileName).fileName());
 }
 
-void TMainWindow::AfterGeometryChange() {
+void TMainWindow::ViewChanged() {
   RepaintViewport();
   fEngine->CreateRegions();
   Viewport->DrawingChanged();

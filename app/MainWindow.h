@@ -185,7 +185,9 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   void ClearOffset();
 
   // For the tools. The drawing changed: repaint, regions and hover follow.
-  void AfterGeometryChange();
+  // The view, or what is selected, changed: the hit regions and the viewport follow.
+  void ViewChanged();
+  void DocumentChanged() override { ViewChanged(); }
   // Opens the undo step of a press on the drawing, closed at the release.
   void BeginPressStep();
   // Shows a selected group's pen width in the width control without giving it to the group:

@@ -32,34 +32,16 @@ void DrawDocument(const TDocument& Engine, Map map, TCanvas& aCanvas, double Sca
                        PenWidths ? obj->Pen.Width : 0.5);
 }
 
-// Moves the drawing's top-left to the view origin plus the borders, and back when it ends.
-class TPrintPlacement {
- public:
-  TPrintPlacement(TDocument& engine, double borderX, double borderY)
-      : fEngine(engine), fSnapshot(engine), fBorderX(borderX), fBorderY(borderY) {
-    fEngine.MarkAllObjects();
-    const TViewExtent e = ExportExtent(fEngine, false);
-    fDx = e.MinX / fEngine.Zoom;
-    fDy = e.MinY / fEngine.Zoom;
-    fEngine.Move(-fDx, -fDy);
-    fEngine.Move(fBorderX, fBorderY);
-    fEngine.CreateRegions();
-    fEngine.UnMarkAllObjects();
-  }
-  ~TPrintPlacement() {
-    // Moving back is not exact in floating point: the saved geometry goes back instead.
-    fEngine.UnMarkAllObjects();
-    fSnapshot.Restore(fEngine);
-    fEngine.Host().RepaintViewport();
-  }
-  TPrintPlacement(const TPrintPlacement&) = delete;
-  TPrintPlacement& operator=(const TPrintPlacement&) = delete;
-
- private:
-  TDocument& fEngine;
-  TGeometrySnapshot fSnapshot;
-  double fBorderX, fBorderY, fDx = 0, fDy = 0;
-};
+// The view that puts the drawing's top-left at the page's origin plus the borders (world units):
+// an offset of the mapping, so the document itself never moves.
+TViewTransform PrintView(const TDocument& engine, double borderX, double borderY) {
+  TViewTransform view = engine.View();
+  if (engine.GetObjectCount() == 0) return view;
+  const TViewExtent e = ExportExtent(engine, false);
+  view.OffsetX += borderX - e.MinX / engine.Zoom;
+  view.OffsetY += borderY - e.MinY / engine.Zoom;
+  return view;
+}
 
 }  // namespace
 
@@ -142,9 +124,9 @@ int ClosestResolution(const QList<int>& Supported) {
   return best;
 }
 
-void PrintDocument(TDocument& Engine, QPrinter& Printer, double BorderX, double BorderY,
+void PrintDocument(const TDocument& Engine, QPrinter& Printer, double BorderX, double BorderY,
                    double MillimetresPerViewPixel) {
-  const TPrintPlacement placement(Engine, BorderX, BorderY);
+  const TViewTransform view = PrintView(Engine, BorderX, BorderY);
   Printer.setResolution(ClosestResolution(Printer.supportedResolutions()));
   const double dpiX = Printer.resolution(), dpiY = Printer.resolution();
   QPainter painter;
@@ -152,7 +134,6 @@ void PrintDocument(TDocument& Engine, QPrinter& Printer, double BorderX, double 
   TQPainterCanvas canvas(painter);
   canvas.SetFillColor(0xff000000u);
   const double perMillimetre = MillimetresPerViewPixel / 25.4;
-  const TViewTransform view = Engine.View();
   DrawDocument(
       Engine, [&view](const TGroup&, const TShape& o) { return MapForExport(o, view); }, canvas, dpiX * perMillimetre,
       dpiY * perMillimetre, 0, 0, true);

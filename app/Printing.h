@@ -35,7 +35,6 @@ int ClosestResolution(const QList<int>& Supported);
 
 // Prints the whole document on one page of the printer, its top-left corner moved by (BorderX,
 // BorderY) world units from the printable page's corner, each view pixel MillimetresPerViewPixel
-// long. Throws std::runtime_error when the printer cannot start; the document is back in place on
-// every path.
-void PrintDocument(TDocument& Engine, QPrinter& Printer, double BorderX, double BorderY,
+// long. Throws std::runtime_error when the printer cannot start. The document is not changed.
+void PrintDocument(const TDocument& Engine, QPrinter& Printer, double BorderX, double BorderY,
                    double MillimetresPerViewPixel = kMillimetresPerViewPixel);

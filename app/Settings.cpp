@@ -15,10 +15,14 @@ std::unique_ptr<QSettings>& Store() {
 }
 }  // namespace
 
-void EnableSettings(TMainWindow& window, const QString& file) {
+void UseSettingsFile(const QString& file) {
   // Named in full, as the recent documents are: the application has no organisation name.
   Store() = file.isEmpty() ? std::make_unique<QSettings>(QStringLiteral("Tessaro"), QStringLiteral("Tessaro"))
                            : std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
+void EnableSettings(TMainWindow& window, const QString& file) {
+  UseSettingsFile(file);
   window.OptionsDialog->RestoreSettings();
   window.TextDialog->RestoreSettings();
 }

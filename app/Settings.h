@@ -11,6 +11,8 @@ class TMainWindow;
 // Opens the settings file (empty: the user's ~/.config/Tessaro/Tessaro.conf) and brings the
 // window's dialogs back to the choices it holds.
 void EnableSettings(TMainWindow& window, const QString& file = QString());
+// Opens the settings file without bringing any dialog back: each dialog restores itself.
+void UseSettingsFile(const QString& file = QString());
 // Stops remembering; the dialogs keep their present state.
 void ForgetSettings();
 // The open settings, or null while nothing is remembered.

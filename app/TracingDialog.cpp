@@ -26,6 +26,7 @@
 #include "Document.h"
 #include "EngineHost.h"
 #include "PictureLoader.h"
+#include "Settings.h"
 #include "TracedGroup.h"
 #include "Tracer.h"
 
@@ -160,18 +161,7 @@ TTracingDialog::TTracingDialog(TDocument& engine, QWidget* parent) : QDialog(par
   });
 }
 
-void TTracingDialog::RememberSettings(const QString& settingsFile) {
-  fSettingsFile = settingsFile;
-  fRemember = true;
-  LoadSettings();
-}
-
 namespace {
-std::unique_ptr<QSettings> OpenSettings(const QString& file) {
-  return file.isEmpty() ? std::make_unique<QSettings>(QStringLiteral("Tessaro"), QStringLiteral("Tessaro"))
-                        : std::make_unique<QSettings>(file, QSettings::IniFormat);
-}
-
 // Picks the item with this text; a text that is not an item leaves the box as it is.
 void PickText(QComboBox* box, const QVariant& value) {
   if (!value.isValid()) return;
@@ -180,9 +170,9 @@ void PickText(QComboBox* box, const QVariant& value) {
 }
 }  // namespace
 
-void TTracingDialog::LoadSettings() {
-  if (!fRemember) return;
-  const auto settings = OpenSettings(fSettingsFile);
+void TTracingDialog::RestoreSettings() {
+  QSettings* settings = RememberedSettings();
+  if (!settings) return;
   fLoadingSettings = true;
   settings->beginGroup(QStringLiteral("Tracing"));
   const QVariant method = settings->value(QStringLiteral("Method"));
@@ -207,8 +197,8 @@ void TTracingDialog::LoadSettings() {
 }
 
 void TTracingDialog::SaveSettings() const {
-  if (!fRemember || fLoadingSettings) return;
-  const auto settings = OpenSettings(fSettingsFile);
+  QSettings* settings = RememberedSettings();
+  if (!settings || fLoadingSettings) return;
   settings->beginGroup(QStringLiteral("Tracing"));
   settings->setValue(QStringLiteral("Method"),
                      MethodBox->currentIndex() == 1 ? QStringLiteral("precise") : QStringLiteral("classic"));
@@ -268,7 +258,7 @@ void TTracingDialog::EndBackground() {
   fBackground = QImage();
   const QSignalBlocker quiet(TransparentBox);
   TransparentBox->setChecked(false);
-  LoadSettings();
+  RestoreSettings();
 }
 
 void TTracingDialog::PrepareBackground(const QImage& picture, QPointF origin, double worldPerPixel) {

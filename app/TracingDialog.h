@@ -61,10 +61,10 @@ class TTracingDialog : public QDialog {
   // caller's event loop runs it. Tests and the modal command share everything but the exec.
   void PrepareBackground(const QImage& picture, QPointF origin, double worldPerPixel);
 
-  // From now on the method, threshold, reduction, smallest polygon, denoising and the
-  // transparent background of a traced file are kept in the settings (the user's when
-  // settingsFile is empty) and come back the next time; the settings are read at once.
-  void RememberSettings(const QString& settingsFile = QString());
+  // The method, threshold, reduction, smallest polygon, denoising and the transparent
+  // background of a traced file come back from the remembered settings (if any are open), and
+  // every later choice is kept there.
+  void RestoreSettings();
 
   // Reloads the picture and selects all of it; runs whenever the dialog becomes active.
   void LoadPicture();
@@ -96,7 +96,6 @@ class TTracingDialog : public QDialog {
   void BuildPreview();
   void EndBackground();
   void SaveSettings() const;
-  void LoadSettings();
   // Sizes both panes to the picture at the pane zoom.
   void SizePanes();
   QPoint PicturePoint(QPointF panePoint) const;
@@ -111,8 +110,6 @@ class TTracingDialog : public QDialog {
   QImage fBackground;
   QPointF fOrigin;
   double fWorldPerPixel = 1.0;
-  QString fSettingsFile;
-  bool fRemember = false;
   bool fLoadingSettings = false;
   double fPaneZoom = 1.0;
 };

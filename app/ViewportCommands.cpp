@@ -17,11 +17,12 @@ void TMainWindow::HatchActionExecute() {
   e.AddInsertObjectVertex(ox + 250, oy + 250, 0);
   e.AddInsertObjectVertex(ox + 10, oy + 250, 0);
   e.SimplifyInsertObject();
-  // The area is one undo step, and makes the document count as changed.
-  e.UpdateUndoList();
-  e.AddInsertObject();
+  {
+    // The area is one undo step, and makes the document count as changed.
+    const TUndoStep step(e);
+    e.AddInsertObject();
+  }
   e.ClearInsertObject();
-  AfterGeometryChange();
   MoveActionExecute();
   e.SetBrushColor(BrushColor());
 }
@@ -40,7 +41,6 @@ void TMainWindow::CreateGroupActionExecute() {
   e.Scale(s, s);
   const TRectF moved = e.GetMarkedLayersBounds();
   e.Move(b.Left / zoom - moved.Left / zoom, b.Top / zoom - moved.Top / zoom);
-  AfterGeometryChange();
 }
 
 void TMainWindow::ScaleToPoints(double points) {
@@ -55,7 +55,6 @@ void TMainWindow::ScaleToPoints(double points) {
   if (!(m > 0)) return;
   const TUndoStep step(e);
   e.Scale(points / m, points / m);
-  AfterGeometryChange();
 }
 
 void TMainWindow::RescaleByValue(float v) { ScaleToPoints(v); }
@@ -64,7 +63,7 @@ void TMainWindow::ClearOffset() {
   fEngine->ViewOffsetX = 0;
   fEngine->ViewOffsetY = 0;
   fEngine->SetOffset(0, 0);
-  AfterGeometryChange();
+  ViewChanged();
 }
 
 void TMainWindow::ShowPopup(QMenu* menu, const QPoint& globalPos) { menu->popup(globalPos); }

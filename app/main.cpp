@@ -107,7 +107,7 @@ int main(int argc, char* argv[]) {
   window.EnableAutosave();
   window.EnableRecentFiles();
   EnableSettings(window);
-  dialogs.TracingDialog->RememberSettings();
+  dialogs.TracingDialog->RestoreSettings();
   if (!line.File.isEmpty()) {
     try {
       window.OpenDocument(QDir::current().absoluteFilePath(line.File));

@@ -10,6 +10,8 @@ class TEngineHost {
   virtual ~TEngineHost() = default;
   // Schedules a repaint of the viewport.
   virtual void RepaintViewport() {}
+  // The document's drawing changed (an undo step closed with a change): views re-measure and redraw.
+  virtual void DocumentChanged() {}
   // The viewport's canvas, or none while nothing is shown.
   virtual TCanvas* ViewportCanvas() { return nullptr; }
   // Shows a progress window at position of maximum; HideProgress closes it.

@@ -70,6 +70,7 @@ void TDocument::EndUndoStep() {
   } catch (...) {
   }
   if (fState == fStepState) SetChanged();
+  Host().DocumentChanged();
 }
 
 void TDocument::UpdateRedoList() { TakeSnapshot(RedoList, fRedoStates); }

@@ -91,45 +91,6 @@ bool ZoomOverflowsView(const TDocument& engine) {
   return false;
 }
 
-TGeometrySnapshot::TGeometrySnapshot(const TDocument& engine) : fRegion(engine.Region) {
-  fGroups.reserve(engine.Objects.size());
-  for (const auto& g : engine.Objects) {
-    TGroupState& s = fGroups.emplace_back();
-    s.Modified = g->Modified;
-    s.Region = g->Region;
-    std::size_t vertices = 0;
-    for (const auto& o : g->Objects) vertices += o->Vertices.size();
-    s.Vertices.reserve(vertices);
-    s.Regions.reserve(g->Objects.size());
-    for (const auto& o : g->Objects) {
-      s.Vertices.insert(s.Vertices.end(), o->Vertices.begin(), o->Vertices.end());
-      s.Regions.push_back(o->Region);
-    }
-  }
-}
-
-void TGeometrySnapshot::Restore(TDocument& engine) noexcept {
-  // The export adds and removes no group or object, so the saved lists line up with the document.
-  const std::size_t groups = std::min(fGroups.size(), engine.Objects.size());
-  for (std::size_t i = 0; i < groups; ++i) {
-    TGroup& g = *engine.Objects[i];
-    TGroupState& s = fGroups[i];
-    g.Modified = s.Modified;
-    g.Region = s.Region;
-    const std::size_t objects = std::min(s.Regions.size(), g.Objects.size());
-    std::size_t at = 0;
-    for (std::size_t j = 0; j < objects; ++j) {
-      std::vector<TVertex>& v = g.Objects[j]->Vertices;
-      const std::size_t n = std::min(v.size(), s.Vertices.size() - at);
-      std::copy_n(s.Vertices.begin() + static_cast<std::ptrdiff_t>(at), n, v.begin());
-      at += n;
-      g.Objects[j]->Region = s.Regions[j];
-    }
-  }
-  engine.Region = fRegion;
-  fGroups.clear();
-}
-
 TExportEnd::~TExportEnd() {
   const bool editing = fDocument.Get2DActiveLayer() >= 0;
   for (auto& g : fDocument.Objects) {

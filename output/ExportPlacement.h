@@ -22,28 +22,6 @@ std::vector<TPointF> MapForExport(const TShape& o, const TViewTransform& view);
 // the 32-bit float range in which view positions are kept.
 bool ZoomOverflowsView(const TDocument& engine);
 
-// What a placement changes besides the marks: the vertices (with their marks), the regions and
-// the groups' Modified flags. Moving by d and back by -d is not exact in floating point, and a
-// non-finite shift would spoil every vertex, so the export puts the saved values back instead.
-class TGeometrySnapshot {
- public:
-  explicit TGeometrySnapshot(const TDocument& engine);
-  // Puts every saved value back; the snapshot is spent afterwards.
-  void Restore(TDocument& engine) noexcept;
-
- private:
-  struct TGroupState {
-    bool Modified = false;
-    TRectF Region;
-    // Every object's vertices end to end: an export changes no vertex count, and one array
-    // costs nothing per object, which matters for documents of many small objects.
-    std::vector<TVertex> Vertices;
-    std::vector<TRectF> Regions;
-  };
-  std::vector<TGroupState> fGroups;
-  TRectF fRegion;
-};
-
 // An export leaves nothing selected when it ends, also when it fails: the groups, or while a
 // group is open the shapes, lose their marks; the vertices keep theirs.
 class TExportEnd {

@@ -71,11 +71,10 @@ void TDrawTool::Finish(bool addPointer) {
   const std::size_t need = e.InsertObject->Kind == TShapeKind::Polygon ? 3 : 2;
   if (addPointer || e.InsertObject->Vertices.size() >= need) {
     // The new object is one undo step, and makes the document count as changed.
-    e.UpdateUndoList();
+    const TUndoStep step(e);
     e.AddInsertObject();
   }
   e.ClearInsertObject();
-  fWindow.AfterGeometryChange();
 }
 
 void TTextTool::Start(float x, float y) {
@@ -103,8 +102,9 @@ void TTextTool::Finish() {
   if (fWindow.InPlaceTextEdit->isHidden()) return;
   TDocument& e = fWindow.Engine();
   fWindow.InPlaceTextEdit->hide();
-  e.UpdateUndoList();
-  e.AddInsertObject();
+  {
+    const TUndoStep step(e);
+    e.AddInsertObject();
+  }
   e.ClearInsertObject();
-  fWindow.AfterGeometryChange();
 }

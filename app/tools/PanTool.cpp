@@ -11,4 +11,4 @@ void TPanTool::Drag(std::int32_t dx, std::int32_t dy) {
   if (dx != 0 || dy != 0) fWindow.Viewport->ScrollBy(-dx, -dy, false);
 }
 
-void TPanTool::Release() { fWindow.AfterGeometryChange(); }
+void TPanTool::Release() { fWindow.ViewChanged(); }

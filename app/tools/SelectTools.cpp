@@ -79,7 +79,8 @@ void TSelectTool::Release() {
     else
       e.MarkArea();
   }
-  fWindow.AfterGeometryChange();
+  // A drag that moved something ends its press step, which tells the views; a selection does not.
+  if (!Dragging()) fWindow.ViewChanged();
 }
 
 void TMoveTool::Grabbed() { TDragCache::Of(fWindow.Viewport).Begin(); }

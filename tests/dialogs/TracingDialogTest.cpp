@@ -15,6 +15,7 @@
 
 #include "DialogTestApp.h"
 #include "Document.h"
+#include "Settings.h"
 #include "Tracer.h"
 #include "TracingDialog.h"
 
@@ -232,7 +233,8 @@ TEST_F(TracingDialogTest, BlankPhotoInsertsNoEmptyGroup) {
 
 TEST_F(TracingDialogTest, SettingsComeBackFromTheirOwnFile) {
   const QString file = Dir.filePath(QStringLiteral("settings.ini"));
-  Dialog->RememberSettings(file);
+  UseSettingsFile(file);
+  Dialog->RestoreSettings();
   Dialog->MethodBox->setCurrentIndex(1);
   Dialog->ThresholdBox->setEditText(QStringLiteral("13"));
   Dialog->ReductionBox->setCurrentIndex(5);
@@ -246,7 +248,7 @@ TEST_F(TracingDialogTest, SettingsComeBackFromTheirOwnFile) {
   Dialog->TransparentBox->setChecked(false);
 
   TRecordingTracingDialog again(*Engine);
-  again.RememberSettings(file);
+  again.RestoreSettings();
   EXPECT_EQ(again.MethodBox->currentIndex(), 1);
   EXPECT_EQ(again.ThresholdValue(), 13);
   EXPECT_EQ(again.ReductionBox->currentText(), QStringLiteral("5"));
@@ -262,11 +264,13 @@ TEST_F(TracingDialogTest, SettingsComeBackFromTheirOwnFile) {
       damaged.setValue(QLatin1String(key), QStringLiteral("\xff-99"));
   }
   TRecordingTracingDialog fresh(*Engine);
-  fresh.RememberSettings(file);
+  UseSettingsFile(file);  // read afresh: the file was changed behind the open settings
+  fresh.RestoreSettings();
   EXPECT_EQ(fresh.MethodBox->currentIndex(), 0);
   EXPECT_EQ(fresh.ThresholdValue(), 8);
   EXPECT_EQ(fresh.ReductionBox->currentText(), QStringLiteral("2"));
   EXPECT_EQ(fresh.DenoiseBox->currentIndex(), 1);
+  ForgetSettings();
 }
 
 // The list offers exactly the tracer's range, and any value of it may be typed instead.
