@@ -104,5 +104,5 @@ void SaveBitmaps(TDocument& engine, const QString& aFile) {
     if (format.isEmpty()) return WriteGif(image, device);
     QImageWriter writer(&device, format);
     return writer.write(image);
-  });
+  }, TLinkAtTarget::WriteThrough);
 }
