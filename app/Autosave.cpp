@@ -39,9 +39,7 @@ QString PathOf(const QString& id, const QString& suffix) { return TAutosave::Dir
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-bool LookAt(const QString& path, struct stat& info) {
-  return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
-}
+bool LookAt(const QString& path, struct stat& info) { return ::lstat(QFile::encodeName(path).constData(), &info) == 0; }
 
 bool IsRegularFile(const QString& path) {
   struct stat info {};
@@ -139,8 +137,9 @@ TRecoveryFolder TAutosave::CheckFolder(bool create) {
     }
     if (!problem.isEmpty()) {
       folder.Problem = QStringLiteral("Autosave is off: the recovery folder %1.").arg(problem);
-      folder.Details = QStringLiteral("Autosave is off: %1 %2. Recovery copies are kept only in a folder of the "
-                                      "user's own that nobody else may open (mode 0700).")
+      folder.Details = QStringLiteral(
+                           "Autosave is off: %1 %2. Recovery copies are kept only in a folder of the "
+                           "user's own that nobody else may open (mode 0700).")
                            .arg(QDir::toNativeSeparators(path), problem);
       return folder;
     }
@@ -157,8 +156,9 @@ TRecoveryFolder TAutosave::CheckFolder(bool create) {
     // Read-only by the user's choice, which holds even for a user whom the system would let write.
     folder.State = TRecoveryFolder::ReadOnly;
     folder.Problem = QStringLiteral("Autosave is off: the recovery folder is read-only.");
-    folder.Details = QStringLiteral("Autosave is off: the recovery folder %1 is read-only. The copies already in it "
-                                    "are offered, but no new copy is written and none is removed.")
+    folder.Details = QStringLiteral(
+                         "Autosave is off: the recovery folder %1 is read-only. The copies already in it "
+                         "are offered, but no new copy is written and none is removed.")
                          .arg(QDir::toNativeSeparators(autosave));
     return folder;
   }

@@ -132,8 +132,8 @@ TMainWindow::TRecoveryChoice TMainWindow::AskRecoverOne(const std::vector<TRecov
 void TMainWindow::OfferRecovery() {
   const TRecoveryScan scan = TAutosave::Scan();
   if (!scan.Ignored.isEmpty()) {
-    const QString count = scan.Ignored.size() == 1 ? QStringLiteral("1 item")
-                                                   : QStringLiteral("%1 items").arg(scan.Ignored.size());
+    const QString count =
+        scan.Ignored.size() == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(scan.Ignored.size());
     ShowStatus(QStringLiteral("The recovery folder holds %1 that Tessaro did not make; left alone.").arg(count),
                QStringLiteral("Left alone in %1, since they are not regular files that Tessaro made: %2")
                    .arg(QDir::toNativeSeparators(TAutosave::Directory()), IgnoredList(scan.Ignored)));

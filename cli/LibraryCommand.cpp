@@ -199,7 +199,8 @@ int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
   }
   p.end();
   try {
-    WriteFileAtomically(a[2], [&](QIODevice& d) { return sheet.save(&d, "PNG"); }, TLinkAtTarget::WriteThrough);
+    WriteFileAtomically(
+        a[2], [&](QIODevice& d) { return sheet.save(&d, "PNG"); }, TLinkAtTarget::WriteThrough);
   } catch (const std::exception& x) {
     err << "error: " << FailureText(x) << "\n";
     return 1;

@@ -73,7 +73,8 @@ void WriteFileAtomically(const QString& fileName, const std::function<bool(QIODe
 }
 
 void WriteFileAtomically(const QString& fileName, const QByteArray& bytes, TLinkAtTarget links) {
-  WriteFileAtomically(fileName, [&](QIODevice& d) { return d.write(bytes) == bytes.size(); }, links);
+  WriteFileAtomically(
+      fileName, [&](QIODevice& d) { return d.write(bytes) == bytes.size(); }, links);
 }
 
 void WriteFileAtomically(const QString& fileName, const TMemoryStream& stream, TLinkAtTarget links) {

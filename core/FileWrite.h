@@ -19,8 +19,7 @@ enum class TLinkAtTarget { Refuse, WriteThrough };
 // enough for a status bar.
 class TFileWriteError : public TFileError {
  public:
-  TFileWriteError(const QString& message, const QString& reason)
-      : TFileError(message.toStdString()), fReason(reason) {}
+  TFileWriteError(const QString& message, const QString& reason) : TFileError(message.toStdString()), fReason(reason) {}
   const QString& Reason() const { return fReason; }
 
  private:

@@ -27,8 +27,8 @@ TRegularFile NotRegular(mode_t mode) {
   TRegularFile result;
   result.Status = TRegularFile::NotRegular;
   const QString kind = KindOf(mode);
-  result.Reason = kind.isEmpty() ? QStringLiteral("not a regular file")
-                                 : QStringLiteral("not a regular file (it is %1)").arg(kind);
+  result.Reason =
+      kind.isEmpty() ? QStringLiteral("not a regular file") : QStringLiteral("not a regular file (it is %1)").arg(kind);
   return result;
 }
 
@@ -45,7 +45,8 @@ TRegularFile OpenRegularFile(const QString& path, TFollowLinks links, int* fd) {
   const QByteArray name = QFile::encodeName(path);
   struct stat before {};
   // Looked at first: opening a pipe for reading waits for a writer, forever if none comes.
-  const int looked = links == TFollowLinks::Yes ? ::stat(name.constData(), &before) : ::lstat(name.constData(), &before);
+  const int looked =
+      links == TFollowLinks::Yes ? ::stat(name.constData(), &before) : ::lstat(name.constData(), &before);
   if (looked != 0) return Failure(errno == ENOENT ? TRegularFile::Missing : TRegularFile::Unreadable, errno);
   if (!S_ISREG(before.st_mode)) return NotRegular(before.st_mode);
 

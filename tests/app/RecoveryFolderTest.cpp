@@ -130,8 +130,8 @@ class RecoveryFolderTest : public QObject {
 
   void LayoutsOfTheFolder_data() {
     QTest::addColumn<int>("layout");
-    QTest::addColumn<int>("offered");  // copies offered one by one
-    QTest::addColumn<int>("listed");   // copies in the one list asked, 0 for none
+    QTest::addColumn<int>("offered");   // copies offered one by one
+    QTest::addColumn<int>("listed");    // copies in the one list asked, 0 for none
     QTest::addColumn<QString>("told");  // in the status bar after the start
     // Copies (regular files, or links to them) in the folder at the end, the editor's own included:
     // next to what it left alone, autosave goes on; in a folder it refused, it writes nothing.
@@ -336,10 +336,10 @@ class RecoveryFolderTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("throughRecentFiles");
     QTest::addColumn<QString>("told");
-    QTest::newRow("FIFO on the command line") << QStringLiteral("pipe.tsd") << false
-                                              << QStringLiteral("pipe.tsd is not a regular file (it is a named pipe)");
-    QTest::newRow("FIFO in Recent files") << QStringLiteral("pipe.tsd") << true
-                                          << QStringLiteral("pipe.tsd is not a regular file (it is a named pipe)");
+    QTest::newRow("FIFO on the command line")
+        << QStringLiteral("pipe.tsd") << false << QStringLiteral("pipe.tsd is not a regular file (it is a named pipe)");
+    QTest::newRow("FIFO in Recent files")
+        << QStringLiteral("pipe.tsd") << true << QStringLiteral("pipe.tsd is not a regular file (it is a named pipe)");
     QTest::newRow("FIFO as a picture") << QStringLiteral("pipe.png") << false
                                        << QStringLiteral("pipe.png is not a regular file (it is a named pipe)");
     QTest::newRow("folder") << QStringLiteral("folder.tsd") << true
