@@ -110,9 +110,12 @@ bool LockIsFree(const QString& lock, bool mayChangeFolder) {
   // QLockFile knows a dead owner; its lock is a regular file here, checked before.
   QLockFile file(lock);
   file.setStaleLockTime(0);
-  if (!file.tryLock(0)) return false;
-  file.unlock();
-  return true;
+  if (file.tryLock(0)) {
+    file.unlock();
+    return true;
+  }
+  // Held by a running editor, or the folder refused the test lock (a read-only disk).
+  return file.error() != QLockFile::LockFailedError && !LockHolderRuns(lock);
 }
 }  // namespace
 
@@ -152,8 +155,9 @@ TRecoveryFolder TAutosave::CheckFolder(bool create) {
                          .arg(info.st_mode & 07777, 4, 8, QLatin1Char('0'));
     return folder;
   }
-  if ((info.st_mode & S_IWUSR) == 0) {
-    // Read-only by the user's choice, which holds even for a user whom the system would let write.
+  if ((info.st_mode & S_IWUSR) == 0 || (::access(name.constData(), W_OK) != 0 && errno == EROFS)) {
+    // Read-only by the user's choice (which holds even for a user whom the system would let write), or
+    // on a disk mounted read-only.
     folder.State = TRecoveryFolder::ReadOnly;
     folder.Problem = QStringLiteral("Autosave is off: the recovery folder is read-only.");
     folder.Details = QStringLiteral(
