@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLockFile>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <functional>
 #include <future>
@@ -20,6 +21,25 @@ struct TRecoveryCopy {
   QString OriginalPath;  // where the document was saved last, or empty
   QDateTime Time;        // when the copy was written
   qint64 Pid = 0;        // the editor that wrote it
+};
+
+// Whether the recovery folder can be trusted with copies. Only a real folder of the user's
+// own, closed to everybody else, is used: a link or a foreign folder may lead anywhere.
+struct TRecoveryFolder {
+  enum TState {
+    Usable,    // copies are written and offered
+    ReadOnly,  // its copies are offered, but none is written, moved or removed
+    Refused,   // not looked into at all
+  };
+  TState State = Refused;
+  QString Problem;  // for the user, when not Usable: why, in a line
+  QString Details;  // the same with the folder's path
+};
+
+// What a look into the recovery folder found.
+struct TRecoveryScan {
+  std::vector<TRecoveryCopy> Copies;  // the copies whose editor is no longer running, newest first
+  QStringList Ignored;                // names in the folder that the editor did not make, left alone
 };
 
 class TAutosave {
@@ -50,12 +70,20 @@ class TAutosave {
 
   QString Id() const { return fId; }
   static QString Directory();
-  // The copies whose editor is no longer running, newest first.
-  static std::vector<TRecoveryCopy> Orphans();
-  static void Discard(const TRecoveryCopy& copy);
+  // Looks at the folder, creating it (mode 0700) when asked and it is not there.
+  static TRecoveryFolder CheckFolder(bool create);
+  // The folder as this editor found it when it started.
+  const TRecoveryFolder& Folder() const { return fFolder; }
+  // The copies whose editor is no longer running, newest first, and what was passed over:
+  // only regular files, within a small size, are read; links, pipes and devices never are.
+  static TRecoveryScan Scan();
+  static std::vector<TRecoveryCopy> Orphans() { return Scan().Copies; }
+  // Removes the copy's files; false when the folder may not be changed.
+  static bool Discard(const TRecoveryCopy& copy);
 
-  // Called on the GUI thread after each background write with its outcome.
-  std::function<void(bool ok, const QString& error)> OnWritten;
+  // Called on the GUI thread after each background write with its outcome: the whole message,
+  // and the system's reason alone.
+  std::function<void(bool ok, const QString& error, const QString& reason)> OnWritten;
 
  private:
   void Collect();
@@ -68,6 +96,10 @@ class TAutosave {
   int fInterval = DefaultInterval();
   QString fOriginalPath;
   std::uint64_t fSavedState = 0;  // the document state of the last copy
-  std::future<QString> fPending;  // the write in flight: empty text when it succeeded
+  struct TWriteOutcome {
+    QString Error, Reason;  // empty when the copy was written
+  };
+  std::future<TWriteOutcome> fPending;  // the write in flight
+  TRecoveryFolder fFolder;
   bool fLastOk = true;
 };

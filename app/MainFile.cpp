@@ -8,6 +8,7 @@
 #include "Exports.h"
 #include "FileDialogs.h"
 #include "MainWindow.h"
+#include "RegularFile.h"
 
 QMessageBox::StandardButton TMainWindow::AskSaveChanges() {
   return QMessageBox::question(this, QStringLiteral("Tessaro"), QStringLiteral("Do you want to save your changes ?"),
@@ -112,6 +113,13 @@ void TMainWindow::OpenRecentFile(const QString& fileName) {
 }
 
 void TMainWindow::OpenDocument(const QString& fileName) {
+  // A pipe would hold the window in open() until something writes into it, a device may never
+  // end: only a regular file is read. A link the user named is followed.
+  const TRegularFile file = OpenRegularFile(fileName, TFollowLinks::Yes);
+  if (file.Status == TRegularFile::NotRegular) {
+    ShowMessage(QStringLiteral("%1 is %2. It was not opened.").arg(QFileInfo(fileName).fileName(), file.Reason));
+    return;
+  }
   // Extensions are compared without regard to case: ".TSD" is a document too.
   const QString ext = QFileInfo(fileName).suffix().toLower();
   if (ext == QLatin1String("tsd")) {

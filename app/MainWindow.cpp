@@ -204,13 +204,13 @@ void TMainWindow::WatchZoomHint(QWidget* widget) {
 bool TMainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Enter) {
     if (watched->property("zoomHint").toBool()) {
-      StatusText->setText(QStringLiteral("Zoom = %1 %").arg(QString::number(fEngine->GetZoom() * 100, 'g', 15)));
+      ShowStatus(QStringLiteral("Zoom = %1 %").arg(QString::number(fEngine->GetZoom() * 100, 'g', 15)));
     } else if (auto* action = qobject_cast<QAction*>(watched->property("hintAction").value<QObject*>())) {
-      StatusText->setText(action->property("hint").toString());
+      ShowStatus(action->property("hint").toString());
     }
   } else if (event->type() == QEvent::Leave) {
     if (watched->property("zoomHint").toBool() || watched->property("hintAction").value<QObject*>())
-      StatusText->setText(RestingStatusText());
+      ShowStatus(RestingStatusText());
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -118,6 +118,8 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   void BackgroundReplaced();
 
   static QString RestingStatusText();
+  // Puts text in the status bar, with details (or none) in its tooltip.
+  void ShowStatus(const QString& text, const QString& details = QString());
 
   // Engine host.
   void RepaintViewport() override;
@@ -201,7 +203,15 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   // rest wait for the next start, since the window holds one document.
   void OfferRecovery();
   enum class TRecoveryAnswer { Recover, Discard, Later };
+  // The question for a single copy.
   virtual TRecoveryAnswer AskRecover(const TRecoveryCopy& copy);
+  // The one question for several copies: recover the one chosen (Index counts in copies),
+  // discard them all, or decide later.
+  struct TRecoveryChoice {
+    TRecoveryAnswer Answer = TRecoveryAnswer::Later;
+    int Index = -1;
+  };
+  virtual TRecoveryChoice AskRecoverOne(const std::vector<TRecoveryCopy>& copies);
   // Opens a recovery copy as a changed document that keeps its original path for Save.
   void RecoverDocument(const TRecoveryCopy& copy);
   // The documents opened or saved last. The program keeps them in the user's settings, tests in

@@ -144,7 +144,7 @@ int Extract(const QStringList& a, QTextStream&, QTextStream& err) {
   const std::int32_t i = SignIndex(library, a[1], err);
   if (i < 0) return 1;
   try {
-    WriteFileAtomically(a[2], *library.SignStream(i));
+    WriteFileAtomically(a[2], *library.SignStream(i), TLinkAtTarget::WriteThrough);
   } catch (const std::exception& x) {
     err << "error: " << FailureText(x) << "\n";
     return 1;
@@ -199,7 +199,8 @@ int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
   }
   p.end();
   try {
-    WriteFileAtomically(a[2], [&](QIODevice& d) { return sheet.save(&d, "PNG"); });
+    WriteFileAtomically(
+        a[2], [&](QIODevice& d) { return sheet.save(&d, "PNG"); }, TLinkAtTarget::WriteThrough);
   } catch (const std::exception& x) {
     err << "error: " << FailureText(x) << "\n";
     return 1;

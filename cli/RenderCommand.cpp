@@ -116,7 +116,8 @@ int RenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
       TQPainterCanvas canvas(painter);
       engine.Render(canvas);
     }
-    WriteFileAtomically(files[1], [&](QIODevice& d) { return image.save(&d, "PNG"); });
+    WriteFileAtomically(
+        files[1], [&](QIODevice& d) { return image.save(&d, "PNG"); }, TLinkAtTarget::WriteThrough);
   } catch (const std::exception& e) {
     err << "error: " << FailureText(e) << "\n";
     return 1;

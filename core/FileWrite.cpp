@@ -1,6 +1,9 @@
 // The one atomic file writer: a temporary file beside the target, checked, then renamed over it.
 #include "FileWrite.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QSaveFile>
 
 #include "Document.h"
@@ -45,29 +48,41 @@ class TCheckedDevice : public QIODevice {
 };
 }  // namespace
 
-void WriteFileAtomically(const QString& fileName, const std::function<bool(QIODevice&)>& writer) {
+void WriteFileAtomically(const QString& fileName, const std::function<bool(QIODevice&)>& writer, TLinkAtTarget links) {
+  // The saving file follows a link at its target and replaces the file it leads to.
+  struct stat target {};
+  if (links == TLinkAtTarget::Refuse && ::lstat(QFile::encodeName(fileName).constData(), &target) == 0 &&
+      S_ISLNK(target.st_mode)) {
+    const QString reason = QStringLiteral("it is a symbolic link, which is not written through");
+    throw TFileWriteError("cannot write \"" + fileName + "\": " + reason, reason);
+  }
   QSaveFile file(fileName);
   // Unbuffered, so that a full disk or a size limit shows in the very write that meets it.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    throw TFileError(("cannot create \"" + fileName + "\": " + file.errorString()).toStdString());
+    throw TFileWriteError("cannot create \"" + fileName + "\": " + file.errorString(), file.errorString());
   TCheckedDevice device(file);
   const bool written = writer(device);
   if (!written || device.Failed() || file.error() != QFileDevice::NoError) {
     QString why = device.Why();
     if (why.isEmpty()) why = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("write failed");
     file.cancelWriting();
-    throw TFileError(("cannot write \"" + fileName + "\": " + why).toStdString());
+    throw TFileWriteError("cannot write \"" + fileName + "\": " + why, why);
   }
-  if (!file.commit()) throw TFileError(("cannot write \"" + fileName + "\": " + file.errorString()).toStdString());
+  if (!file.commit())
+    throw TFileWriteError("cannot write \"" + fileName + "\": " + file.errorString(), file.errorString());
 }
 
-void WriteFileAtomically(const QString& fileName, const QByteArray& bytes) {
-  WriteFileAtomically(fileName, [&](QIODevice& d) { return d.write(bytes) == bytes.size(); });
+void WriteFileAtomically(const QString& fileName, const QByteArray& bytes, TLinkAtTarget links) {
+  WriteFileAtomically(
+      fileName, [&](QIODevice& d) { return d.write(bytes) == bytes.size(); }, links);
 }
 
-void WriteFileAtomically(const QString& fileName, const TMemoryStream& stream) {
-  WriteFileAtomically(fileName, [&](QIODevice& d) {
-    const auto size = static_cast<qint64>(stream.Size());
-    return d.write(reinterpret_cast<const char*>(stream.Data()), size) == size;
-  });
+void WriteFileAtomically(const QString& fileName, const TMemoryStream& stream, TLinkAtTarget links) {
+  WriteFileAtomically(
+      fileName,
+      [&](QIODevice& d) {
+        const auto size = static_cast<qint64>(stream.Size());
+        return d.write(reinterpret_cast<const char*>(stream.Data()), size) == size;
+      },
+      links);
 }

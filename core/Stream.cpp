@@ -277,8 +277,9 @@ void TDocument::SaveToFile(const QString& aFileName) {
   DeleteEmptyLayers();
   TMemoryStream s;
   SaveToStream(s);
-  // Written beside the old file and renamed over it, so a failure keeps the previous file.
-  WriteFileAtomically(aFileName, s);
+  // Written beside the old file and renamed over it, so a failure keeps the previous file. The
+  // path is the user's choice, a link included.
+  WriteFileAtomically(aFileName, s, TLinkAtTarget::WriteThrough);
   for (auto& g : Objects) g->Modified = false;
 }
 

@@ -118,7 +118,8 @@ void TSignLibrary::SaveToFile(const QString& file, TEngineHost* progress) {
   TMemoryStream s;
   Save(s, progress);
   // Written beside the old file and renamed over it, so a failure keeps the previous library.
-  WriteFileAtomically(file, s);
+  // The path is the user's choice, a link included.
+  WriteFileAtomically(file, s, TLinkAtTarget::WriteThrough);
   fModified = false;
 }
 

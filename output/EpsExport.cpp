@@ -124,5 +124,5 @@ QByteArray EPSText(const TDocument& engine) {
 
 void SaveToEPS(TDocument& engine, const QString& aFile) {
   const TExportEnd end(engine);
-  WriteFileAtomically(aFile, EPSText(engine));
+  WriteFileAtomically(aFile, EPSText(engine), TLinkAtTarget::WriteThrough);
 }

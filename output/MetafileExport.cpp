@@ -18,12 +18,12 @@ void SaveToEMF(TDocument& engine, const QString& aFile) {
   const TExportEnd end(engine);
   // A name ending in ".wmf" gets a placeable Windows Metafile, whatever entry chose it.
   if (aFile.endsWith(QLatin1String(".wmf"), Qt::CaseInsensitive))
-    WriteFileAtomically(aFile, WMFBytes(engine));
+    WriteFileAtomically(aFile, WMFBytes(engine), TLinkAtTarget::WriteThrough);
   else
-    WriteFileAtomically(aFile, EMFBytes(engine));
+    WriteFileAtomically(aFile, EMFBytes(engine), TLinkAtTarget::WriteThrough);
 }
 
 void SaveToWMF(TDocument& engine, const QString& aFile) {
   const TExportEnd end(engine);
-  WriteFileAtomically(aFile, WMFBytes(engine));
+  WriteFileAtomically(aFile, WMFBytes(engine), TLinkAtTarget::WriteThrough);
 }

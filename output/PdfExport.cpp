@@ -195,5 +195,5 @@ QByteArray PDFText(const TDocument& engine) {
 
 void SaveToPDF(TDocument& engine, const QString& aFile) {
   const TExportEnd end(engine);
-  WriteFileAtomically(aFile, PDFText(engine));
+  WriteFileAtomically(aFile, PDFText(engine), TLinkAtTarget::WriteThrough);
 }

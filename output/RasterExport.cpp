@@ -100,9 +100,12 @@ void SaveBitmaps(TDocument& engine, const QString& aFile) {
   const TExportEnd end(engine);
   const QImage image = RenderPicture(engine, false, false).convertToFormat(QImage::Format_RGB32);
   engine.Host().RepaintViewport();
-  WriteFileAtomically(aFile, [&](QIODevice& device) {
-    if (format.isEmpty()) return WriteGif(image, device);
-    QImageWriter writer(&device, format);
-    return writer.write(image);
-  });
+  WriteFileAtomically(
+      aFile,
+      [&](QIODevice& device) {
+        if (format.isEmpty()) return WriteGif(image, device);
+        QImageWriter writer(&device, format);
+        return writer.write(image);
+      },
+      TLinkAtTarget::WriteThrough);
 }

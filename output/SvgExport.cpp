@@ -110,5 +110,5 @@ QByteArray SVGText(const TDocument& engine) {
 
 void SaveToSVG(TDocument& engine, const QString& aFile) {
   const TExportEnd end(engine);
-  WriteFileAtomically(aFile, SVGText(engine));
+  WriteFileAtomically(aFile, SVGText(engine), TLinkAtTarget::WriteThrough);
 }

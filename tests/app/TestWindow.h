@@ -46,6 +46,13 @@ class TTestMainWindow : public TMainWindow {
     RecoveryOffers.append(copy.OriginalPath);
     return RecoveryAnswer;
   }
+  // The question for several copies: how often it was asked, with how many, and the answer.
+  TRecoveryChoice RecoveryChoice;
+  QList<int> RecoveryLists;  // the number of copies in each list asked
+  TRecoveryChoice AskRecoverOne(const std::vector<TRecoveryCopy>& copies) override {
+    RecoveryLists.append(static_cast<int>(copies.size()));
+    return RecoveryChoice;
+  }
 };
 
 // Real pointer events on the viewport, with the buttons held during moves.
