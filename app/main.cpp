@@ -6,6 +6,7 @@
 #include "DialogWiring.h"
 #include "LicenseNotice.h"
 #include "MainWindow.h"
+#include "Messages.h"
 #include "Settings.h"
 #include "TracingDialog.h"
 
@@ -112,7 +113,7 @@ int main(int argc, char* argv[]) {
     try {
       window.OpenDocument(QDir::current().absoluteFilePath(line.File));
     } catch (const std::exception& e) {
-      window.ShowMessage(QString::fromUtf8(e.what()));
+      window.ShowMessage(FailureText(e));
     }
   }
   window.OfferRecovery();

@@ -2,6 +2,8 @@
 #include "FileWrite.h"
 
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 
 #include "Document.h"
 
@@ -28,6 +30,7 @@ class TCheckedDevice : public QIODevice {
  protected:
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 length) override {
+    errno = 0;
     const qint64 written = fFile.write(data, length);
     if (written != length) Fail();
     return written;
@@ -35,7 +38,12 @@ class TCheckedDevice : public QIODevice {
 
  private:
   void Fail() {
-    if (!fFailed && fFile.error() != QFileDevice::NoError) fWhy = fFile.errorString();
+    // A short write sets no error on the file, but the system said why in errno.
+    const int error = errno;
+    if (!fFailed && fFile.error() != QFileDevice::NoError)
+      fWhy = fFile.errorString();
+    else if (!fFailed && error != 0)
+      fWhy = QString::fromLocal8Bit(std::strerror(error));
     fFailed = true;
   }
 
@@ -49,16 +57,18 @@ void WriteFileAtomically(const QString& fileName, const std::function<bool(QIODe
   QSaveFile file(fileName);
   // Unbuffered, so that a full disk or a size limit shows in the very write that meets it.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    throw TFileError(("cannot create \"" + fileName + "\": " + file.errorString()).toStdString());
+    throw TFileError(("Cannot create \"" + fileName + "\": " + file.errorString()).toStdString());
   TCheckedDevice device(file);
   const bool written = writer(device);
   if (!written || device.Failed() || file.error() != QFileDevice::NoError) {
     QString why = device.Why();
-    if (why.isEmpty()) why = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("write failed");
+    if (why.isEmpty() && file.error() != QFileDevice::NoError) why = file.errorString();
+    // The writer gave up without a failed write: its data could not be made, not the disk.
+    if (why.isEmpty()) why = QStringLiteral("the data to write could not be produced");
     file.cancelWriting();
-    throw TFileError(("cannot write \"" + fileName + "\": " + why).toStdString());
+    throw TFileError(("Cannot write \"" + fileName + "\": " + why).toStdString());
   }
-  if (!file.commit()) throw TFileError(("cannot write \"" + fileName + "\": " + file.errorString()).toStdString());
+  if (!file.commit()) throw TFileError(("Cannot write \"" + fileName + "\": " + file.errorString()).toStdString());
 }
 
 void WriteFileAtomically(const QString& fileName, const QByteArray& bytes) {
