@@ -65,8 +65,9 @@ int UnknownOption(const char* command, const QString& option, QTextStream& err) 
 namespace {
 // The image libraries and Qt report through its message channel; a failure that matters is
 // said once by the command itself, so their warnings would only be noise on stderr.
-void DropLibraryMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "error: %s\n", qPrintable(message));
+void DropLibraryMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (IsImageLibraryMessage(context, message)) return;
+  if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "error: %s\n", qPrintable(EchoText(message)));
 }
 
 // Help texts are laid out the way help2man reads them: an option's text starts in this column,

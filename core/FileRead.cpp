@@ -59,7 +59,8 @@ bool TInputFile::Fill(TMemoryStream& s, std::uint64_t end) {
       // Doubling keeps the copies few and what is held within twice what was read; a regular
       // file never needs more than its size, whatever a walk asks for.
       std::uint64_t want = std::max<std::uint64_t>(2 * s.Capacity(), kFirstChunk);
-      if (fRegular) want = std::min(want, std::max<std::uint64_t>(fSize, s.Size() + kFirstChunk));
+      // One byte more than the size lets the end be found without growing again.
+      if (fRegular) want = s.Size() < fSize ? std::min(want, fSize + 1) : s.Size() + kFirstChunk;
       s.Reserve(static_cast<std::size_t>(want));
     }
     const std::size_t at = s.Size();
@@ -139,5 +140,25 @@ bool ReadDocumentInput(const QString& fileName, TMemoryStream& s, bool& opened, 
   s.SetPosition(0);
   // Documents are read once, front to back.
   s.SetReadOnce();
+  return true;
+}
+
+bool ReadWholeInput(const QString& fileName, QByteArray& bytes, QString& reason, std::uint64_t limit,
+                    TInputKinds kinds) {
+  TInputFile in;
+  bytes.clear();
+  if (!in.Open(fileName, kinds, reason)) return false;
+  TMemoryStream s;
+  // One byte past the limit tells an input that is too long from one that just fits.
+  const bool tooLong = in.Fill(s, limit + 1);
+  if (!in.ReadError().isEmpty()) {
+    reason = in.ReadError();
+    return false;
+  }
+  if (tooLong) {
+    reason = QStringLiteral("it holds more than %1 bytes").arg(limit);
+    return false;
+  }
+  bytes = QByteArray(reinterpret_cast<const char*>(s.Data()), static_cast<qsizetype>(s.Size()));
   return true;
 }

@@ -2,6 +2,7 @@
 // directories or devices by the editor, and never more bytes than the file's structure calls for.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
@@ -46,3 +47,9 @@ class TInputFile {
 // False, with the reason, when the input cannot be opened or read; opened tells which.
 bool ReadDocumentInput(const QString& fileName, TMemoryStream& s, bool& opened, QString& reason,
                        TInputKinds kinds = TInputKinds::RegularFiles);
+
+// Reads a whole input that has no structure to walk (a text) into bytes, at most `limit` of
+// them: false, with the reason, when it cannot be opened or read, is not of a kind taken, or
+// holds more than the limit (an endless device among them).
+bool ReadWholeInput(const QString& fileName, QByteArray& bytes, QString& reason, std::uint64_t limit,
+                    TInputKinds kinds = TInputKinds::RegularFiles);

@@ -16,3 +16,8 @@ QString EchoText(const QString& text);
 // The one-line reason for a failure: running out of memory is said in words, not as the name
 // of the exception type.
 QString FailureText(const std::exception& e);
+
+class QMessageLogContext;
+// Whether a Qt message comes from an image library (libpng, libtiff, Qt's image readers): their
+// warnings about a picture are noise beside the one message that says what failed.
+bool IsImageLibraryMessage(const QMessageLogContext& context, const QString& message);
