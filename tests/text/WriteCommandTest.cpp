@@ -216,7 +216,7 @@ TEST_F(WriteCommand, TruncatedLibraryWarnsAndExitsOne) {
   ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
   cut.write(bytes.left(bytes.size() / 2));
   cut.close();
-  const QStringList text{QStringLiteral("A1"), Path("a.tsd")};
+  const QStringList text{QStringLiteral("write"), QStringLiteral("A1"), Path("a.tsd")};
   EXPECT_EQ(Run(text + QStringList{QStringLiteral("--library"), Path("cut.tsl")}), 1);
   const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 2) << output.toStdString();
