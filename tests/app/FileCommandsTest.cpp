@@ -6,10 +6,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "TestWindow.h"
+#include "SignLibrary.h"
 #include "Tools.h"
 #include "TracingDialog.h"
 
@@ -222,6 +224,37 @@ class FileCommandsTest : public QObject {
     QVERIFY2(w->Messages[0].contains(QStringLiteral("sparse.tsd is damaged")), qPrintable(w->Messages[0]));
     // The peak grew by far less than the file's size (maxrss is in KiB).
     QVERIFY2(after.ru_maxrss - before.ru_maxrss < 64 * 1024, qPrintable(QString::number(after.ru_maxrss)));
+  }
+
+  // The editor starts with a missing or cut default library and says so in the status bar:
+  // which library, and how many signs could be read. A whole library shows nothing there.
+  void LibraryStateIsSaidAtStart_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("whole") << QStringLiteral(TESSARO_APP_DIR) << QString();
+    QTest::newRow("missing") << "empty" << "The sign library Devozirozir.tsl is missing";
+    QTest::newRow("cut") << "cut" << "The sign library Devozirozir.tsl is damaged: %1 of its %2 signs could be read.";
+  }
+  void LibraryStateIsSaidAtStart() {
+    QFETCH(QString, folder);
+    QFETCH(QString, said);
+    QFile whole(QStringLiteral(TESSARO_APP_DIR "/Devozirozir.tsl"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    TSignLibrary reference;
+    TMemoryStream cutStream(bytes.constData(), static_cast<std::size_t>(bytes.size() / 3));
+    const TLibraryLoadReport cut = reference.Load(cutStream);
+    if (folder == QLatin1String("empty") || folder == QLatin1String("cut")) {
+      QVERIFY(QDir(dir.path()).mkpath(folder));
+      if (folder == QLatin1String("cut")) Write(Path("cut/Devozirozir.tsl"), bytes.left(bytes.size() / 3));
+      folder = dir.filePath(folder);
+    }
+    TMainWindow window(folder);
+    const auto* state = window.findChild<QLabel*>(QStringLiteral("LibraryState"));
+    QVERIFY(state);
+    QCOMPARE(state->isHidden(), said.isEmpty());
+    QVERIFY2(state->text().startsWith(said.arg(cut.SignsRead).arg(cut.SignsStored)), qPrintable(state->text()));
+    QVERIFY(cut.SignsRead > 0 && cut.SignsRead < cut.SignsStored);
   }
 
   void CleanMarkFollowsSaveUndoAndRedo() {
