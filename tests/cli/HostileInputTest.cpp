@@ -369,7 +369,13 @@ TEST_F(HostileInput, JunkStaysWithinThreeTimesItsSizeAndMemoryRunsOutCleanly) {
   Write(Path("groups.tsd"), JunkGroups(kSize));
   Write(Path("objects.tsd"), JunkObjects(kSize));
   const qint64 threeTimes = base + 3 * kSize / 1024;
-  for (const char* junk : {"groups.tsd", "objects.tsd"}) {
+  // The groups' junk breaks the structure at its first group header, so reading stops there
+  // and even a starved run finds the damage; the objects' junk is sound records to the end.
+  const struct {
+    const char* Name;
+    const char* Starved;  // how a run with less memory than the file ends
+  } junks[] = {{"groups.tsd", "damaged: "}, {"objects.tsd", "error: out of memory"}};
+  for (const auto& [junk, starvedSays] : junks) {
     SCOPED_TRACE(junk);
     for (const QString& command : {QStringLiteral("info"), QStringLiteral("convert")}) {
       QStringList args{command, Path(junk)};
@@ -384,7 +390,7 @@ TEST_F(HostileInput, JunkStaysWithinThreeTimesItsSizeAndMemoryRunsOutCleanly) {
     const TRun starved = Cli({"info", Path(junk)}, "-v", base + kSize / 2 / 1024);
     EXPECT_EQ(starved.Code, 1);
     EXPECT_EQ(Lines(starved.Err).size(), 1) << starved.Err.toStdString();
-    EXPECT_TRUE(starved.Err.startsWith("error: out of memory")) << starved.Err.toStdString();
+    EXPECT_TRUE(starved.Err.startsWith(QLatin1String(starvedSays))) << starved.Err.toStdString();
     ExpectNoNoise(starved);
   }
 }
