@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <exception>
 
+#include "Messages.h"
+
 QIcon ApplicationIcon() { return QIcon(QStringLiteral(":/icons/hicolor/scalable/apps/org.tessaro.Tessaro.svg")); }
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
@@ -17,7 +19,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& e) {
-    QMessageBox::critical(activeWindow(), QStringLiteral("Tessaro"), QString::fromUtf8(e.what()));
+    QMessageBox::critical(activeWindow(), QStringLiteral("Tessaro"), FailureText(e));
   } catch (...) {
     QMessageBox::critical(activeWindow(), QStringLiteral("Tessaro"), QStringLiteral("Unknown error"));
   }

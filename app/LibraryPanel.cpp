@@ -24,6 +24,7 @@
 #include "Document.h"
 #include "EngineHost.h"
 #include "HieroglyphicText.h"
+#include "Messages.h"
 #include "SignLibrary.h"
 
 namespace {
@@ -565,13 +566,16 @@ void TLibraryPanel::LoadLibraryActionExecute() {
   QString fileName;
   if (!ExecOpenLibraryDialog(fileName)) return;
   if (!fileName.endsWith(QStringLiteral(".tsl"), Qt::CaseSensitive)) return;
+  QString state;
   try {
-    fLibrary.LoadFromFile(fileName);
+    QString reason;
+    state = LibraryStateText(fileName, fLibrary.LoadFromFile(fileName, TInputKinds::RegularFiles, &reason), reason);
   } catch (const std::exception& error) {
-    ShowMessage(QString::fromLocal8Bit(error.what()));
+    ShowMessage(FailureText(error));
     return;
   }
   FillCategories();
+  if (!state.isEmpty()) ShowMessage(state);
 }
 
 void TLibraryPanel::SaveLibraryActionExecute() {
@@ -588,7 +592,7 @@ void TLibraryPanel::SaveLibraryActionExecute() {
     const TInputBlock block;
     fLibrary.SaveToFile(fileName, &fEngine.Host());
   } catch (const std::exception& error) {
-    ShowMessage(QString::fromLocal8Bit(error.what()));
+    ShowMessage(FailureText(error));
   }
 }
 

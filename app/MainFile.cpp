@@ -7,6 +7,7 @@
 #include "Autosave.h"
 #include "Exports.h"
 #include "FileDialogs.h"
+#include "Messages.h"
 #include "MainWindow.h"
 #include "RegularFile.h"
 
@@ -105,7 +106,7 @@ void TMainWindow::OpenRecentFile(const QString& fileName) {
   if (!QFileInfo::exists(fileName)) {
     fRecentFiles.Remove(fileName);
     ShowMessage(QStringLiteral("%1 no longer exists. It was taken off the list of recent documents.")
-                    .arg(QDir::toNativeSeparators(fileName)));
+                    .arg(EchoText(QDir::toNativeSeparators(fileName))));
     return;
   }
   if (QuerySave() != TAnswer::Go) return;
@@ -124,8 +125,15 @@ void TMainWindow::OpenDocument(const QString& fileName) {
   const QString ext = QFileInfo(fileName).suffix().toLower();
   if (ext == QLatin1String("tsd")) {
     TDocument& e = *fEngine;
-    const TLoadReport report = e.LoadFromFile(fileName);
-    const QString name = QFileInfo(fileName).fileName();
+    const QString name = EchoText(QFileInfo(fileName).fileName());
+    TLoadReport report;
+    // A FIFO, a device or a directory is refused before a byte is read; the open document stays.
+    try {
+      report = e.LoadFromFile(fileName);
+    } catch (const std::exception& error) {
+      ShowMessage(QStringLiteral("%1 was not opened. %2").arg(name, FailureText(error)));
+      return;
+    }
     if (report.Status == TLoadReport::NotADocument) {
       ShowMessage(QStringLiteral("%1 is not a Tessaro document. It was not opened.").arg(name));
       return;
@@ -148,7 +156,12 @@ void TMainWindow::OpenDocument(const QString& fileName) {
     e.DrawRenderEffects(true);
     SetCaption(fileName);
     fRecentFiles.Add(fileName);
-    if (report.Status == TLoadReport::Damaged) ShowMessage(DamageReport(name, report));
+    // One message for what the user should know of the file: its damage, and pens drawn narrower.
+    QStringList notes;
+    if (report.Status == TLoadReport::Damaged) notes << DamageReport(name, report);
+    if (const QString pens = ClampedPenText(e.ClampedPenCount()); !pens.isEmpty())
+      notes << QStringLiteral("In %1, %2.").arg(name, pens);
+    if (!notes.isEmpty()) ShowMessage(notes.join(QStringLiteral("\n\n")));
   } else if (QStringList{QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                          QStringLiteral("gif"), QStringLiteral("tif"), QStringLiteral("tiff")}
                  .contains(ext)) {
@@ -157,7 +170,7 @@ void TMainWindow::OpenDocument(const QString& fileName) {
     else
       ShowMessage(QStringLiteral("Tracing pictures is not available yet."));
   } else {
-    ShowMessage(QStringLiteral("Tessaro cannot open files of this type: %1").arg(QFileInfo(fileName).fileName()));
+    ShowMessage(QStringLiteral("Tessaro cannot open files of this type: %1").arg(EchoText(QFileInfo(fileName).fileName())));
   }
 }
 
@@ -188,7 +201,7 @@ bool TMainWindow::SaveActionExecute() {
     if (filterIndex == 0) {
       ShowMessage(QStringLiteral("Tessaro cannot save files with the extension \".%1\". Nothing was saved. "
                                  "Known extensions: .tsd, .emf, .wmf, .eps, .svg, .pdf, .bmp, .png, .tif, .jpg, .gif.")
-                      .arg(suffix));
+                      .arg(EchoText(suffix)));
       return false;
     }
   }
@@ -284,7 +297,7 @@ void TMainWindow::ExportActionExecute() {
     ShowMessage(QStringLiteral("Tessaro cannot export to files with the extension \".%1\". Nothing was written. "
                                "Known extensions: .svg, .eps, .pdf, .emf, .wmf, .png, .tif, .tiff, .jpg, .jpeg, "
                                ".bmp, .gif.")
-                    .arg(suffix));
+                    .arg(EchoText(suffix)));
     return;
   }
   WriteExport(fileName, format);

@@ -91,6 +91,10 @@ TMainWindow::TMainWindow(const QString& libraryFolder) {
   statusBar()->addWidget(StatusX);
   statusBar()->addWidget(StatusY);
   statusBar()->addWidget(StatusText, 1);
+  LibraryState = new QLabel;
+  LibraryState->setObjectName(QStringLiteral("LibraryState"));
+  LibraryState->hide();
+  statusBar()->addPermanentWidget(LibraryState);
 
   CreateToolBars();
   CreateNavigation();
@@ -135,11 +139,23 @@ void TMainWindow::ConnectDialogs() {
 
 void TMainWindow::LoadDefaultLibrary(const QString& folder) {
   const QString path = FindDataFile(folder, QStringLiteral("Devozirozir.tsl"));
-  if (path.isEmpty()) return;
-  fLibrary.LoadFromFile(path);
+  // The panel would be empty or partial without a word: the status bar says why, until the end.
+  if (path.isEmpty()) {
+    ShowLibraryState(QStringLiteral("The sign library Devozirozir.tsl is missing: it is neither beside the program nor "
+                                    "in ../share/tessaro, so there are no signs to insert."));
+    return;
+  }
+  QString reason;
+  ShowLibraryState(LibraryStateText(path, fLibrary.LoadFromFile(path, TInputKinds::RegularFiles, &reason), reason));
   CategoryBox->clear();
   for (std::int32_t i = 0; i < fLibrary.CategoryCount(); ++i) CategoryBox->addItem(fLibrary.CategoryName(i));
   if (CategoryBox->count() > 0) CategoryBox->setCurrentIndex(0);
+}
+
+void TMainWindow::ShowLibraryState(const QString& text) {
+  LibraryState->setText(text);
+  LibraryState->setToolTip(text);
+  LibraryState->setVisible(!text.isEmpty());
 }
 
 void TMainWindow::FillFontList() {

@@ -80,6 +80,7 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   // The text tool's typing field, over the viewport where it was clicked.
   QLineEdit* InPlaceTextEdit;
   QLabel *StatusX, *StatusY, *StatusText;  // the status bar: pointer position and hints
+  QLabel* LibraryState;                      // says when the default library is missing or damaged
   QSplitter* MainSplitter;                 // the viewport beside the side panel
   QWidget* SidePanel;                      // the tool box: the "Format" and "Libraries" tabs
   QTabWidget* SideTabs;
@@ -254,6 +255,8 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   void StartIdleUpdates();
   void ConnectDialogs();
   void LoadDefaultLibrary(const QString& folder);
+  // Shows what went wrong with the default library in the status bar; hidden when text is empty.
+  void ShowLibraryState(const QString& text);
   void FillFontList();
   // The unsaved-changes question: Go when nothing needed saving or the user said No, Saved
   // after Yes (the save ran), Stop after Cancel.

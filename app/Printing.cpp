@@ -29,7 +29,7 @@ void DrawDocument(const TDocument& Engine, Map map, TCanvas& aCanvas, double Sca
   for (const auto& group : Engine.Objects)
     for (const auto& obj : group->Objects)
       DrawPlacedObject(*obj, map(*group, *obj), aCanvas, ScaleX, ScaleY, ShiftX, ShiftY,
-                       PenWidths ? obj->Pen.Width : 0.5);
+                       PenWidths ? obj->DrawnPenWidth() : 0.5);
 }
 
 // The view that puts the drawing's top-left at the page's origin plus the borders (world units):

@@ -6,6 +6,7 @@
 #include "DialogWiring.h"
 #include "LicenseNotice.h"
 #include "MainWindow.h"
+#include "Messages.h"
 #include "Settings.h"
 #include "TracingDialog.h"
 
@@ -87,6 +88,16 @@ void WriteHelp(QTextStream& out) {
 void WriteVersion(QTextStream& out) { out << "tessaro " << TESSARO_VERSION << "\n" << LicenseNotice; }
 }  // namespace
 
+namespace {
+QtMessageHandler gQtMessages = nullptr;
+
+// The image libraries warn about each odd picture on stderr; the editor says itself what failed.
+void DropImageLibraryMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (IsImageLibraryMessage(context, message)) return;
+  if (gQtMessages) gQtMessages(type, context, message);
+}
+}  // namespace
+
 int main(int argc, char* argv[]) {
   // Read before the application object exists: help, version and mistakes need no display,
   // so they answer on a build machine too.
@@ -99,6 +110,7 @@ int main(int argc, char* argv[]) {
     err << line.Error << "\n";
     return 2;
   }
+  gQtMessages = qInstallMessageHandler(DropImageLibraryMessages);
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessaro"));
   TMainWindow window(QCoreApplication::applicationDirPath());
@@ -112,7 +124,7 @@ int main(int argc, char* argv[]) {
     try {
       window.OpenDocument(QDir::current().absoluteFilePath(line.File));
     } catch (const std::exception& e) {
-      window.ShowMessage(QString::fromUtf8(e.what()));
+      window.ShowMessage(FailureText(e));
     }
   }
   window.OfferRecovery();

@@ -6,6 +6,8 @@
 #include <exception>
 #include <vector>
 
+#include "Messages.h"
+
 struct TCliCommand {
   const char* Name;
   const char* Usage;                                                        // the arguments after the command's name
@@ -24,13 +26,14 @@ class TDocument;
 // command then finishes its work but exits 1, so scripts notice.
 bool OpenDocument(TDocument& engine, const QString& file, QTextStream& err, bool& damaged);
 
+struct TLibraryLoadReport;
+// Warns on err that the library is damaged, with how many of its signs could be read.
+void WarnDamagedLibrary(const QString& path, const TLibraryLoadReport& report, QTextStream& err);
+
 // Refuses an option the command does not know, in one line that points to --help; returns the
 // exit code of bad usage, 2.
 int UnknownOption(const char* command, const QString& option, QTextStream& err);
 
-// The one-line reason for a failure: running out of memory is said in words, not as the name
-// of the exception type.
-QString FailureText(const std::exception& e);
 
 // Whether the two names lead to one existing file (same device and inode, links followed).
 bool IsSameFile(const QString& a, const QString& b);

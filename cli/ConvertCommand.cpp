@@ -20,7 +20,7 @@ int ConvertCommand(const QStringList& args, QTextStream& out, QTextStream& err) 
       bool ok = false;
       zoom = i + 1 < args.size() ? args[++i].toDouble(&ok) : 0;
       if (!ok || !std::isfinite(zoom) || zoom <= 0) {
-        err << "error: --zoom needs a number above zero\n";
+        err << "error: --zoom needs a finite number above zero\n";
         return 2;
       }
       zoomGiven = true;
@@ -50,7 +50,7 @@ int ConvertCommand(const QStringList& args, QTextStream& out, QTextStream& err) 
     err << "error: " << FailureText(e) << "\n";
     return 1;
   }
-  out << "wrote " << files[1] << "\n";
+  out << "Wrote " << files[1] << "\n";
   return damaged ? 1 : 0;
 }
 
@@ -58,7 +58,7 @@ const TCliCommandRegistration registration({"convert",
                                             "IN.tsd OUT.(svg|eps|pdf|emf|wmf|png|bmp|tif|jpg|gif) [--zoom Z] [--texts]",
                                             ConvertCommand,
                                             "Exports a document in the format that the extension of OUT names.\n"
-                                            "--zoom Z\tthe zoom to export at, a number above zero (default: the "
+                                            "--zoom Z\tthe zoom to export at, a finite number above zero (default: the "
                                             "document's own zoom)\n"
                                             "--texts\tdraw the texts in ordinary fonts too, which are left out by "
                                             "default"});

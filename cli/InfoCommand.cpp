@@ -23,8 +23,8 @@ int InfoCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   TMemoryStream s;
   bool opened = false;
   QString reason;
-  if (!ReadFileToStream(args[0], s, opened, reason)) {
-    err << "error: cannot " << (opened ? "read" : "open") << " \"" << args[0] << "\": " << reason << "\n";
+  if (!ReadFileToStream(args[0], s, opened, reason, TInputKinds::AlsoStreams)) {
+    err << "error: Cannot " << (opened ? "read" : "open") << " \"" << EchoText(args[0]) << "\": " << reason << "\n";
     return 1;
   }
   TDocument engine;

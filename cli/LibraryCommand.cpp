@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <cmath>
 #include <functional>
 
 #include "Commands.h"
@@ -16,32 +17,35 @@ namespace {
 const char* const kUsage =
     "list LIB.tsl [CATEGORY] | add LIB.tsl DOC.tsd NAME CATEGORY | extract LIB.tsl NAME OUT.tsd | "
     "remove LIB.tsl NAME | sheet LIB.tsl CATEGORY OUT.png | find LIB.tsl QUERY [--limit N]";
+// The largest --limit: the most signs a list can count.
+constexpr int kMaxLimit = 2147483647;
 
-// Loads a library; says so when the file is no library, and warns when it is damaged.
+// Loads a library; says so when the file is no library, and warns when it is damaged. A command
+// that reads a damaged library still does its work with the intact signs, then exits 1.
 bool LoadLibrary(TSignLibrary& library, const QString& path, QTextStream& err) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    err << "error: cannot open \"" << path << "\": " << f.errorString() << "\n";
+  QString reason;
+  const TLibraryLoadReport report = library.LoadFromFile(path, TInputKinds::AlsoStreams, &reason);
+  if (!reason.isEmpty()) {
+    err << "error: Cannot read \"" << EchoText(path) << "\": " << reason << "\n";
     return false;
   }
-  f.close();
-  const TLibraryLoadReport report = library.LoadFromFile(path);
   if (report.Status == TLibraryLoadReport::NotALibrary) {
-    err << "error: \"" << path << "\" is not a Tessaro library\n";
+    err << "error: \"" << EchoText(path) << "\" is not a Tessaro library\n";
     return false;
   }
-  if (report.Status == TLibraryLoadReport::Damaged)
-    err << "warning: \"" << path << "\" is damaged; " << report.SignsRead
-        << " intact signs could be read, the header counts " << report.SignsStored << "\n";
+  if (report.Status == TLibraryLoadReport::Damaged) WarnDamagedLibrary(path, report, err);
   return true;
 }
+
+// The exit code of a command that read the library and did its work.
+int Done(const TSignLibrary& library) { return library.LoadReport().IsWhole() ? 0 : 1; }
 
 // A library to be changed must have read whole: saving it would drop the signs that could not
 // be read.
 bool LoadLibraryToChange(TSignLibrary& library, const QString& path, QTextStream& err) {
   if (!LoadLibrary(library, path, err)) return false;
   if (library.LoadReport().IsWhole()) return true;
-  err << "error: \"" << path << "\" was not changed: saving a damaged library would keep only the "
+  err << "error: \"" << EchoText(path) << "\" was not changed: saving a damaged library would keep only the "
       << library.LoadReport().SignsRead << " signs that could be read\n";
   return false;
 }
@@ -76,14 +80,14 @@ int List(const QStringList& a, QTextStream& out, QTextStream& err) {
   if (a.size() == 1) {
     for (std::int32_t c = 0; c < library.CategoryCount(); ++c)
       out << PrintableText(library.CategoryName(c)) << "\t" << library.SignCount(c) << "\n";
-    return 0;
+    return Done(library);
   }
   for (std::int32_t c = 0; c < library.CategoryCount(); ++c) {
     if (library.CategoryName(c) != a[1]) continue;
     for (std::int32_t i = 1; i <= library.SignCount(c); ++i) out << PrintableText(library.SignName(c, i)) << "\n";
-    return 0;
+    return Done(library);
   }
-  err << "error: no category \"" << a[1] << "\"\n";
+  err << "error: no category \"" << EchoText(a[1]) << "\"\n";
   return 1;
 }
 
@@ -91,12 +95,12 @@ int List(const QStringList& a, QTextStream& out, QTextStream& err) {
 bool StoresExactly(const QString& text, std::size_t capacity, const char* what, QTextStream& err) {
   const std::string bytes = ToWin1252(text);
   if (HasControlCharacters(text)) {
-    err << "error: the " << what << " \"" << PrintableText(text)
+    err << "error: the " << what << " \"" << EchoText(text)
         << "\" holds control characters (such as TAB, newline or ESC), which a " << what << " cannot hold\n";
     return false;
   }
   if (text.isEmpty() || bytes.size() > capacity || FromWin1252(bytes) != text) {
-    err << "error: the " << what << " \"" << text << "\" must be 1 to " << capacity << " Windows-1252 characters\n";
+    err << "error: the " << what << " \"" << EchoText(text) << "\" must be 1 to " << capacity << " Windows-1252 characters\n";
     return false;
   }
   return true;
@@ -112,7 +116,7 @@ int Add(const QStringList& a, QTextStream&, QTextStream& err) {
   if (OutputIsAnInput({doc}, lib, err)) return 1;
   if (QFileInfo::exists(lib) && !LoadLibraryToChange(library, lib, err)) return 1;
   if (library.IndexOf(name) >= 0) {
-    err << "error: the library already holds a sign named \"" << name << "\"\n";
+    err << "error: the library already holds a sign named \"" << EchoText(name) << "\"\n";
     return 1;
   }
   bool damaged = false;
@@ -132,7 +136,7 @@ int Add(const QStringList& a, QTextStream&, QTextStream& err) {
 // The item index of a sign, or -1 after saying that there is none of that name.
 std::int32_t SignIndex(const TSignLibrary& library, const QString& name, QTextStream& err) {
   const std::int32_t i = library.IndexOf(name);
-  if (i < 0) err << "error: no sign named \"" << name << "\"\n";
+  if (i < 0) err << "error: no sign named \"" << EchoText(name) << "\"\n";
   return i;
 }
 
@@ -149,7 +153,7 @@ int Extract(const QStringList& a, QTextStream&, QTextStream& err) {
     err << "error: " << FailureText(x) << "\n";
     return 1;
   }
-  return 0;
+  return Done(library);
 }
 
 int Remove(const QStringList& a, QTextStream&, QTextStream& err) {
@@ -171,7 +175,7 @@ int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
   std::int32_t cat = 0;
   while (cat < library.CategoryCount() && library.CategoryName(cat) != a[1]) ++cat;
   if (cat == library.CategoryCount() || library.SignCount(cat) == 0) {
-    err << "error: no category \"" << a[1] << "\" with signs\n";
+    err << "error: no category \"" << EchoText(a[1]) << "\" with signs\n";
     return 1;
   }
   constexpr int kColumns = 10, kCell = 91;
@@ -180,7 +184,7 @@ int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
   constexpr int kMaxRows = (32767 - 1) / kCell, kMaxSigns = kMaxRows * kColumns;
   const int count = library.SignCount(cat);
   if (count > kMaxSigns) {
-    err << "error: the category \"" << PrintableText(a[1]) << "\" holds " << count << " signs; a sheet shows at most "
+    err << "error: the category \"" << EchoText(a[1]) << "\" holds " << count << " signs; a sheet shows at most "
         << kMaxSigns << "\n";
     return 1;
   }
@@ -205,7 +209,7 @@ int Sheet(const QStringList& a, QTextStream&, QTextStream& err) {
     err << "error: " << FailureText(x) << "\n";
     return 1;
   }
-  return 0;
+  return Done(library);
 }
 
 // Signs by name, sound or meaning, best first: one line each, the name and its values.
@@ -218,22 +222,23 @@ int Find(const QStringList& a, QTextStream& out, QTextStream& err) {
       continue;
     }
     bool ok = false;
-    limit = i + 1 < a.size() ? a[++i].toInt(&ok) : 0;
-    if (!ok || limit < 1) {
-      err << "error: --limit needs a whole number above zero\n";
+    const double value = i + 1 < a.size() ? a[++i].toDouble(&ok) : 0;
+    if (!ok || !std::isfinite(value) || value < 1 || value > kMaxLimit || value != std::floor(value)) {
+      err << "error: --limit needs a finite whole number from 1 to " << kMaxLimit << "\n";
       return 2;
     }
+    limit = static_cast<int>(value);
   }
   if (rest.size() != 2) return Usage(err);
   TSignLibrary library;
   if (!LoadLibrary(library, rest[0], err)) return 1;
   const std::vector<TFoundSign> found = TSignFinder(BuiltInSignValues(), library.Names().Items()).Find(rest[1], limit);
   if (found.empty()) {
-    err << "error: no sign matches \"" << rest[1] << "\"\n";
+    err << "error: no sign matches \"" << EchoText(rest[1]) << "\"\n";
     return 1;
   }
   for (const TFoundSign& f : found) out << PrintableText(f.Name) << "\t" << f.Values << "\n";
-  return 0;
+  return Done(library);
 }
 
 int LibraryCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
@@ -265,5 +270,5 @@ const TCliCommandRegistration registration(
      "picture.\n"
      "find LIB.tsl QUERY [--limit N]\tPrints the signs whose name, sound or meaning match QUERY, the best first, "
      "each with its values.\n"
-     "--limit N\tfind: print at most N signs, N a whole number above zero (default: all that match)"});
+     "--limit N\tfind: print at most N signs, N a whole number from 1 to 2147483647 (default: all that match)"});
 }  // namespace

@@ -35,7 +35,7 @@ int RenderCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
       bool ok = false;
       zoom = hasValue ? args[++i].toDouble(&ok) : 0;
       if (!ok || !std::isfinite(zoom) || zoom <= 0) {
-        err << "error: --zoom needs a number above zero\n";
+        err << "error: --zoom needs a finite number above zero\n";
         return 2;
       }
       zoomGiven = true;
@@ -131,7 +131,7 @@ const TCliCommandRegistration registration({"render",
                                             RenderCommand,
                                             "Draws a document as the editor's view shows it and writes the picture "
                                             "as PNG.\n"
-                                            "--zoom Z\tthe zoom, a number above zero (default: the document's own)\n"
+                                            "--zoom Z\tthe zoom, a finite number above zero (default: the document's own)\n"
                                             "--offset X,Y\tthe view's offset, in whole view pixels (default 0,0)\n"
                                             "--width W\tthe picture's width in pixels, 1 to 16384 (default: to the "
                                             "drawing's right edge and a margin)\n"

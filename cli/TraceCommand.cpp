@@ -151,12 +151,12 @@ int TraceCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   const QString suffix = QFileInfo(target).suffix().toLower();
 #ifdef TESSARO_HAS_EXPORTS
   if (suffix != "tsd" && !IsExportExtension(target)) {
-    err << "error: cannot write \"" << target << "\": unknown file type \"." << suffix << "\"\n";
+    err << "error: Cannot write \"" << target << "\": unknown file type \"." << suffix << "\"\n";
     return 2;
   }
 #else
   if (suffix != "tsd") {
-    err << "error: cannot write \"" << target << "\": this build writes .tsd documents only\n";
+    err << "error: Cannot write \"" << target << "\": this build writes .tsd documents only\n";
     return 2;
   }
 #endif

@@ -58,7 +58,7 @@ int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   const QString& target = rest[1];
   const bool document = QFileInfo(target).suffix().compare(QLatin1String("tsd"), Qt::CaseInsensitive) == 0;
   if (!document && !IsExportExtension(target)) {
-    err << "error: cannot write \"" << target << "\": unknown file type; use tsd, svg, eps, pdf, emf, wmf, png, bmp, "
+    err << "error: Cannot write \"" << target << "\": unknown file type; use tsd, svg, eps, pdf, emf, wmf, png, bmp, "
         << "tif, jpg or gif\n";
     return 2;
   }
@@ -70,9 +70,15 @@ int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   if (OutputIsAnInput({library}, target, err)) return 1;
   TDocument engine;
   TSignLibrary signs;
-  const TLibraryLoadReport report = signs.LoadFromFile(library);
+  QString reason;
+  const TLibraryLoadReport report = signs.LoadFromFile(library, TInputKinds::AlsoStreams, &reason);
+  if (!reason.isEmpty()) {
+    err << "error: Cannot read \"" << EchoText(library) << "\": " << reason << "\n";
+    return 1;
+  }
+  if (report.Status == TLibraryLoadReport::Damaged) WarnDamagedLibrary(library, report, err);
   if (report.Status == TLibraryLoadReport::NotALibrary || signs.Names().Count() == 0) {
-    err << "error: \"" << library << "\" is no sign library with signs\n";
+    err << "error: \"" << EchoText(library) << "\" is no sign library with signs\n";
     return 1;
   }
   THieroglyphWriter writer(signs);
@@ -94,8 +100,9 @@ int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     engine.SaveToFile(target);
   else
     ExportByExtension(engine, target);
-  out << "wrote " << layout.Signs.size() << " signs to " << target << "\n";
-  return 0;
+  out << "Wrote " << layout.Signs.size() << (layout.Signs.size() == 1 ? " sign" : " signs") << " to " << target << "\n";
+  // The text was written with the signs that could be read; scripts learn of the damage.
+  return report.IsWhole() ? 0 : 1;
 }
 
 const TCliCommandRegistration registration(

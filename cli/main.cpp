@@ -16,14 +16,16 @@ std::vector<TCliCommand>& CliCommands() {
 }
 
 bool OpenDocument(TDocument& engine, const QString& file, QTextStream& err, bool& damaged) {
-  const TLoadReport report = engine.LoadFromFile(file);
+  const TLoadReport report = engine.LoadFromFile(file, TInputKinds::AlsoStreams);
   damaged = report.Status == TLoadReport::Damaged;
   if (report.Status == TLoadReport::NotADocument) {
-    err << "error: \"" << file << "\" is not a Tessaro document\n";
+    err << "error: \"" << EchoText(file) << "\" is not a Tessaro document\n";
     return false;
   }
+  if (const std::int64_t clamped = engine.ClampedPenCount())
+    err << "warning: in \"" << EchoText(file) << "\", " << ClampedPenText(clamped) << "\n";
   if (!damaged) return true;
-  err << "warning: \"" << file << "\" is damaged; ";
+  err << "warning: \"" << EchoText(file) << "\" is damaged; ";
   // The last group counted may have been read in part.
   if (report.GroupsRead < report.GroupsStored)
     err << report.GroupsRead << " of its " << report.GroupsStored
@@ -34,11 +36,10 @@ bool OpenDocument(TDocument& engine, const QString& file, QTextStream& err, bool
   return true;
 }
 
-QString FailureText(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e))
-    return QStringLiteral("out of memory: the input needs more memory than this process may use");
-  const QString text = QString::fromUtf8(e.what());
-  return text.isEmpty() ? QStringLiteral("the command failed for a reason that was not given") : text;
+void WarnDamagedLibrary(const QString& path, const TLibraryLoadReport& report, QTextStream& err) {
+  err << "warning: the library \"" << EchoText(path) << "\" is damaged; " << report.SignsRead
+      << (report.SignsRead == 1 ? " intact sign" : " intact signs") << " could be read, the header counts "
+      << report.SignsStored << "\n";
 }
 
 bool IsSameFile(const QString& a, const QString& b) {
@@ -50,22 +51,23 @@ bool IsSameFile(const QString& a, const QString& b) {
 bool OutputIsAnInput(const QStringList& inputs, const QString& output, QTextStream& err) {
   for (const QString& input : inputs)
     if (IsSameFile(input, output)) {
-      err << "error: \"" << output << "\" is the input \"" << input << "\"; it would be overwritten\n";
+      err << "error: \"" << EchoText(output) << "\" is the input \"" << EchoText(input) << "\"; it would be overwritten\n";
       return true;
     }
   return false;
 }
 
 int UnknownOption(const char* command, const QString& option, QTextStream& err) {
-  err << "error: unknown option \"" << option << "\" for " << command << "; see tessaro-cli --help\n";
+  err << "error: unknown option \"" << EchoText(option) << "\" for " << command << "; see tessaro-cli --help\n";
   return 2;
 }
 
 namespace {
 // The image libraries and Qt report through its message channel; a failure that matters is
 // said once by the command itself, so their warnings would only be noise on stderr.
-void DropLibraryMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "error: %s\n", qPrintable(message));
+void DropLibraryMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (IsImageLibraryMessage(context, message)) return;
+  if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "error: %s\n", qPrintable(EchoText(message)));
 }
 
 // Help texts are laid out the way help2man reads them: an option's text starts in this column,
@@ -189,8 +191,8 @@ int main(int argc, char* argv[]) {
       }
     }
   if (name.startsWith(QLatin1Char('-')))
-    err << "error: unknown option \"" << name << "\"; see tessaro-cli --help\n";
+    err << "error: unknown option \"" << EchoText(name) << "\"; see tessaro-cli --help\n";
   else
-    err << "error: unknown command \"" << name << "\"; see tessaro-cli --help\n";
+    err << "error: unknown command \"" << EchoText(name) << "\"; see tessaro-cli --help\n";
   return 2;
 }

@@ -19,7 +19,7 @@ void TBackgroundPicture::Load(const QString& file, QPointF origin, const TDecode
   reader.setAutoTransform(true);  // a camera's upright photo stays upright
   if (check && reader.size().isValid()) check(reader.size());
   QImage picture = reader.read();
-  if (picture.isNull()) throw TFileError(("cannot load the picture: " + reader.errorString()).toStdString());
+  if (picture.isNull()) throw TFileError(("Cannot load the picture: " + reader.errorString()).toStdString());
   SetPicture(std::move(picture), QFileInfo(file).absoluteFilePath(), origin, 1);
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QChar>
+#include <QList>
 #include <QString>
 
 // Whether the text holds a control character (TAB, newline, ESC, the C1 codes): such a name
@@ -12,13 +13,15 @@ inline bool HasControlCharacters(const QString& text) {
   return false;
 }
 
-// The text with every character that is not printable, and the backslash itself, written as
+// The text with every character that is not printable (controls, format characters such as the
+// bidirectional overrides, line and paragraph separators), and the backslash itself, written as
 // a \xNN (or \u{N}) escape, so stored bytes never reach a terminal as commands.
 inline QString PrintableText(const QString& text) {
   QString out;
   out.reserve(text.size());
   for (char32_t c : text.toUcs4()) {
-    if (c != U'\\' && QChar::isPrint(c))
+    const auto category = QChar::category(c);
+    if (c != U'\\' && QChar::isPrint(c) && category != QChar::Separator_Line && category != QChar::Separator_Paragraph)
       out += QString::fromUcs4(&c, 1);
     else if (c <= 0xFF)
       out += QStringLiteral("\\x") + QString::number(c, 16).rightJustified(2, QLatin1Char('0')).toUpper();

@@ -113,6 +113,8 @@ class TDocument {
   // Pen width and size queries.
   void SetPenWidth(double Value);
   double GetMaxPenWidth() const;
+  // How many objects have a pen width that drawing clamps (see DrawnPenWidth).
+  std::int64_t ClampedPenCount() const;
   double GetObjectHeight(std::int32_t ID) const;
   double GetObjectWidth(std::int32_t ID) const;
   double GetObjectLineWidth(std::int32_t ID) const;
@@ -143,8 +145,9 @@ class TDocument {
   void SaveToStream(TMemoryStream& aStream);
   TLoadReport LoadFromStream(TMemoryStream& aStream);
   void SaveToFile(const QString& aFileName);
-  // A file that is not a document leaves the open document as it was.
-  TLoadReport LoadFromFile(const QString& aFileName);
+  // A file that is not a document leaves the open document as it was. The editor reads regular
+  // files only; the command line also reads pipes and devices, front to back.
+  TLoadReport LoadFromFile(const QString& aFileName, TInputKinds kinds = TInputKinds::RegularFiles);
 
   // Undo and redo.
   void UpdateUndoList();
@@ -252,6 +255,10 @@ class TUndoStep {
 };
 
 // Raised when a document file cannot be opened, read or written.
+// The one warning about clamped pen widths, for a count of such objects; empty for none. It starts
+// in lower case, to follow a "warning: " or to be capitalised.
+QString ClampedPenText(std::int64_t count);
+
 class TFileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;

@@ -212,6 +212,23 @@ double TDocument::GetMaxPenWidth() const {
   return m;
 }
 
+std::int64_t TDocument::ClampedPenCount() const {
+  std::int64_t n = 0;
+  for (const auto& g : Objects)
+    for (const auto& o : g->Objects) n += IsPenWidthClamped(o->Pen.Width) ? 1 : 0;
+  return n;
+}
+
+QString ClampedPenText(std::int64_t count) {
+  if (count == 0) return {};
+  return QStringLiteral("%1 %2 a pen width that is not a number, below zero or above %3; %4 drawn and measured with "
+                        "a width from 0 to %3, and the stored width is kept")
+      .arg(count)
+      .arg(count == 1 ? QStringLiteral("object has") : QStringLiteral("objects have"))
+      .arg(kMaxDrawnPenWidth)
+      .arg(count == 1 ? QStringLiteral("it is") : QStringLiteral("they are"));
+}
+
 double TDocument::GetObjectLineWidth(std::int32_t ID) const {
   return Objects.at(static_cast<std::size_t>(ID))->GetMaxPenWidth();
 }

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
 
 #include "Document.h"
 
@@ -31,6 +33,7 @@ class TCheckedDevice : public QIODevice {
  protected:
   qint64 readData(char*, qint64) override { return -1; }
   qint64 writeData(const char* data, qint64 length) override {
+    errno = 0;
     const qint64 written = fFile.write(data, length);
     if (written != length) Fail();
     return written;
@@ -38,7 +41,12 @@ class TCheckedDevice : public QIODevice {
 
  private:
   void Fail() {
-    if (!fFailed && fFile.error() != QFileDevice::NoError) fWhy = fFile.errorString();
+    // A short write sets no error on the file, but the system said why in errno.
+    const int error = errno;
+    if (!fFailed && fFile.error() != QFileDevice::NoError)
+      fWhy = fFile.errorString();
+    else if (!fFailed && error != 0)
+      fWhy = QString::fromLocal8Bit(std::strerror(error));
     fFailed = true;
   }
 
@@ -54,22 +62,24 @@ void WriteFileAtomically(const QString& fileName, const std::function<bool(QIODe
   if (links == TLinkAtTarget::Refuse && ::lstat(QFile::encodeName(fileName).constData(), &target) == 0 &&
       S_ISLNK(target.st_mode)) {
     const QString reason = QStringLiteral("it is a symbolic link, which is not written through");
-    throw TFileWriteError("cannot write \"" + fileName + "\": " + reason, reason);
+    throw TFileWriteError("Cannot write \"" + fileName + "\": " + reason, reason);
   }
   QSaveFile file(fileName);
   // Unbuffered, so that a full disk or a size limit shows in the very write that meets it.
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-    throw TFileWriteError("cannot create \"" + fileName + "\": " + file.errorString(), file.errorString());
+    throw TFileWriteError("Cannot create \"" + fileName + "\": " + file.errorString(), file.errorString());
   TCheckedDevice device(file);
   const bool written = writer(device);
   if (!written || device.Failed() || file.error() != QFileDevice::NoError) {
     QString why = device.Why();
-    if (why.isEmpty()) why = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("write failed");
+    if (why.isEmpty() && file.error() != QFileDevice::NoError) why = file.errorString();
+    // The writer gave up without a failed write: its data could not be made, not the disk.
+    if (why.isEmpty()) why = QStringLiteral("the data to write could not be produced");
     file.cancelWriting();
-    throw TFileWriteError("cannot write \"" + fileName + "\": " + why, why);
+    throw TFileWriteError("Cannot write \"" + fileName + "\": " + why, why);
   }
   if (!file.commit())
-    throw TFileWriteError("cannot write \"" + fileName + "\": " + file.errorString(), file.errorString());
+    throw TFileWriteError("Cannot write \"" + fileName + "\": " + file.errorString(), file.errorString());
 }
 
 void WriteFileAtomically(const QString& fileName, const QByteArray& bytes, TLinkAtTarget links) {

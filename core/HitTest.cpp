@@ -106,7 +106,7 @@ double InkDistance2(const TShape& o, const TViewTransform& view, TPointF p) {
   for (std::size_t i = 1; i < points.size(); ++i) best = std::min(best, SegmentDistance2(p, points[i - 1], points[i]));
   if (o.Kind == TShapeKind::Polygon) return std::min(best, SegmentDistance2(p, points.back(), points.front()));
   // A line's ink reaches half its stroke to each side; strokes are drawn at least a pixel wide.
-  const double reach = std::isfinite(o.Pen.Width) ? std::max(o.Pen.Width, 1.0) / 2 : 0.5;
+  const double reach = std::max(o.DrawnPenWidth(), 1.0) / 2;
   const double gap = std::max(0.0, std::sqrt(best) - reach);
   return gap * gap;
 }

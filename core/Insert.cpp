@@ -58,7 +58,7 @@ void TDocument::RenderInsertions(TCanvas& aCanvas, std::int32_t x, std::int32_t 
   const TShape& o = *InsertObject;
   if (o.Kind == TShapeKind::Polyline) {
     aCanvas.BeginScene();
-    aCanvas.SetStrokeThickness(o.Pen.Width >= 1.0 ? o.Pen.Width : 1.0);
+    aCanvas.SetStrokeThickness(std::max(o.DrawnPenWidth(), 1.0));
     aCanvas.SetStrokeColor(o.Pen.Color);
     aCanvas.StrokePolyline(points);
     aCanvas.EndScene();

@@ -149,7 +149,7 @@ void TGroup::SetPenWidth(double Value) {
 
 double TGroup::GetMaxPenWidth() const {
   double m = 0;
-  for (const auto& o : Objects) m = std::max(m, o->Pen.Width);
+  for (const auto& o : Objects) m = std::max(m, o->DrawnPenWidth());
   return m;
 }
 

@@ -32,6 +32,18 @@ struct TPen {
 };
 static_assert(sizeof(TPen) == 24 && offsetof(TPen, Width) == 8 && offsetof(TPen, Alpha) == 16);
 
+// The widest pen drawn, in drawing units (about 26 cm in the exports): far beyond any line of an
+// inscription, yet small enough that extents, pages and coordinates stay ordinary numbers.
+constexpr double kMaxDrawnPenWidth = 1000;
+
+// The width a pen is measured and drawn with: a stored width above the bound (infinite, 1e308)
+// is drawn at the bound, one that is no number or below zero as zero (the thinnest line). The
+// stored value itself is kept, so a file is written back as it was read.
+inline double DrawnPenWidth(double stored) { return stored > 0 ? (stored < kMaxDrawnPenWidth ? stored : kMaxDrawnPenWidth) : 0; }
+
+// Whether the stored width is one that DrawnPenWidth changes on the way to the drawing.
+inline bool IsPenWidthClamped(double stored) { return !(stored >= 0 && stored <= kMaxDrawnPenWidth); }
+
 struct TBrush {
   TAlphaColor Color = OpaqueBlack;
   std::int32_t Alpha = 1;

@@ -21,7 +21,7 @@ constexpr TAlphaColor MarqueeGrey = 0xff808080u;
 void ApplyPenAndBrush(TCanvas& c, const TShape& o) {
   c.SetStrokeColor(o.Pen.Color);
   // Hairlines would vanish on screen: anything thinner than a pixel draws one pixel wide.
-  c.SetStrokeThickness(o.Pen.Width >= 1.0 ? o.Pen.Width : 1.0);
+  c.SetStrokeThickness(std::max(o.DrawnPenWidth(), 1.0));
   c.SetFillColor(o.Brush.Color);
   c.SetFontSize(o.Font.Size);
 }

@@ -57,6 +57,8 @@ class TShape {
   void Release() { Status = 0; }
   void SetPenWidth(double Value) { Pen.Width = Value; }
   double GetMaxPenWidth() const { return Pen.Width; }
+  // The width the pen is measured and drawn with (see DrawnPenWidth).
+  double DrawnPenWidth() const { return ::DrawnPenWidth(Pen.Width); }
   static double Average(double ax, double ay);
 
   TPointF GetMaxDimension() const;

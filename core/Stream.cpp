@@ -5,6 +5,7 @@
 
 #include "Document.h"
 #include "DocumentStream.h"
+#include "FileRead.h"
 #include "FileWrite.h"
 #include "Win1252.h"
 
@@ -283,33 +284,16 @@ void TDocument::SaveToFile(const QString& aFileName) {
   for (auto& g : Objects) g->Modified = false;
 }
 
-bool ReadFileToStream(const QString& aFileName, TMemoryStream& s, bool& opened, QString& reason) {
-  QFile f(aFileName);
-  opened = f.open(QIODevice::ReadOnly);
-  if (!opened) {
-    reason = f.errorString();
-    return false;
-  }
-  // Read straight into the stream: a second copy of the file would double what it costs.
-  s.Clear();
-  s.Resize(static_cast<std::size_t>(std::max<qint64>(f.size(), 0)));
-  const qint64 got = f.read(reinterpret_cast<char*>(s.Data()), static_cast<qint64>(s.Size()));
-  if (got < 0) {
-    reason = f.errorString();
-    return false;
-  }
-  s.Resize(static_cast<std::size_t>(got));
-  // Documents are read once, front to back.
-  s.SetReadOnce();
-  return true;
+bool ReadFileToStream(const QString& aFileName, TMemoryStream& s, bool& opened, QString& reason, TInputKinds kinds) {
+  return ReadDocumentInput(aFileName, s, opened, reason, kinds);
 }
 
-TLoadReport TDocument::LoadFromFile(const QString& aFileName) {
+TLoadReport TDocument::LoadFromFile(const QString& aFileName, TInputKinds kinds) {
   // Open the file before dropping the document, so a missing file costs the user nothing.
   TMemoryStream s;
   bool opened = false;
   QString reason;
-  if (!ReadFileToStream(aFileName, s, opened, reason))
+  if (!ReadFileToStream(aFileName, s, opened, reason, kinds))
     throw TFileError(QStringLiteral("Cannot %1 file \"%2\": %3")
                          .arg(opened ? QStringLiteral("read") : QStringLiteral("open"), aFileName, reason)
                          .toStdString());

@@ -1,11 +1,14 @@
 // The library file: a 24-byte header and the signs as length-prefixed document streams.
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstring>
 
 #include "DocumentStream.h"
 #include "EngineHost.h"
+#include "FileRead.h"
 #include "FileWrite.h"
+#include "Messages.h"
 #include "NaturalCompare.h"
 #include "SignLibrary.h"
 #include "Win1252.h"
@@ -168,14 +171,81 @@ TLibraryLoadReport TSignLibrary::Load(TMemoryStream& aStream) {
   return report;
 }
 
-TLibraryLoadReport TSignLibrary::LoadFromFile(const QString& aFile) {
-  QFile f(aFile);
-  if (!f.open(QIODevice::ReadOnly)) return {};
-  // Read straight into the stream: a second copy of the file would double what loading costs.
+namespace {
+// After damage the loader looks on for the next intact record; junk that long without even the
+// start of a sign's header ends the search, so an endless or huge damaged input is not held.
+constexpr std::uint64_t kSearchWindow = 16u << 20;
+
+// Reads a library as far as its structure carries: the header first, then record by record by
+// their lengths; after damage, on while the bytes still hold the start of a sign.
+void ReadLibraryInput(TInputFile& in, TMemoryStream& s) {
+  if (!in.Fill(s, sizeof(TLibraryHeader))) return;
+  TLibraryHeader header;
+  std::memcpy(&header, s.Data(), sizeof header);
+  if (header.FileVersion != 1 || header.Contents[0] != kLibMagicLength ||
+      std::memcmp(header.Contents + 1, kLibMagic, kLibMagicLength) != 0)
+    return;
+  std::uint64_t pos = sizeof(TLibraryHeader);
+  while (in.Fill(s, pos + 8 + sizeof(TFileHeader))) {
+    std::int64_t length;
+    std::memcpy(&length, s.Data() + pos, 8);
+    TFileHeader sign;
+    std::memcpy(&sign, s.Data() + pos + 8, sizeof sign);
+    if (length < static_cast<std::int64_t>(sizeof(TFileHeader)) || !IsDocumentHeader(sign)) break;
+    if (!in.Fill(s, pos + 8 + static_cast<std::uint64_t>(length))) return;
+    pos += 8 + static_cast<std::uint64_t>(length);
+  }
+  // Damaged, or at its end: read on while each window of junk holds a document's magic.
+  static constexpr char kSignMagic[] = "\x07Tessaro";
+  constexpr std::size_t kSignMagicLength = 8;
+  std::uint64_t searched = pos, lastFound = pos;
+  for (;;) {
+    const std::size_t size = s.Size();
+    while (searched + kSignMagicLength <= size) {
+      const auto* from = s.Data() + searched;
+      const void* hit = std::memchr(from, 7, size - kSignMagicLength + 1 - searched);
+      if (!hit) {
+        searched = size - kSignMagicLength + 1;
+        break;
+      }
+      searched += static_cast<std::uint64_t>(static_cast<const std::uint8_t*>(hit) - from);
+      if (std::memcmp(s.Data() + searched, kSignMagic, kSignMagicLength) == 0) lastFound = searched;
+      ++searched;
+    }
+    if (size - lastFound > kSearchWindow || !in.Fill(s, size + 1)) return;
+  }
+}
+}  // namespace
+
+TLibraryLoadReport TSignLibrary::LoadFromFile(const QString& aFile, TInputKinds kinds, QString* reason) {
+  TInputFile in;
+  QString why;
   TMemoryStream s;
-  s.Resize(static_cast<std::size_t>(std::max<qint64>(f.size(), 0)));
-  const qint64 got = f.read(reinterpret_cast<char*>(s.Data()), static_cast<qint64>(s.Size()));
-  f.close();
-  s.Resize(static_cast<std::size_t>(std::max<qint64>(got, 0)));
-  return Load(s);
+  if (in.Open(aFile, kinds, why)) {
+    ReadLibraryInput(in, s);
+    why = in.ReadError();
+    s.SetPosition(0);
+    if (why.isEmpty()) return Load(s);
+  }
+  if (reason) *reason = why;
+  fLoad = TLibraryLoadReport{};
+  return fLoad;
+}
+
+QString LibraryStateText(const QString& file, const TLibraryLoadReport& report, const QString& reason) {
+  const QString name = EchoText(QFileInfo(file).fileName());
+  if (!reason.isEmpty())
+    return QStringLiteral("The sign library %1 cannot be read (%2); no signs could be read from it.").arg(name, reason);
+  switch (report.Status) {
+    case TLibraryLoadReport::Whole:
+      return {};
+    case TLibraryLoadReport::NotALibrary:
+      return QStringLiteral("%1 is not a sign library; no signs could be read from it.").arg(name);
+    case TLibraryLoadReport::Damaged:
+      break;
+  }
+  return QStringLiteral("The sign library %1 is damaged: %2 of its %3 signs could be read.")
+      .arg(name)
+      .arg(report.SignsRead)
+      .arg(std::max(report.SignsStored, report.SignsRead));
 }

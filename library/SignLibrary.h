@@ -13,6 +13,7 @@
 
 #include "ByteStream.h"
 #include "FileHeaders.h"
+#include "FileRead.h"
 #include "Group.h"
 
 class TDocument;
@@ -63,6 +64,11 @@ struct TLibrarySign {
   double ThumbnailHeight() const;
 };
 
+// What the editor tells the user about a library it read: empty when it was read whole;
+// otherwise which library is missing, unreadable, no library, or damaged, and how many signs
+// could be read. reason is the one LoadFromFile gave.
+QString LibraryStateText(const QString& file, const TLibraryLoadReport& report, const QString& reason);
+
 class TSignLibrary {
  public:
   // Thumbnails map depth as a document's view does; no document ever changes its perspective.
@@ -77,7 +83,10 @@ class TSignLibrary {
   void Save(TMemoryStream& out, TEngineHost* progress = nullptr);
   void SaveToFile(const QString& file, TEngineHost* progress = nullptr);
   TLibraryLoadReport Load(TMemoryStream& in);
-  TLibraryLoadReport LoadFromFile(const QString& file);
+  // A file that cannot be opened or read, or is not of a kind taken, reads as no library; reason
+  // then says why.
+  TLibraryLoadReport LoadFromFile(const QString& file, TInputKinds kinds = TInputKinds::RegularFiles,
+                                  QString* reason = nullptr);
   // How the loaded library was read; saving a damaged one writes only the signs that were kept.
   const TLibraryLoadReport& LoadReport() const { return fLoad; }
   // Changed since it was loaded, saved or cleared.

@@ -40,7 +40,7 @@ void AddEPSObject(const TDocument& engine, const TExportPlacement& placement, co
   switch (o.Kind) {
     case TShapeKind::Polyline:
       doc.push_back(ColorFractions(o.Pen.Color) + " setrgbcolor");
-      doc.push_back(FormatFixedPlain(o.Pen.Width < 1 ? 1.0 : o.Pen.Width, 2, 3) + " setlinewidth");
+      doc.push_back(FormatFixedPlain(std::max(o.DrawnPenWidth(), 1.0), 2, 3) + " setlinewidth");
       AddPath(doc, points);
       doc.push_back("stroke newpath");
       break;

@@ -25,7 +25,7 @@ void Include(TViewExtent& e, bool& any, double x, double y) {
 
 void RequireUsableZoom(const TDocument& engine) {
   if (!std::isfinite(engine.Zoom) || engine.Zoom <= 0)
-    throw std::invalid_argument("cannot export at a zoom of zero, below zero or not a number");
+    throw std::invalid_argument("Cannot export at a zoom of zero, below zero or not a number");
   if (ZoomOverflowsView(engine))
     throw std::invalid_argument("the zoom is too large: the drawing's view coordinates overflow at this zoom");
 }

@@ -174,7 +174,7 @@ void DrawEmfObject(const TDocument& engine, const TExportPlacement& placement, c
   switch (o.Kind) {
     case TShapeKind::Polyline: {
       // A geometric pen keeps its width in logical units; width 0 is the one-pixel cosmetic pen.
-      const auto width = ClampedRound<uint32_t>(o.Pen.Width, 0, 1e9);
+      const auto width = ClampedRound<uint32_t>(o.DrawnPenWidth(), 0, 1e9);
       const uint32_t style = width > 0 ? U_PS_GEOMETRIC | U_PS_SOLID | U_PS_ENDCAP_ROUND | U_PS_JOIN_ROUND : U_PS_SOLID;
       PU_EXTLOGPEN elp = extlogpen_set(style, width, U_BS_SOLID, Opaque(o.Pen.Color), 0, 0, nullptr);
       if (!elp) throw std::bad_alloc();
@@ -251,7 +251,7 @@ void DrawWmfObject(const TDocument& engine, const TExportPlacement& placement, c
   uint32_t pen = 0, brush = 0, font = 0;
   switch (o.Kind) {
     case TShapeKind::Polyline: {
-      const auto width = ClampedRound<uint16_t>(o.Pen.Width * scale, 0, 65535);
+      const auto width = ClampedRound<uint16_t>(o.DrawnPenWidth() * scale, 0, 65535);
       rec.Add(wcreatepenindirect_set(&pen, wht, U_PEN_set(U_PS_SOLID, width, Opaque(o.Pen.Color))));
       rec.Add(wselectobject_set(pen, wht));
       for (std::size_t start = 0; start < pts.size(); start += MaxPoints - 1) {

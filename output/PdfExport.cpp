@@ -69,7 +69,7 @@ void AddPDFObject(const TDocument& engine, const TExportPlacement& placement, co
   switch (o.Kind) {
     case TShapeKind::Polyline:
       tmpdoc.push_back(ColorFractions(o.Pen.Color) + " RG");
-      tmpdoc.push_back(FormatFixedPlain(o.Pen.Width, 2, 3) + " w");
+      tmpdoc.push_back(FormatFixedPlain(o.DrawnPenWidth(), 2, 3) + " w");
       AddPathLine(tmpdoc, points, "S");
       break;
     case TShapeKind::Polygon:

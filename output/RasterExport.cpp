@@ -34,7 +34,7 @@ void DrawPNGObject(const TDocument& engine, const TExportPlacement& placement, c
                    TCanvas& canvas) {
   const std::vector<TPointF> points = placement.Map(group, o);
   if (points.empty()) return;
-  canvas.SetStrokeThickness(o.Pen.Width < 1 ? 1.0 : o.Pen.Width);
+  canvas.SetStrokeThickness(std::max(o.DrawnPenWidth(), 1.0));
   canvas.SetStrokeColor(o.Pen.Color);
   canvas.SetFillColor(o.Brush.Color);
   canvas.SetFontSize(o.Font.Size);

@@ -46,7 +46,7 @@ void AddSVGObject(const TDocument& engine, const TExportPlacement& placement, co
     case TShapeKind::Polyline: {
       // Nothing to draw: no element, as the other exports write nothing for it either.
       if (points.empty()) break;
-      const double sw = o.Pen.Width < 1 ? 1.0 : o.Pen.Width;
+      const double sw = std::max(o.DrawnPenWidth(), 1.0);
       doc.Text += "<polyline id=\"" + id + "\" fill=\"none\" stroke=\"rgb(" + ColorBytes(o.Pen.Color) +
                   ")\" stroke-width=\"" + FormatFixedPlain(sw, 2, 3) + "\" points=\"";
       EndWithPoints(doc, points);

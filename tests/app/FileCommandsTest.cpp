@@ -1,11 +1,17 @@
 // Open, Save and Close on the real window: file formats by extension, foreign and damaged files,
 // tracing into the open document, and "changed" measured from the last open or save.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "TestWindow.h"
+#include "SignLibrary.h"
 #include "Tools.h"
 #include "TracingDialog.h"
 
@@ -168,6 +174,87 @@ class FileCommandsTest : public QObject {
     QCOMPARE(w->windowTitle(), QStringLiteral("Tessaro - cut.tsd"));
     QVERIFY(!e->CanUndo());
     QVERIFY(!e->IsModified());
+  }
+
+  // What is not a regular file is refused before a byte is read: Open never waits on a FIFO
+  // nor reads a device, and the open document stays. A 2 GB sparse file with a document's
+  // header opens as far as its structure holds, without holding the 2 GB.
+  void SpecialFilesAreRefusedWithoutWaiting_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("FIFO") << "fifo" << "fifo.tsd was not opened. Cannot open file \"%1\": not a regular file";
+    QTest::newRow("directory") << "directory" << "dir.tsd was not opened. Cannot open file \"%1\": it is a directory";
+    QTest::newRow("/dev/zero") << "zero" << "zero.tsd was not opened. Cannot open file \"%1\": not a regular file";
+  }
+  void SpecialFilesAreRefusedWithoutWaiting() {
+    QFETCH(QString, kind);
+    QFETCH(QString, said);
+    AddSquare(*e, 10, 10, 20);
+    Save("mine.tsd");
+    QString path;
+    if (kind == QLatin1String("fifo")) {
+      path = Path("fifo.tsd");
+      QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == QLatin1String("directory")) {
+      path = Path("dir.tsd");
+      QVERIFY(QDir().mkdir(path));
+    } else {
+      path = Path("zero.tsd");
+      QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    }
+    w->Answer = QMessageBox::No;
+    w->OpenName = path;
+    w->OpenActionExecute();
+    QCOMPARE(w->Messages, QStringList{said.arg(path)});
+    QCOMPARE(e->GetObjectCount(), 1);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Tessaro - mine.tsd"));
+  }
+  void SparseFileIsReadOnlyAsFarAsItsStructure() {
+    AddSquare(*e, 10, 10, 20);
+    Save("sparse.tsd");
+    QFile sparse(Path("sparse.tsd"));
+    QVERIFY(sparse.resize(qint64(2) << 30));
+    rusage before{}, after{};
+    getrusage(RUSAGE_SELF, &before);
+    w->OpenName = Path("sparse.tsd");
+    w->OpenActionExecute();
+    getrusage(RUSAGE_SELF, &after);
+    QCOMPARE(e->GetObjectCount(), 1);
+    QCOMPARE(w->Messages.size(), 1);
+    QVERIFY2(w->Messages[0].contains(QStringLiteral("sparse.tsd is damaged")), qPrintable(w->Messages[0]));
+    // The peak grew by far less than the file's size (maxrss is in KiB).
+    QVERIFY2(after.ru_maxrss - before.ru_maxrss < 64 * 1024, qPrintable(QString::number(after.ru_maxrss)));
+  }
+
+  // The editor starts with a missing or cut default library and says so in the status bar:
+  // which library, and how many signs could be read. A whole library shows nothing there.
+  void LibraryStateIsSaidAtStart_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("whole") << QStringLiteral(TESSARO_APP_DIR) << QString();
+    QTest::newRow("missing") << "empty" << "The sign library Devozirozir.tsl is missing";
+    QTest::newRow("cut") << "cut" << "The sign library Devozirozir.tsl is damaged: %1 of its %2 signs could be read.";
+  }
+  void LibraryStateIsSaidAtStart() {
+    QFETCH(QString, folder);
+    QFETCH(QString, said);
+    QFile whole(QStringLiteral(TESSARO_APP_DIR "/Devozirozir.tsl"));
+    QVERIFY(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    TSignLibrary reference;
+    TMemoryStream cutStream(bytes.constData(), static_cast<std::size_t>(bytes.size() / 3));
+    const TLibraryLoadReport cut = reference.Load(cutStream);
+    if (folder == QLatin1String("empty") || folder == QLatin1String("cut")) {
+      QVERIFY(QDir(dir.path()).mkpath(folder));
+      if (folder == QLatin1String("cut")) Write(Path("cut/Devozirozir.tsl"), bytes.left(bytes.size() / 3));
+      folder = dir.filePath(folder);
+    }
+    TMainWindow window(folder);
+    const auto* state = window.findChild<QLabel*>(QStringLiteral("LibraryState"));
+    QVERIFY(state);
+    QCOMPARE(state->isHidden(), said.isEmpty());
+    QVERIFY2(state->text().startsWith(said.arg(cut.SignsRead).arg(cut.SignsStored)), qPrintable(state->text()));
+    QVERIFY(cut.SignsRead > 0 && cut.SignsRead < cut.SignsStored);
   }
 
   void CleanMarkFollowsSaveUndoAndRedo() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -11,7 +12,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <sys/stat.h>
+
 #include <cstring>
+#include <limits>
 
 #include "Document.h"
 #include "SignLibrary.h"
@@ -195,6 +199,71 @@ TEST_F(HostileInput, ControlCharactersNeverReachTheTerminal) {
   EXPECT_EQ(signs.Out, "A\\x1B]0;owned\\x07\\x5CB\n");
 }
 
+// What a message repeats of its input is escaped and cut: no ESC or bidirectional override
+// reaches the terminal, and a 100 KB query comes back as 80 characters and "…".
+TEST_F(HostileInput, MessagesEchoInputEscapedAndCut) {
+  const QString rlo = QString(QChar(0x202E)), longQuery(100000, QLatin1Char('q'));
+  const struct {
+    QStringList Args;
+    QString Line;
+  } cases[] = {
+      {{"fr\x1b[31mob"}, "error: unknown command \"fr\\x1B[31mob\"; see tessaro-cli --help\n"},
+      {{"info", "--x" + rlo + "y"}, "error: unknown option \"--x\\u{202E}y\" for info; see tessaro-cli --help\n"},
+      {{"library", "find", QStringLiteral(TESSARO_DATA_DIR "/two_sign.tsl"), longQuery},
+       "error: no sign matches \"" + QString(80, QLatin1Char('q')) + "…\"\n"},
+      {{"library", "list", QStringLiteral(TESSARO_DATA_DIR "/two_sign.tsl"), "a\tb" + rlo},
+       "error: no category \"a\\x09b\\u{202E}\"\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Line.toStdString());
+    const TRun r = Cli(c.Args);
+    EXPECT_NE(r.Code, 0);
+    EXPECT_EQ(r.Err, c.Line);
+  }
+}
+
+// Numbers that are not finite or beyond a limit are refused naming both.
+TEST_F(HostileInput, OptionNumbersMustBeFiniteAndWithinTheirLimit) {
+  const QString lib = QStringLiteral(TESSARO_DATA_DIR "/two_sign.tsl");
+  const struct {
+    QStringList Args;
+    const char* Line;
+  } cases[] = {
+      {{"convert", Path("doc.tsd"), Path("o.svg"), "--zoom", "inf"}, "error: --zoom needs a finite number above zero\n"},
+      {{"render", Path("doc.tsd"), Path("o.png"), "--zoom", "nan"}, "error: --zoom needs a finite number above zero\n"},
+      {{"library", "find", lib, "a", "--limit", "99999999999"},
+       "error: --limit needs a finite whole number from 1 to 2147483647\n"},
+      {{"library", "find", lib, "a", "--limit", "inf"},
+       "error: --limit needs a finite whole number from 1 to 2147483647\n"},
+      {{"library", "find", lib, "a", "--limit", "2.5"},
+       "error: --limit needs a finite whole number from 1 to 2147483647\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args.join(' ').toStdString());
+    const TRun r = Cli(c.Args);
+    EXPECT_EQ(r.Code, 2);
+    EXPECT_EQ(r.Err, QLatin1String(c.Line));
+  }
+}
+
+// An infinite pen is drawn at its bound: convert and render exit 0 after one warning.
+TEST_F(HostileInput, InfinitePenWarnsOnceAndExportsEverything) {
+  TDocument e;
+  e.LoadFromFile(Path("doc.tsd"));
+  e.Objects[1]->Objects[0]->Pen.Width = std::numeric_limits<double>::infinity();
+  e.SaveToFile(Path("pen.tsd"));
+  for (const char* out : {"pen.svg", "pen.pdf", "pen.png"}) {
+    SCOPED_TRACE(out);
+    const TRun r = Cli({QString::fromLatin1(out).endsWith("png") ? "render" : "convert", Path("pen.tsd"), Path(out)});
+    EXPECT_EQ(r.Code, 0);
+    EXPECT_EQ(r.Err, QStringLiteral("warning: in \"%1\", 1 object has a pen width that is not a number, below zero "
+                                    "or above 1000; it is drawn and measured with a width from 0 to 1000, and the "
+                                    "stored width is kept\n")
+                         .arg(Path("pen.tsd")));
+    EXPECT_GT(QFileInfo(Path(out)).size(), 0);
+  }
+}
+
 // Cut-short pictures are refused, as a decoder would otherwise draw the missing part blank.
 TEST_F(HostileInput, TruncatedPicturesAreRefused) {
   const QByteArray gif = Bytes(QStringLiteral(TESSARO_DATA_DIR "/shapes.gif"));
@@ -300,7 +369,13 @@ TEST_F(HostileInput, JunkStaysWithinThreeTimesItsSizeAndMemoryRunsOutCleanly) {
   Write(Path("groups.tsd"), JunkGroups(kSize));
   Write(Path("objects.tsd"), JunkObjects(kSize));
   const qint64 threeTimes = base + 3 * kSize / 1024;
-  for (const char* junk : {"groups.tsd", "objects.tsd"}) {
+  // The groups' junk breaks the structure at its first group header, so reading stops there
+  // and even a starved run finds the damage; the objects' junk is sound records to the end.
+  const struct {
+    const char* Name;
+    const char* Starved;  // how a run with less memory than the file ends
+  } junks[] = {{"groups.tsd", "damaged: "}, {"objects.tsd", "error: out of memory"}};
+  for (const auto& [junk, starvedSays] : junks) {
     SCOPED_TRACE(junk);
     for (const QString& command : {QStringLiteral("info"), QStringLiteral("convert")}) {
       QStringList args{command, Path(junk)};
@@ -315,7 +390,7 @@ TEST_F(HostileInput, JunkStaysWithinThreeTimesItsSizeAndMemoryRunsOutCleanly) {
     const TRun starved = Cli({"info", Path(junk)}, "-v", base + kSize / 2 / 1024);
     EXPECT_EQ(starved.Code, 1);
     EXPECT_EQ(Lines(starved.Err).size(), 1) << starved.Err.toStdString();
-    EXPECT_TRUE(starved.Err.startsWith("error: out of memory")) << starved.Err.toStdString();
+    EXPECT_TRUE(starved.Err.startsWith(QLatin1String(starvedSays))) << starved.Err.toStdString();
     ExpectNoNoise(starved);
   }
 }
@@ -350,6 +425,94 @@ TEST_F(HostileInput, ManyEmptyObjectsCostAboutThreeTimesTheirSize) {
     ASSERT_GT(peak, 0) << args.join(' ').toStdString();
     EXPECT_LE(peak - base, size * 7 / 2) << args.join(' ').toStdString() << ": " << peak - base << " KiB for " << size
                                          << " KiB";
+  }
+}
+
+// A run of the tool under the peak-memory launcher, with bytes fed through a pipe to its stdin
+// when given: exit code, peak in KiB (-1 when it did not finish) and what it said on stderr.
+struct TPeakRun {
+  int Code = -1;
+  qint64 PeakKiB = -1;
+  QString Err;
+};
+TPeakRun PeakRun(const QStringList& args, const QByteArray& input = {}) {
+  QProcess p;
+  // The launcher sends the child's output to /dev/null; its messages come from a second run.
+  p.start(TESSARO_PEAK_MEMORY, QStringList{TESSARO_CLI} + args);
+  if (!input.isEmpty()) p.write(input);
+  p.closeWriteChannel();
+  if (!p.waitForFinished(60000)) {
+    p.kill();
+    p.waitForFinished();
+    return {};
+  }
+  TPeakRun r{p.exitCode(), p.readAllStandardOutput().trimmed().toLongLong(), {}};
+  QProcess said;
+  said.start(TESSARO_CLI, args);
+  if (!input.isEmpty()) said.write(input);
+  said.closeWriteChannel();
+  if (said.waitForFinished(60000)) r.Err = QString::fromUtf8(said.readAllStandardError());
+  return r;
+}
+
+// Special files through every command that reads a document or a library: nothing waits on a
+// FIFO, reads a device or a sparse file whole, or calls a document read through a pipe damaged.
+// The peak memory stays near what a small document needs, whatever the file's size.
+TEST_F(HostileInput, SpecialFilesAreReadByTheirStructureOrRefused) {
+  const QString fifo = Path("fifo.tsd"), folder = Path("folder.tsd"), sparse = Path("sparse.tsd"),
+                sparseDoc = Path("sparsedoc.tsd"), sparseLib = Path("sparselib.tsl");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  ASSERT_TRUE(QDir().mkdir(folder));
+  constexpr qint64 k2G = qint64(2) << 30;
+  Write(sparse, {});
+  ASSERT_TRUE(QFile::resize(sparse, k2G));
+  Write(sparseDoc, Bytes(Path("doc.tsd")));
+  ASSERT_TRUE(QFile::resize(sparseDoc, k2G));
+  Write(sparseLib, QByteArray("\x06TsdLib\0\0\0\0\0\1\0\0\0\0\0\0\0\2\0\0\0", 24));
+  ASSERT_TRUE(QFile::resize(sparseLib, k2G));
+  const QByteArray doc = Bytes(Path("doc.tsd"));
+  const qint64 base = PeakRun({"info", Path("doc.tsd")}).PeakKiB;
+  ASSERT_GT(base, 0);
+
+  const struct {
+    const char* Name;
+    QStringList Args;
+    QByteArray Piped;  // fed through a pipe to /dev/stdin
+    int Code;
+    const char* Said;  // a part of stderr; empty for nothing at all
+  } cases[] = {
+      {"FIFO info", {"info", fifo}, {}, 1, "too short to hold a document header"},
+      {"FIFO convert", {"convert", fifo, Path("o.svg")}, {}, 1, "is not a Tessaro document"},
+      {"FIFO library", {"library", "list", fifo}, {}, 1, "is not a Tessaro library"},
+      {"zero info", {"info", "/dev/zero"}, {}, 1, "not a Tessaro document"},
+      {"zero convert", {"convert", "/dev/zero", Path("o.svg")}, {}, 1, "is not a Tessaro document"},
+      {"zero library", {"library", "list", "/dev/zero"}, {}, 1, "is not a Tessaro library"},
+      {"directory info", {"info", folder}, {}, 1, "it is a directory"},
+      {"directory convert", {"convert", folder, Path("o.svg")}, {}, 1, "it is a directory"},
+      {"directory library", {"library", "list", folder}, {}, 1, "it is a directory"},
+      {"sparse info", {"info", sparse}, {}, 1, "not a Tessaro document"},
+      {"sparse convert", {"convert", sparse, Path("o.svg")}, {}, 1, "is not a Tessaro document"},
+      {"sparse library", {"library", "list", sparse}, {}, 1, "is not a Tessaro library"},
+      {"sparse document info", {"info", sparseDoc}, {}, 1, "damaged"},
+      {"sparse document convert", {"convert", sparseDoc, Path("o.svg")}, {}, 1, "3 groups were read"},
+      {"sparse library list", {"library", "list", sparseLib}, {}, 1, "is damaged; 0 intact signs"},
+      {"pipe info", {"info", "/dev/stdin"}, doc, 0, ""},
+      {"pipe convert", {"convert", "/dev/stdin", Path("o.svg")}, doc, 0, ""},
+      {"pipe library", {"library", "list", "/dev/stdin"}, Bytes(QStringLiteral(TESSARO_DATA_DIR "/two_sign.tsl")), 0,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const TPeakRun r = PeakRun(c.Args, c.Piped);
+    ASSERT_GT(r.PeakKiB, 0) << "did not finish";
+    EXPECT_EQ(r.Code, c.Code) << r.Err.toStdString();
+    if (*c.Said) {
+      EXPECT_TRUE(r.Err.contains(QLatin1String(c.Said))) << r.Err.toStdString();
+    } else {
+      EXPECT_TRUE(r.Err.isEmpty()) << r.Err.toStdString();
+    }
+    EXPECT_LE(Lines(r.Err).size(), 1) << r.Err.toStdString();
+    EXPECT_LT(r.PeakKiB - base, 64 * 1024) << r.PeakKiB << " KiB against " << base;
   }
 }
 

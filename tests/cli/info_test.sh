@@ -21,7 +21,7 @@ check cut-counts 1 'Objects:  1' "$tmp/cut.tsd"
 check cut-says-damaged 1 'damaged' "$tmp/cut.tsd"
 printf 'not a document at all, but longer than a header ............................................................................................................................................................' >"$tmp/foreign.tsd"
 check foreign 1 'not a Tessaro document' "$tmp/foreign.tsd"
-check missing 1 'cannot open' "$tmp/missing.tsd"
+check missing 1 'Cannot open' "$tmp/missing.tsd"
 # A foreign file's header bytes are printed as readable text: control codes, undefined bytes
 # and the backslash as \xNN, Windows-1252 letters as themselves.
 { head -c 16 /dev/zero; printf '\007A\033\\\201\351\177\n'; head -c 200 /dev/zero; } >"$tmp/raw.tsd"

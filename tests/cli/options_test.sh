@@ -79,7 +79,7 @@ write, height missing|--height needs a number above zero|$cli write A1 $tmp/o.ts
 library list|unknown option "--x" for library|$cli library list $tmp/l.tsl --x
 library find|unknown option "--x" for library|$cli library find $tmp/l.tsl ra --x
 library, limit elsewhere|unknown option "--limit" for library|$cli library list $tmp/l.tsl --limit 3
-library, bad limit|--limit needs a whole number|$cli library find $tmp/l.tsl ra --limit 0
+library, bad limit|--limit needs a finite whole number|$cli library find $tmp/l.tsl ra --limit 0
 library, unknown subcommand|^usage: tessaro-cli library |$cli library frobnicate
 EOF
 [ -e "$tmp/o.tsd" ] || [ -e "$tmp/b.svg" ] || [ -e "$tmp/b.png" ] && say "a wrong command line wrote a file"

@@ -258,6 +258,10 @@ TEST_F(LibraryPanelTest, SavingADamagedLibraryAsksFirst) {
   Panel->OpenName = path;
   Panel->LoadLibraryActionExecute();
   ASSERT_EQ(Library.Names().Count(), 5);
+  // Loading it said which library is damaged and how many signs could be read.
+  ASSERT_EQ(Panel->Messages.size(), 1);
+  EXPECT_TRUE(Panel->Messages[0].startsWith(QStringLiteral("The sign library signs.tsl is damaged: 5 of its ")))
+      << Panel->Messages[0].toStdString();
   for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
     Panel->Questions.clear();
     Panel->Answer = answer;

@@ -162,8 +162,43 @@ TEST_F(LibraryCli, DamagedLibraryIsNotChanged) {
       EXPECT_TRUE(ReadAll(lib) == bytes) << args.join(' ').toStdString();
     }
     const TRun list = Cli({"library", "list", lib, "Set"});
-    EXPECT_EQ(list.Code, 0);
+    EXPECT_EQ(list.Code, 1);
     EXPECT_EQ(list.Out, bytes.contains(cut) ? "S1\nS2\nS4\nS5\n" : "S1\nS2\nS3\nS4\nS5\n");
     EXPECT_TRUE(list.Err.contains("warning: ")) << list.Err.toStdString();
+  }
+}
+
+// Every command that reads a damaged library does its work with the intact signs, warns once
+// with how many could be read, and exits 1, as --help promises for damaged input.
+TEST_F(LibraryCli, DamagedLibraryIsUsedWithAWarningAndExitsOne) {
+  QByteArray records[4];
+  for (int i = 1; i <= 3; ++i)
+    records[i] = SignRecord(SignStream(QByteArray("S" + QByteArray::number(i)).constData(), "Set", i * 10, 5));
+  const QString lib = Path("damaged.tsl");
+  QFile f(lib);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(LibraryHead(1, 4) + records[1] + records[2] + records[3] + records[3].left(200));
+  f.close();
+  const struct {
+    QStringList Args;
+    const char* Written;  // the file the command makes, if any
+  } cases[] = {
+      {{"library", "list", lib}, nullptr},
+      {{"library", "list", lib, "Set"}, nullptr},
+      {{"library", "extract", lib, "S2", Path("s2.tsd")}, "s2.tsd"},
+      {{"library", "find", lib, "S3"}, nullptr},
+      {{"library", "sheet", lib, "Set", Path("set.png")}, "set.png"},
+      {{"write", "S1", Path("w.svg"), "--library", lib}, "w.svg"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args.join(' ').toStdString());
+    const TRun r = Cli(c.Args);
+    EXPECT_EQ(r.Code, 1);
+    EXPECT_EQ(r.Err, QStringLiteral("warning: the library \"%1\" is damaged; 3 intact signs could be read, the header "
+                                    "counts 4\n")
+                         .arg(lib));
+    if (c.Written) {
+      EXPECT_TRUE(QFile::exists(Path(c.Written)));
+    }
   }
 }

@@ -206,6 +206,28 @@ TEST_F(WriteCommand, FaultsNameTheirPlaceAndWriteNothing) {
   }
 }
 
+// A truncated default library is no silent loss: the text is written with the signs that could
+// be read, the warning says how many, and the exit code is 1. One sign is "1 sign".
+TEST_F(WriteCommand, TruncatedLibraryWarnsAndExitsOne) {
+  QFile whole(QStringLiteral(TESSARO_DEFAULT_LIBRARY));
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  QFile cut(Path("cut.tsl"));
+  ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+  cut.write(bytes.left(bytes.size() / 2));
+  cut.close();
+  const QStringList text{QStringLiteral("write"), QStringLiteral("A1"), Path("a.tsd")};
+  EXPECT_EQ(Run(text + QStringList{QStringLiteral("--library"), Path("cut.tsl")}), 1);
+  const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 2) << output.toStdString();
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("warning: the library \"%1\" is damaged; ").arg(Path("cut.tsl"))))
+      << output.toStdString();
+  EXPECT_TRUE(lines[0].contains(QStringLiteral(" intact signs could be read, the header counts "))) << output.toStdString();
+  EXPECT_EQ(lines[1], QStringLiteral("Wrote 1 sign to %1").arg(Path("a.tsd")));
+  EXPECT_EQ(Run(text + QStringList{QStringLiteral("--library"), QStringLiteral(TESSARO_DEFAULT_LIBRARY)}), 0);
+  EXPECT_EQ(output, QStringLiteral("Wrote 1 sign to %1\n").arg(Path("a.tsd")));
+}
+
 TEST_F(WriteCommand, LibraryFindPrintsNamesAndValuesBestFirst) {
   ASSERT_EQ(Run({QStringLiteral("library"), QStringLiteral("find"), QStringLiteral(TESSARO_DEFAULT_LIBRARY),
                  QStringLiteral("m"), QStringLiteral("--limit"), QStringLiteral("3")}),
