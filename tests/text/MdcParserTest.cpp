@@ -30,8 +30,7 @@ TEST(MdcParser, ReadsQuadratsStacksRowsCartouchesDamageAndSpaces) {
       {u"\U000131CB\U000133E0\U00013216\U000131F3", "M17 Y5 N35 N5"},
       {u"\U000133E0\U00013430\U00013216", "(Y5:N35)"},
       {u"\U00013437\U000132AA\U00013431\U000133CF\U00013438\U00013430\U000131FA", "((Q3*X1):N12)"},
-      // Other controls are skipped: the insertion control leaves two quadrats.
-      {u"\U000133E0\U00013432\U00013216", "Y5 N35"},
+      {u"\U000133E0\U00013432\U00013216", "(Y5{ts}N35)"},
       {u"mn\U00013430n", "(mn:n)"},
   };
   for (const TParseCase& c : cases) {
@@ -67,7 +66,7 @@ TEST(MdcParser, NamesThePlaceOfEachFault) {
       {u"a:-b", 2, "a sign is missing at 3"},
       {u"(p*t:N1", 0, "the bracket opened at 1 is not closed"},
       {u"p*t)", 3, "\")\" at 4 closes no bracket"},
-      {u"i-mn?", 4, "unexpected \"?\" at 5"},
+      {u"i-mn@", 4, "unexpected \"@\" at 5"},
       {u"<ra-mn", 0, "the cartouche opened at 1 is not closed"},
       {u"<ra-<mn>>", 4, "a cartouche cannot hold another, at 5"},
       {u"ra>", 2, "\">\" at 3 closes no cartouche"},
@@ -78,7 +77,7 @@ TEST(MdcParser, NamesThePlaceOfEachFault) {
       {u"#b#b", 2, "#b at 3 begins a damage that has begun already"},
       {u"#x", 0, "unexpected \"#\" at 1"},
       // Places count characters: a hieroglyph is one, though two UTF-16 units.
-      {u"\U000131CB\U000133E0?", 4, "unexpected \"?\" at 3"},
+      {u"\U000131CB\U000133E0@", 4, "unexpected \"@\" at 3"},
   };
   for (const TFaultCase& c : cases) {
     TMdcError error;

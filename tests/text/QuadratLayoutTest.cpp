@@ -86,7 +86,8 @@ TEST(QuadratLayout, CartoucheRingsTheShrunkSignsAndIsClosedByItsBar) {
   for (const bool rtl : {false, true})
     for (const bool columns : {false, true}) {
       const std::string label = std::string(rtl ? "rtl" : "ltr") + (columns ? " columns" : " rows");
-      const TTextLayout layout = Lay("S-<F-T:S-B>-S", {rtl, columns});
+      // "<F" alone would open a fortified enclosure.
+      const TTextLayout layout = Lay("S-<-F-T:S-B>-S", {rtl, columns});
       ASSERT_EQ(layout.Cartouches.size(), 1u) << label;
       const TPlacedCartouche& c = layout.Cartouches[0];
       const QRectF ring = c.Ring.boundingRect();
