@@ -491,7 +491,7 @@ class TTokenizer {
             TToken& close = out.back();
             close.CapPosition = i;
             close.CapLength = m;
-            close.B = name == QLatin1String("V11C") ? 1 : -1;
+            close.B = name.compare(QLatin1String("V11c"), Qt::CaseInsensitive) == 0 ? 1 : -1;
             close.Length += m;
             i += m;
           }
@@ -891,7 +891,7 @@ void GroupText(const TMdcGroup& g, QString& out) {
           out += g.MarkWidth < 1 ? QStringLiteral(".") : QStringLiteral("..");
           break;
         case TMdcMark::Lost:
-          out += QStringLiteral("%%1x%2").arg(g.MarkWidth).arg(g.MarkHeight);
+          out += QLatin1Char('%') + QString::number(g.MarkWidth) + QLatin1Char('x') + QString::number(g.MarkHeight);
           if (g.FillsCell) out += QLatin1Char('f');
           break;
         case TMdcMark::Fallback: out += QStringLiteral("«%1»").arg(g.Code); break;

@@ -537,8 +537,10 @@ class TLayout {
         case TMdcItem::Quadrat: {
           const QSizeF s = natural[i - start] * scale[i - start];
           along = Along(s);
-          const double across = Across(s);
-          Place(item.Group, Rect(u, v + (thickness - across) / 2, along, across), scale[i - start], InkOf(item), true);
+          // A lost sign that fills its cell takes a whole quadrat across the line.
+          if (item.Group.Kind == TMdcGroup::Mark && item.Group.FillsCell) along = std::max(along, fH);
+          // Centred across the line's thickness.
+          Place(item.Group, Rect(u, v, along, thickness), scale[i - start], InkOf(item), true);
           if (item.Group.ShadedQuarters) Shade(Rect(u, v, along, thickness), item.Group.ShadedQuarters);
           break;
         }
