@@ -40,8 +40,10 @@ void Check(const QString& text) {
   for (const TMdcError& w : parsed.Warnings)
     if (w.Position < 0 || w.Position > text.size()) std::abort();
   MdcTreeText(parsed);
-  for (const bool rtl : {false, true}) {
-    const TTextLayout layout = LayOutText(parsed, MadeUpSize, 450, {rtl, !rtl}, MadeUpRoom);
+  {
+    // Right to left in columns for texts of odd length, left to right in lines for the rest.
+    const bool rtl = text.size() % 2;
+    const TTextLayout layout = LayOutText(parsed, MadeUpSize, 450, {rtl, rtl}, MadeUpRoom);
     for (const TPlacedSign& s : layout.Signs)
       if (!Finite(s.Box)) std::abort();
     for (const TPlacedText& t : layout.Texts)

@@ -2,6 +2,7 @@
 // made its own group, with the cartouches and damaged stretches as groups of their own.
 #include "HieroglyphicText.h"
 
+#include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -345,6 +346,15 @@ QImage DrawGroupsPreview(const TGroupList& groups, QSize size) {
         p.setPen(QPen(QColor::fromRgba(argb), 0));
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(poly);
+      } else if (o->Kind == TShapeKind::Text && poly.size() >= 2 && o->Font.Size > 0) {
+        // Text segments, notes and brackets, in their box.
+        QFont font;
+        font.setPixelSize(o->Font.Size);
+        font.setItalic(o->Font.Style == 2);
+        font.setBold(o->Font.Style == 1);
+        p.setFont(font);
+        p.setPen(QColor::fromRgba(o->Font.Color));
+        p.drawText(poly.boundingRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, o->Text);
       }
     }
   return image;

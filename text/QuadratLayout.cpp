@@ -430,15 +430,21 @@ class TLayout {
       }
     } else if (e.Kind == TMdcEnclosure::Hwt) {
       path.addRect(QRectF(QPointF(u0 + t, bottom - kCorner * fH), QPointF(u0 + t + kCorner * fH, bottom)));
-    } else {
-      // Crenellations along the top and bottom edges, outwards.
-      const double step = 0.2 * fH, tooth = kTooth * fH;
-      for (double x = u0 + step / 2; x + step / 2 <= u1 - step / 2; x += step) {
-        path.addRect(QRectF(QPointF(x, top - tooth), QPointF(x + step / 2, top)));
-        path.addRect(QRectF(QPointF(x, bottom), QPointF(x + step / 2, bottom + tooth)));
-      }
     }
     out.Outline = Stroked(path);
+    if (e.Kind == TMdcEnclosure::Fortified) {
+      // Crenellations along the top and bottom edges, outwards: solid, each its own polygon, so
+      // that a long wall costs no more than its length.
+      const double step = 0.2 * fH, tooth = kTooth * fH;
+      const int teeth = static_cast<int>(std::max(0.0, std::floor((u1 - u0 - step / 2) / step)));
+      for (int k = 0; k < teeth; ++k) {
+        const double x = u0 + step / 2 + k * step;
+        for (const QRectF& r : {QRectF(x, v0 - tooth, step / 2, tooth + t), QRectF(x, v0 + fH - t, step / 2, tooth + t)}) {
+          const QRectF w = Rect(r.left(), r.top(), r.width(), r.height());
+          out.Outline.push_back(QPolygonF({w.topLeft(), w.topRight(), w.bottomRight(), w.bottomLeft()}));
+        }
+      }
+    }
     return out;
   }
 
