@@ -24,15 +24,19 @@ const TSignLibrary& DefaultLibrary() {
 const QString kStretch = QStringLiteral(
     "nfr-Hr_ra:n-A1\\80-G43&&&X1-p*t:N1#34-$rn$b-[[mn]]-+lsic+s-A1\\-N5\\R90-D&d-<-ra-mn-xpr->-");
 
+// The same by Gardiner names only: no phonetic code to look up.
+const QString kGardinerStretch = QStringLiteral(
+    "F35-D2_N5:N35-A1\\80-G43&&&X1-Q3*X1:N1#34-$rN35$b-[[Y5]]-+lsic+s-A1\\-N5\\R90-D46&D46-<-N5-Y5-L1->-");
+
 // A text of at least the given number of signs.
-QString TextOfSigns(int signs) {
+QString TextOfSigns(int signs, const QString& stretch = kStretch) {
   THieroglyphWriter writer(DefaultLibrary());
   TTextLayout layout;
   TMdcError error;
-  writer.LayOut(kStretch, {}, layout, error);
+  writer.LayOut(stretch, {}, layout, error);
   const int per = std::max<int>(1, static_cast<int>(layout.Signs.size()));
   QString text;
-  for (int i = 0; i < (signs + per - 1) / per; ++i) text += kStretch;
+  for (int i = 0; i < (signs + per - 1) / per; ++i) text += stretch;
   return text;
 }
 
@@ -43,12 +47,13 @@ long PeakMegabytes() {
 }
 
 // One keystroke in the library panel's MdC line: a writer, the layout, the groups, the preview.
+// Argument 1: the text names its signs by Gardiner numbers only.
 void LivePreviewKeystroke(benchmark::State& state) {
-  QString text = TextOfSigns(static_cast<int>(state.range(0)));
+  QString text = TextOfSigns(static_cast<int>(state.range(0)), state.range(1) ? kGardinerStretch : kStretch);
   std::size_t signs = 0;
   int key = 0;
   for (auto _ : state) {
-    text += (key++ % 2) ? QStringLiteral("n") : QStringLiteral("-");
+    text += (key++ % 2) ? QStringLiteral("N35") : QStringLiteral("-");
     THieroglyphWriter writer(DefaultLibrary());
     TTextLayout layout;
     TMdcError error;
@@ -59,7 +64,7 @@ void LivePreviewKeystroke(benchmark::State& state) {
   }
   state.SetLabel(std::to_string(signs) + " signs");
 }
-BENCHMARK(LivePreviewKeystroke)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LivePreviewKeystroke)->Args({1000, 0})->Args({1000, 1})->Unit(benchmark::kMillisecond);
 
 // The write command's work on a long text, without the file.
 void WriteLongText(benchmark::State& state) {
