@@ -707,6 +707,8 @@ class TParser {
   // A core sign and what is inserted into it: "A&&&B", "B^^^A", the Unicode insertions.
   TMdcGroup Inserted(int depth) {
     TMdcGroup group = Overlaid(depth);
+    // "c^^^b^^^a" puts each group inside the next core: a nesting as deep as brackets are.
+    int nested = depth;
     for (;;) {
       const TToken& t = Peek();
       if (t.Kind == TTok::InsertAfter || t.Kind == TTok::Insert) {
@@ -714,6 +716,7 @@ class TParser {
         ++fAt;
         group = Insert(std::move(group), Overlaid(depth), place);
       } else if (t.Kind == TTok::InsertBefore) {
+        if (++nested > kMaxBrackets) Fail(t.Position, QStringLiteral("insertions are nested too deeply at %1"));
         ++fAt;
         group = Insert(Overlaid(depth), std::move(group), TInsertPlace::StartSide);
       } else {

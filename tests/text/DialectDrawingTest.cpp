@@ -171,4 +171,13 @@ TEST_F(DialectDrawing, LostSignsAndUnreadableUnicodeStayVisible) {
                           [](const auto& o) { return o->Text == QLatin1String("U+13431"); }));
 }
 
+TEST_F(DialectDrawing, ThePreviewShowsTextSegments) {
+  // A text of letters only: the preview draws them, as it draws signs.
+  const QImage preview = DrawGroupsPreview(writer.Groups(Lay(QStringLiteral("+lHello+s"))), QSize(200, 60));
+  int dark = 0;
+  for (int y = 0; y < preview.height(); ++y)
+    for (int x = 0; x < preview.width(); ++x) dark += qGray(preview.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 50);
+}
+
 }  // namespace

@@ -220,6 +220,12 @@ TEST(MdcParser, SurvivesDeepBracketsAndHugeTexts) {
   ParseMdc(QString(200000, QLatin1Char('(')) + QStringLiteral("a"), error);
   EXPECT_EQ(error.Position, 32);
   EXPECT_EQ(error.Message, QStringLiteral("brackets are nested too deeply at 33"));
+  // Insertions before a core nest each group in the next: as deep as brackets may go.
+  QString chain = QStringLiteral("a");
+  for (int i = 0; i < 5000; ++i) chain += QStringLiteral("^^^a");
+  ParseMdc(chain, error);
+  EXPECT_EQ(error.Position, 1 + 4 * 32);
+  EXPECT_EQ(error.Message, QStringLiteral("insertions are nested too deeply at 130"));
   // Thirty-two levels are fine.
   ParseMdc(QString(32, QLatin1Char('(')) + QStringLiteral("a") + QString(32, QLatin1Char(')')), error);
   EXPECT_FALSE(error.IsError()) << error.Message.toStdString();
