@@ -2,8 +2,11 @@
 // made its own group, with the cartouches and damaged stretches as groups of their own.
 #include "HieroglyphicText.h"
 
+#include <QFont>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
+#include <numbers>
 #include <cmath>
 
 #include "DocumentStream.h"
@@ -92,21 +95,200 @@ bool THieroglyphWriter::LayOut(const QString& text, const TLayoutOptions& option
   const double height = quadratHeight > 0 && std::isfinite(quadratHeight) ? quadratHeight : natural;
   const double k = height / natural;
   layout = LayOutText(
-      parsed, [this, k](const QString& name) { return Shape(name).Bounds.size() * k; }, height, options);
+      parsed, [this, k](const QString& name) { return Shape(name).Bounds.size() * k; }, height, options,
+      [this](const QString& name, TInsertPlace place) { return Room(name, place); });
   return true;
 }
 
+QRectF THieroglyphWriter::Room(const QString& name, TInsertPlace place) {
+  constexpr int kCells = 24;
+  auto found = fDrawnCells.constFind(name);
+  if (found == fDrawnCells.constEnd()) {
+    // The sign drawn small: a cell holds drawing where any of it is not white.
+    const TSignShape& shape = Shape(name);
+    std::vector<bool> drawn;
+    if (!shape.Objects.empty() && shape.Bounds.width() > 0 && shape.Bounds.height() > 0) {
+      QImage image(kCells, kCells, QImage::Format_Grayscale8);
+      image.fill(Qt::white);
+      QPainter p(&image);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.scale(kCells / shape.Bounds.width(), kCells / shape.Bounds.height());
+      p.translate(-shape.Bounds.topLeft());
+      p.setBrush(Qt::black);
+      p.setPen(Qt::NoPen);
+      for (const auto& o : shape.Objects) {
+        QPolygonF poly;
+        for (const TVertex& v : o->Vertices)
+          if (std::isfinite(v.x) && std::isfinite(v.y)) poly << QPointF(v.x, v.y);
+        const QRgb colour = o->Kind == TShapeKind::Polyline ? o->Pen.Color : o->Brush.Color;
+        // Parts painted white are holes of the drawing, not drawing.
+        if ((colour & 0xFFFFFFu) == 0xFFFFFFu) continue;
+        if (o->Kind == TShapeKind::Polygon) {
+          p.setPen(Qt::NoPen);
+          p.drawPolygon(poly, Qt::OddEvenFill);
+        } else if (o->Kind == TShapeKind::Polyline) {
+          p.setPen(QPen(Qt::black, 0));
+          p.drawPolyline(poly);
+        }
+      }
+      p.end();
+      drawn.resize(kCells * kCells);
+      for (int y = 0; y < kCells; ++y)
+        for (int x = 0; x < kCells; ++x) drawn[std::size_t(y) * kCells + x] = qGray(image.pixel(x, y)) < 250;
+    }
+    found = fDrawnCells.insert(name, std::move(drawn));
+  }
+  if (found->empty()) return {};
+  return LargestEmptyRect(*found, kCells, kCells, place);
+}
+
 namespace {
-std::unique_ptr<TShape> FilledRect(const QRectF& r, TAlphaColor brush) {
+std::unique_ptr<TShape> Polygon(const QPolygonF& polygon, TAlphaColor brush, double dx, double dy) {
   auto o = std::make_unique<TShape>();
   o->Kind = TShapeKind::Polygon;
   o->Brush.Color = brush;
-  for (const QPointF& p : {r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()})
-    o->Vertices.push_back(TVertex{p.x(), p.y(), 0, false, {}});
+  o->Pen.Color = brush;
+  for (const QPointF& p : polygon) o->Vertices.push_back(TVertex{p.x() + dx, p.y() + dy, 0, false, {}});
   o->ObjCount = o->GetVertexCount();
   return o;
 }
+
+std::unique_ptr<TShape> FilledRect(const QRectF& r, TAlphaColor brush) {
+  return Polygon(QPolygonF({r.topLeft(), r.topRight(), r.bottomRight(), r.bottomLeft()}), brush, 0, 0);
+}
+
+TAlphaColor Colour(TInk ink) {
+  return ink == TInk::Red ? kRedInk : ink == TInk::Grey ? kGreyInk : OpaqueBlack;
+}
+
+// Lines of the given width along a path, as filled polygons (each with its holes, even-odd).
+void AddStroked(TGroup& group, const QPainterPath& centre, double width, TAlphaColor colour, double dx, double dy) {
+  QPainterPathStroker stroker;
+  stroker.setWidth(width);
+  stroker.setCapStyle(Qt::FlatCap);
+  stroker.setJoinStyle(Qt::MiterJoin);
+  for (const QPolygonF& p : stroker.createStroke(centre).simplified().toFillPolygons())
+    group.Objects.push_back(Polygon(p, colour, dx, dy));
+}
+
+std::unique_ptr<TShape> TextShape(const QString& text, const QRectF& box, double size, int style, TAlphaColor colour,
+                                  double dx, double dy) {
+  auto o = std::make_unique<TShape>();
+  o->Kind = TShapeKind::Text;
+  o->Text = text;
+  o->TextLength = static_cast<std::int32_t>(text.size());
+  o->Font.Size = std::max(1, static_cast<int>(std::lround(std::min(size, 1e6))));
+  o->Font.Style = style;
+  o->Font.Color = colour;
+  o->Pen.Color = colour;
+  o->Brush.Color = colour;
+  for (const QPointF& p : {box.topLeft(), box.bottomRight()})
+    o->Vertices.push_back(TVertex{p.x() + dx, p.y() + dy, 0, false, {}});
+  o->ObjCount = o->GetVertexCount();
+  return o;
+}
+
+std::unique_ptr<TGroup> MarkGroup(const TPlacedMark& m, double dx, double dy) {
+  auto group = std::make_unique<TGroup>();
+  const QRectF box = m.Box.translated(dx, dy);
+  const TAlphaColor ink = Colour(m.Ink);
+  const double line = std::max(box.height(), box.width()) * 0.04;
+  switch (m.Kind) {
+    case TPlacedMark::RedPoint:
+    case TPlacedMark::BlackPoint: {
+      QPolygonF circle;
+      for (int i = 0; i < 24; ++i) {
+        const double a = 2 * std::numbers::pi * i / 24;
+        circle << box.center() + QPointF(box.width() / 2 * std::cos(a), box.height() / 2 * std::sin(a));
+      }
+      group->Objects.push_back(Polygon(circle, m.Kind == TPlacedMark::RedPoint ? kRedInk : ink, 0, 0));
+      break;
+    }
+    case TPlacedMark::Lacuna: {
+      // A box hatched from its lower left to its upper right.
+      QPainterPath path;
+      const QRectF inner = box.adjusted(line / 2, line / 2, -line / 2, -line / 2);
+      path.addRect(inner);
+      const double step = inner.height() / 4;
+      for (double t = step; t < inner.width() + inner.height(); t += step) {
+        const QPointF a(inner.left() + std::max(0.0, t - inner.height()), inner.top() + std::min(t, inner.height()));
+        const QPointF b(inner.left() + std::min(t, inner.width()), inner.top() + std::max(0.0, t - inner.width()));
+        path.moveTo(a);
+        path.lineTo(b);
+      }
+      AddStroked(*group, path, line, ink, 0, 0);
+      break;
+    }
+    case TPlacedMark::Omission: {
+      QPainterPath path;
+      path.moveTo(box.left(), box.bottom());
+      path.lineTo(box.center().x(), box.top());
+      path.lineTo(box.right(), box.bottom());
+      AddStroked(*group, path, line * 2, ink, 0, 0);
+      break;
+    }
+    case TPlacedMark::Lost:
+      group->Objects.push_back(FilledRect(box, kDamagedAreaColor));
+      break;
+    case TPlacedMark::Rule:
+      group->Objects.push_back(FilledRect(box, ink));
+      break;
+  }
+  return group;
+}
 }  // namespace
+
+std::unique_ptr<TGroup> THieroglyphWriter::SignGroup(const TPlacedSign& placed, double dx, double dy) {
+  auto group = std::make_unique<TGroup>();
+  const TAlphaColor ink = Colour(placed.Ink);
+  static const TSignShape none;
+  const TSignShape& shape = placed.Name.isEmpty() ? none : Shape(placed.Name);
+  if (shape.Objects.empty() || shape.Bounds.width() <= 0 || shape.Bounds.height() <= 0) {
+    // A sign the library lacks: a box of one quadrat holding its code.
+    const QRectF box = placed.Box.translated(dx, dy);
+    QPainterPath path;
+    const double line = box.height() * 0.02;
+    path.addRect(box.adjusted(line / 2, line / 2, -line / 2, -line / 2));
+    AddStroked(*group, path, line, ink, 0, 0);
+    const double size = box.height() * 0.2;
+    group->Objects.push_back(TextShape(placed.Code.isEmpty() ? placed.Name : placed.Code,
+                                       box.adjusted(line * 2, (box.height() - size * 1.25) / 2, -line * 2,
+                                                    -(box.height() - size * 1.25) / 2),
+                                       size, 0, ink, 0, 0));
+    return group;
+  }
+  // The sign's bounds turned fit the box; each point is mirrored, turned, then scaled into it.
+  const double angle = placed.Rotation * std::numbers::pi / 180, c = std::cos(angle), s = std::sin(angle);
+  const double w = shape.Bounds.width(), h = shape.Bounds.height();
+  const double tw = placed.Rotation % 180 == 0 ? w : std::abs(w * c) + std::abs(h * s);
+  const double th = placed.Rotation % 180 == 0 ? h : std::abs(w * s) + std::abs(h * c);
+  const double sx = placed.Box.width() / tw, sy = placed.Box.height() / th;
+  const QPointF centre = shape.Bounds.center(), to = placed.Box.center() + QPointF(dx, dy);
+  for (const auto& source : shape.Objects) {
+    auto o = std::make_unique<TShape>(*source);
+    for (TVertex& v : o->Vertices) {
+      double x = v.x - centre.x(), y = v.y - centre.y();
+      if (placed.Mirrored) x = -x;
+      if (placed.Rotation) {
+        const double rx = x * c - y * s, ry = x * s + y * c;
+        x = rx;
+        y = ry;
+      }
+      v.x = to.x() + x * sx;
+      v.y = to.y() + y * sy;
+      v.Marked = false;
+    }
+    o->Marked = false;
+    if (placed.Ink != TInk::Black) {
+      // Rubrics and ignored signs: every ink but white (a sign's holes) takes the colour.
+      if ((o->Brush.Color & 0xFFFFFFu) != 0xFFFFFFu) o->Brush.Color = ink;
+      if ((o->Pen.Color & 0xFFFFFFu) != 0xFFFFFFu) o->Pen.Color = ink;
+      o->Font.Color = ink;
+    }
+    group->Objects.push_back(std::move(o));
+  }
+  return group;
+}
 
 TGroupList THieroglyphWriter::Groups(const TTextLayout& layout, double dx, double dy) {
   TGroupList out;
@@ -114,32 +296,20 @@ TGroupList THieroglyphWriter::Groups(const TTextLayout& layout, double dx, doubl
     out.push_back(std::make_unique<TGroup>());
     out.back()->Objects.push_back(FilledRect(d.translated(dx, dy), kDamagedAreaColor));
   }
-  for (const TPlacedSign& placed : layout.Signs) {
-    const TSignShape& shape = Shape(placed.Name);
-    if (shape.Objects.empty() || shape.Bounds.width() <= 0 || shape.Bounds.height() <= 0) continue;
-    const double sx = placed.Box.width() / shape.Bounds.width(), sy = placed.Box.height() / shape.Bounds.height();
-    auto group = std::make_unique<TGroup>();
-    for (const auto& source : shape.Objects) {
-      auto o = std::make_unique<TShape>(*source);
-      for (TVertex& v : o->Vertices) {
-        v.x = placed.Mirrored ? placed.Box.left() + dx + (shape.Bounds.right() - v.x) * sx
-                              : placed.Box.left() + dx + (v.x - shape.Bounds.left()) * sx;
-        v.y = placed.Box.top() + dy + (v.y - shape.Bounds.top()) * sy;
-        v.Marked = false;
-      }
-      o->Marked = false;
-      group->Objects.push_back(std::move(o));
-    }
-    out.push_back(std::move(group));
+  for (const TPlacedMark& m : layout.Marks)
+    if (m.Kind == TPlacedMark::Lost) out.push_back(MarkGroup(m, dx, dy));
+  for (const TPlacedSign& placed : layout.Signs) out.push_back(SignGroup(placed, dx, dy));
+  for (const TPlacedMark& m : layout.Marks)
+    if (m.Kind != TPlacedMark::Lost) out.push_back(MarkGroup(m, dx, dy));
+  for (const TPlacedText& t : layout.Texts) {
+    out.push_back(std::make_unique<TGroup>());
+    out.back()->Objects.push_back(TextShape(t.Text, t.Box, t.Size, t.Style, Colour(t.Ink), dx, dy));
   }
   for (const TPlacedCartouche& c : layout.Cartouches) {
     auto group = std::make_unique<TGroup>();
-    auto ring = std::make_unique<TShape>();
-    ring->Kind = TShapeKind::Polygon;
-    for (const QPointF& p : c.Ring) ring->Vertices.push_back(TVertex{p.x() + dx, p.y() + dy, 0, false, {}});
-    ring->ObjCount = ring->GetVertexCount();
-    group->Objects.push_back(std::move(ring));
-    group->Objects.push_back(FilledRect(c.Bar.translated(dx, dy), OpaqueBlack));
+    if (!c.Ring.isEmpty()) group->Objects.push_back(Polygon(c.Ring, OpaqueBlack, dx, dy));
+    if (!c.Bar.isNull()) group->Objects.push_back(FilledRect(c.Bar.translated(dx, dy), OpaqueBlack));
+    for (const QPolygonF& p : c.Outline) group->Objects.push_back(Polygon(p, OpaqueBlack, dx, dy));
     out.push_back(std::move(group));
   }
   return out;
@@ -176,6 +346,15 @@ QImage DrawGroupsPreview(const TGroupList& groups, QSize size) {
         p.setPen(QPen(QColor::fromRgba(argb), 0));
         p.setBrush(Qt::NoBrush);
         p.drawPolyline(poly);
+      } else if (o->Kind == TShapeKind::Text && poly.size() >= 2 && o->Font.Size > 0) {
+        // Text segments, notes and brackets, in their box.
+        QFont font;
+        font.setPixelSize(o->Font.Size);
+        font.setItalic(o->Font.Style == 2);
+        font.setBold(o->Font.Style == 1);
+        p.setFont(font);
+        p.setPen(QColor::fromRgba(o->Font.Color));
+        p.drawText(poly.boundingRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, o->Text);
       }
     }
   return image;

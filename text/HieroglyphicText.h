@@ -14,6 +14,9 @@
 
 // The brush of damaged stretches: the colour the damaged-area tool fills with.
 constexpr TAlphaColor kDamagedAreaColor = 0xFFD3D3D3u;
+// Rubrics, and signs marked as ignored.
+constexpr TAlphaColor kRedInk = 0xFFCC0000u;
+constexpr TAlphaColor kGreyInk = 0xFF909090u;
 
 // Gives every sign of the text its library name: a Gardiner name as it stands (or in another
 // case), a phonetic code by the best-ranked sign with that value. False, with the position of the
@@ -36,7 +39,11 @@ class THieroglyphWriter {
               double quadratHeight = 0);
   // The laid-out text as groups, in drawing order: the damaged stretches under the signs, one
   // group per sign, then the cartouches. Moved by (dx, dy) in world units.
+  // Text segments, brackets and notes are text shapes; marks, enclosures and the boxes of signs
+  // the library lacks are outlines.
   TGroupList Groups(const TTextLayout& layout, double dx = 0, double dy = 0);
+  // The largest rectangle a sign's drawing leaves empty at a place, in fractions of its box.
+  QRectF Room(const QString& name, TInsertPlace place);
 
  private:
   struct TSignShape {
@@ -44,10 +51,12 @@ class THieroglyphWriter {
     QRectF Bounds;
   };
   const TSignShape& Shape(const QString& name);
+  std::unique_ptr<TGroup> SignGroup(const TPlacedSign& placed, double dx, double dy);
 
   const TSignLibrary& fLibrary;
   TSignFinder fFinder;
   QHash<QString, std::shared_ptr<TSignShape>> fShapes;
+  QHash<QString, std::vector<bool>> fDrawnCells;  // per sign: which cells of a grid over its box hold drawing
 };
 
 // A picture of groups, fitted into an image of the given size with a margin: the live preview.
