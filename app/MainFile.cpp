@@ -35,10 +35,7 @@ bool TMainWindow::ExecSaveDialog(QString& fileName, int& filterIndex) {
   const QStringList filters = SaveFilters();
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(QStringLiteral("tsd"));
-  if (!fDocumentPath.isEmpty())
-    dialog.selectFile(fDocumentPath);
-  else if (!fSaveProposal.isEmpty())
-    dialog.selectFile(fSaveProposal);
+  if (!SaveProposal().isEmpty()) dialog.selectFile(SaveProposal());
   // A name typed without extension takes the one of the chosen format.
   connect(&dialog, &QFileDialog::filterSelected, &dialog,
           [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });

@@ -215,6 +215,9 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   void FillRecentMenu();
   // The path the document was opened from or saved to last; empty for a new drawing.
   const QString& DocumentPath() const { return fDocumentPath; }
+  // The name the save dialog proposes: the document's own, or for a drawing laid out from a .gly
+  // text, the text's name with .tsd beside it.
+  QString SaveProposal() const { return fDocumentPath.isEmpty() ? fSaveProposal : fDocumentPath; }
 
   // Asked before the document is replaced or the window closes; tests answer it themselves.
   virtual QMessageBox::StandardButton AskSaveChanges();
