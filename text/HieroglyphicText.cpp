@@ -10,6 +10,12 @@
 
 namespace {
 
+// How far a sign's outline may move when the writer drops the points it does not need: in the
+// library's units at least 1/900 of a 450-unit quadrat, and in the written size at most 1/960
+// inch (0.1 unit), below what a print or a screen shows.
+constexpr double kOutlineTolerance = 0.5;
+constexpr double kWrittenTolerance = 0.1;
+
 bool HasDigit(const QString& s) {
   return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
 }
@@ -82,6 +88,52 @@ QStringList ResolveSigns(TMdcText& text, const QString& source, const TSignFinde
 THieroglyphWriter::THieroglyphWriter(const TSignLibrary& library, const TSignValues& data)
     : fLibrary(library), fFinder(data, library.Names().Items()) {}
 
+namespace {
+double DistanceToChord(const TVertex& p, const TVertex& a, const TVertex& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+  if (length == 0) return std::hypot(p.x - a.x, p.y - a.y);
+  return std::abs(dx * (p.y - a.y) - dy * (p.x - a.x)) / length;
+}
+
+// Drops the points of a closed outline that lie within tolerance of the line through their
+// neighbours that stay (Douglas-Peucker, from the first point and the one farthest from it).
+// A sign of a long text is copied once per quadrat: its points are most of what a text costs.
+void SimplifyOutline(std::vector<TVertex>& ring, double tolerance) {
+  const std::size_t n = ring.size();
+  if (n < 8 || !(tolerance > 0)) return;
+  std::size_t far = 0;
+  double farthest = -1;
+  for (std::size_t i = 1; i < n; ++i) {
+    const double d = std::hypot(ring[i].x - ring[0].x, ring[i].y - ring[0].y);
+    if (d > farthest) farthest = d, far = i;
+  }
+  std::vector<char> keep(n, 0);
+  keep[0] = keep[far] = 1;
+  std::vector<std::pair<std::size_t, std::size_t>> todo{{0, far}, {far, n}};  // n stands for 0 again
+  while (!todo.empty()) {
+    const auto [from, to] = todo.back();
+    todo.pop_back();
+    const TVertex& a = ring[from];
+    const TVertex& b = ring[to % n];
+    double worst = tolerance;
+    std::size_t at = 0;
+    for (std::size_t i = from + 1; i < to; ++i) {
+      const double d = DistanceToChord(ring[i], a, b);
+      if (d > worst) worst = d, at = i;
+    }
+    if (at == 0) continue;
+    keep[at] = 1;
+    todo.push_back({from, at});
+    todo.push_back({at, to});
+  }
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (keep[i]) ring[out++] = ring[i];
+  ring.resize(out);
+  ring.shrink_to_fit();
+}
+}  // namespace
+
 const THieroglyphWriter::TSignShape& THieroglyphWriter::Shape(const QString& name) {
   auto& shape = fShapes[name];
   if (shape) return *shape;
@@ -96,6 +148,10 @@ const THieroglyphWriter::TSignShape& THieroglyphWriter::Shape(const QString& nam
   double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
   for (auto& g : groups)
     for (auto& o : g->Objects) {
+      if (o->Kind == TShapeKind::Polygon || o->Kind == TShapeKind::Polyline) {
+        SimplifyOutline(o->Vertices, fTolerance);
+        o->ObjCount = o->GetVertexCount();
+      }
       for (const TVertex& v : o->Vertices) {
         if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
         left = std::min(left, v.x);
@@ -122,8 +178,15 @@ bool THieroglyphWriter::LayOut(const QString& text, const TLayoutOptions& option
   fWarnings = ResolveSigns(parsed, text, fFinder);
   // The layout measures its gaps in quadrats, so scaling the signs' sizes with the quadrat
   // scales the whole text; Groups then fits each sign's outline to its scaled box.
-  const double natural = QuadratHeight();
+  double natural = QuadratHeight();
   const double height = quadratHeight > 0 && std::isfinite(quadratHeight) ? quadratHeight : natural;
+  // A text written small keeps fewer points of each outline.
+  const double tolerance = std::max(kOutlineTolerance, kWrittenTolerance * natural / height);
+  if (tolerance != fTolerance) {
+    fTolerance = tolerance;
+    fShapes.clear();
+    natural = QuadratHeight();
+  }
   const double k = height / natural;
   layout = LayOutText(
       parsed, [this, k](const QString& name) { return Shape(name).Bounds.size() * k; }, height, options);

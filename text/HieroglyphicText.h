@@ -54,6 +54,7 @@ class THieroglyphWriter {
   TSignFinder fFinder;
   QHash<QString, std::shared_ptr<TSignShape>> fShapes;
   QStringList fWarnings;
+  double fTolerance = 0.5;  // how far the cached outlines were simplified, in library units
 };
 
 // A picture of groups, fitted into an image of the given size with a margin: the live preview.
