@@ -479,10 +479,11 @@ void TLibraryPanel::MdcEditChange() {
   // text can still be inserted. Red stays for a text that does not parse.
   const QStringList& warnings = writer.Warnings();
   if (!warnings.isEmpty()) {
-    MdcStatus->setText(warnings.size() == 1 ? warnings.first()
-                                             : QStringLiteral("%1; and %2 more unknown codes")
-                                                   .arg(warnings.first())
-                                                   .arg(warnings.size() - 1));
+    MdcStatus->setText(warnings.size() == 1   ? warnings.first()
+                       : warnings.size() == 2 ? QStringLiteral("%1; and one more unknown code").arg(warnings.first())
+                                              : QStringLiteral("%1; and %2 more unknown codes")
+                                                    .arg(warnings.first())
+                                                    .arg(warnings.size() - 1));
     MdcStatus->setToolTip(warnings.join(QLatin1Char('\n')));
     return;
   }
