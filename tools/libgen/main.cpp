@@ -22,8 +22,9 @@ constexpr double kSignHeight = 450;  // world height of a full-height sign, A1
 constexpr double kLetterSize = 400;  // world pixel size of the text fonts
 constexpr double kTolerance = 0.5;   // curve flattening, in world units
 constexpr double kFontUnits = 1000;  // size at which the hieroglyph outlines are taken
-// The extended signs are many and finely drawn: a coarser flattening keeps the library quick to
-// load, and stays far below what a quadrat shows (1 unit of a 450-unit sign).
+// The extended signs are many and finely drawn: a coarser flattening, and dropping the points
+// their outlines do not need, keep the library quick to load, and stay far below what a quadrat
+// shows (1 unit of a 450-unit sign).
 constexpr double kExtendedTolerance = 1.0;
 
 // The library being made and the document each sign is drawn in before it is stored.
@@ -119,7 +120,8 @@ int AddExtendedSigns(TLibraryMaker& maker, const QString& fontFile) {
                      static_cast<unsigned>(cp));
       continue;
     }
-    const std::vector<TOutline> polygons = GlyphPolygons(scale.map(font.pathForGlyph(glyph)), kExtendedTolerance);
+    std::vector<TOutline> polygons = GlyphPolygons(scale.map(font.pathForGlyph(glyph)), kExtendedTolerance);
+    for (TOutline& polygon : polygons) SimplifyOutline(polygon, kExtendedTolerance);
     const QString category = GardinerClassTitle(name);
     if (polygons.empty() || category.isEmpty()) continue;
     AddSign(maker, name, category, polygons, -Bounds(polygons).topLeft());
