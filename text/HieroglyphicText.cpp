@@ -148,7 +148,8 @@ const THieroglyphWriter::TSignShape& THieroglyphWriter::Shape(const QString& nam
   double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
   for (auto& g : groups)
     for (auto& o : g->Objects) {
-      if (o->Kind == TShapeKind::Polygon || o->Kind == TShapeKind::Polyline) {
+      // Only closed outlines: a line's ends must stay where they are.
+      if (o->Kind == TShapeKind::Polygon) {
         SimplifyOutline(o->Vertices, fTolerance);
         o->ObjCount = o->GetVertexCount();
       }
