@@ -9,9 +9,10 @@ QString AllPicturesFilter() {
 
 QStringList OpenFilters() {
   // Open is for documents as much as for pictures: it starts with both, so neither is hidden.
-  return {QStringLiteral("Documents and pictures (*.tsd *.bmp *.png *.tif *.tiff *.jpg *.jpeg *.gif)"),
+  return {QStringLiteral("Documents and pictures (*.tsd *.gly *.bmp *.png *.tif *.tiff *.jpg *.jpeg *.gif)"),
           AllPicturesFilter(),
           QStringLiteral("Tessaro document (*.tsd)"),
+          QStringLiteral("Hieroglyphic text (*.gly)"),
           QStringLiteral("Windows Bitmap Image (*.bmp)"),
           QStringLiteral("Portable Network Graphic (*.png)"),
           QStringLiteral("Tagged Image File Format (*.tif)"),

@@ -476,6 +476,19 @@ void TLibraryPanel::MdcEditChange() {
     return;
   }
   MdcPreview->setPixmap(QPixmap::fromImage(DrawGroupsPreview(writer.Groups(layout), MdcPreview->size())));
+  // Codes that name no sign are shown as placeholders and named here, in the plain colour: the
+  // text can still be inserted. Red stays for a text that does not parse.
+  const QStringList& warnings = writer.Warnings();
+  if (!warnings.isEmpty()) {
+    MdcStatus->setText(warnings.size() == 1   ? warnings.first()
+                       : warnings.size() == 2 ? QStringLiteral("%1; and one more unknown code").arg(warnings.first())
+                                              : QStringLiteral("%1; and %2 more unknown codes")
+                                                    .arg(warnings.first())
+                                                    .arg(warnings.size() - 1));
+    MdcStatus->setToolTip(warnings.join(QLatin1Char('\n')));
+    return;
+  }
+  MdcStatus->setToolTip(QString());
   MdcStatus->setText(layout.Signs.empty() ? QStringLiteral("No sign yet")
                                           : QStringLiteral("%1 signs: Enter inserts them").arg(layout.Signs.size()));
 }

@@ -1,12 +1,17 @@
 // The file commands: New, Open, Save, the unsaved-changes question and the file dialogs.
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMimeData>
 #include <QSlider>
 
 #include "Autosave.h"
 #include "Exports.h"
 #include "FileDialogs.h"
+#include "GlyFile.h"
+#include "HieroglyphicText.h"
 #include "Messages.h"
 #include "MainWindow.h"
 #include "RegularFile.h"
@@ -32,7 +37,7 @@ bool TMainWindow::ExecSaveDialog(QString& fileName, int& filterIndex) {
   const QStringList filters = SaveFilters();
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(QStringLiteral("tsd"));
-  if (!fDocumentPath.isEmpty()) dialog.selectFile(fDocumentPath);
+  if (!SaveProposal().isEmpty()) dialog.selectFile(SaveProposal());
   // A name typed without extension takes the one of the chosen format.
   connect(&dialog, &QFileDialog::filterSelected, &dialog,
           [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });
@@ -162,6 +167,8 @@ void TMainWindow::OpenDocument(const QString& fileName) {
     if (const QString pens = ClampedPenText(e.ClampedPenCount()); !pens.isEmpty())
       notes << QStringLiteral("In %1, %2.").arg(name, pens);
     if (!notes.isEmpty()) ShowMessage(notes.join(QStringLiteral("\n\n")));
+  } else if (ext == QLatin1String("gly")) {
+    OpenGlyText(fileName);
   } else if (QStringList{QStringLiteral("bmp"), QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
                          QStringLiteral("gif"), QStringLiteral("tif"), QStringLiteral("tiff")}
                  .contains(ext)) {
@@ -172,6 +179,80 @@ void TMainWindow::OpenDocument(const QString& fileName) {
   } else {
     ShowMessage(QStringLiteral("Tessaro cannot open files of this type: %1").arg(EchoText(QFileInfo(fileName).fileName())));
   }
+}
+
+void TMainWindow::OpenGlyText(const QString& fileName) {
+  const QFileInfo file(fileName);
+  TGlyText gly;
+  QString reason;
+  if (!ReadGlyFile(fileName, gly, reason)) {
+    ShowMessage(QStringLiteral("%1 could not be read: %2").arg(file.fileName(), reason));
+    return;
+  }
+  if (fLibrary.Names().Count() == 0) {
+    ShowMessage(QStringLiteral("%1 needs a sign library to be laid out. Load one first.").arg(file.fileName()));
+    return;
+  }
+  THieroglyphWriter writer(fLibrary);
+  TTextLayout layout;
+  TMdcError error;
+  if (!writer.LayOut(gly.Text, gly.Options, layout, error)) {
+    ShowMessage(QStringLiteral("The text of %1 could not be read: %2").arg(file.fileName(), error.Message));
+    return;
+  }
+  TGroupList groups = writer.Groups(layout, -layout.Bounds.left(), -layout.Bounds.top());
+  TDocument& e = *fEngine;
+  MoveActionExecute();
+  e.DrawRenderEffects(false);
+  e.DeleteAllObjects();
+  e.ClearUndoList();
+  e.ClearRedoList();
+  for (auto& g : groups) e.Objects.push_back(std::move(g));
+  e.SetClean();
+  DocumentReplaced(QString());
+  fSaveProposal = file.dir().filePath(file.completeBaseName() + QStringLiteral(".tsd"));
+  e.ClearBackground();
+  BackgroundReplaced();
+  ZoomPercentModel->setValue(10);
+  fEngine->ViewOffsetX = 0;
+  fEngine->ViewOffsetY = 0;
+  e.SetOffset(0, 0);
+  e.SetZoom(ZoomPercentModel->value() / 100.0);
+  RepaintViewport();
+  e.CreateRegions();
+  e.DrawRenderEffects(true);
+  SetCaption(fileName);
+  QStringList notes;
+  if (gly.Truncated)
+    notes << QStringLiteral("The file is longer than %1 MB; only its beginning was laid out.").arg(kMaxGlyBytes >> 20);
+  if (!writer.Warnings().isEmpty()) {
+    // A long list is cut: the message box must stay on the screen.
+    const QStringList shown = writer.Warnings().mid(0, 12);
+    notes << QStringLiteral("Codes that name no sign are drawn as boxes:\n") + shown.join(QLatin1Char('\n')) +
+                 (writer.Warnings().size() > shown.size()
+                      ? QStringLiteral("\n... and %1 more").arg(writer.Warnings().size() - shown.size())
+                      : QString());
+  }
+  if (!notes.isEmpty()) ShowMessage(notes.join(QStringLiteral("\n\n")));
+}
+
+void TMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() == 1 && urls.first().isLocalFile()) event->acceptProposedAction();
+}
+
+void TMainWindow::dropEvent(QDropEvent* event) {
+  const QList<QUrl> urls = event->mimeData()->urls();
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return;
+  event->acceptProposedAction();
+  const QString fileName = urls.first().toLocalFile();
+  // The question and the open run after the drop has ended, so the source is not kept waiting.
+  QMetaObject::invokeMethod(
+      this,
+      [this, fileName] {
+        if (QuerySave() == TAnswer::Go) OpenDocument(fileName);
+      },
+      Qt::QueuedConnection);
 }
 
 QString TMainWindow::DamageReport(const QString& name, const TLoadReport& report) {

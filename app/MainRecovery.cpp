@@ -42,6 +42,7 @@ void TMainWindow::EnableAutosave() {
 
 void TMainWindow::DocumentReplaced(const QString& path) {
   fDocumentPath = path;
+  fSaveProposal.clear();
   Viewport->DrawingReplaced();
   if (!fAutosave) return;
   fAutosave->RemoveCopy();

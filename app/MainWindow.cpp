@@ -56,6 +56,7 @@ TMainWindow::TMainWindow(const QString& libraryFolder) {
   connect(InPlaceTextEdit, &QLineEdit::textChanged, this, [this] { fTools->Text.TextChanged(); });
   connect(InPlaceTextEdit, &QLineEdit::returnPressed, this, [this] { fTools->Text.Finish(); });
 
+  setAcceptDrops(true);
   CreateActions();
 
   SidePanel = new QWidget;

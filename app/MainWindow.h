@@ -150,6 +150,10 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   // Opens a document, or traces a picture into the open one. A file that is not a document
   // leaves everything as it was; a damaged one opens what could be read, and says so.
   void OpenDocument(const QString& fileName);
+  // Lays the hieroglyphic text of a .gly file out as a new drawing with the library's signs, in
+  // the file's direction and orientation. The drawing has no file yet: Save proposes the .gly's
+  // name with .tsd, so the text file itself is never written over.
+  void OpenGlyText(const QString& fileName);
   static QString DamageReport(const QString& name, const TLoadReport& report);
   // Saves to fileName in the format of the save dialog's filter index 1 to 11; a document save
   // sets the clean mark.
@@ -224,6 +228,9 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   void FillRecentMenu();
   // The path the document was opened from or saved to last; empty for a new drawing.
   const QString& DocumentPath() const { return fDocumentPath; }
+  // The name the save dialog proposes: the document's own, or for a drawing laid out from a .gly
+  // text, the text's name with .tsd beside it.
+  QString SaveProposal() const { return fDocumentPath.isEmpty() ? fSaveProposal : fDocumentPath; }
 
   // Asked before the document is replaced or the window closes; tests answer it themselves.
   virtual QMessageBox::StandardButton AskSaveChanges();
@@ -238,6 +245,9 @@ class TMainWindow : public QMainWindow, public TEngineHost {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // A file dropped on the window opens as File > Open opens it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -277,6 +287,9 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   std::unique_ptr<TAutosave> fAutosave;
   TRecentFiles fRecentFiles;
   QString fDocumentPath;
+  // Where Save proposes to write a drawing that has no file of its own yet (one laid out from a
+  // .gly file); empty otherwise.
+  QString fSaveProposal;
   TCanvas* fCanvas = nullptr;
   bool fClosing = false;
   std::unique_ptr<TTools> fTools;

@@ -1,19 +1,24 @@
-// `write TEXT OUT [--rtl] [--columns] [--height H] [--library LIB.tsl]`: hieroglyphic text, in MdC
-// or Unicode hieroglyphs, laid out with the default library's signs and written as a document or an
+// `write TEXT OUT [--rtl] [--columns] [--height H] [--library LIB.tsl] [--strict]`, or the text from
+// a .gly file (`--file TEXT.gly OUT`) or from standard input (`- OUT`): hieroglyphic text, in MdC or
+// Unicode hieroglyphs, laid out with the default library's signs and written as a document or an
 // export.
+#include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <cmath>
 
 #include "Commands.h"
 #include "DataFolder.h"
 #include "Document.h"
 #include "Exports.h"
+#include "GlyFile.h"
 #include "HieroglyphicText.h"
 
 namespace {
 
 const char* const kUsage =
-    "TEXT OUT.(tsd|svg|eps|pdf|emf|wmf|png|bmp|tif|jpg|gif) [--rtl] [--columns] [--height H] [--library LIB.tsl]";
+    "(TEXT | --file TEXT.gly | -) OUT.(tsd|svg|eps|pdf|emf|wmf|png|bmp|tif|jpg|gif) [--rtl] [--columns] [--height H] "
+    "[--library LIB.tsl] [--strict]";
 
 // Every export draws one unit as 1/96 inch, so a quadrat of 38 units is 1 cm tall: a size that
 // reads as text, whatever size the library's signs were drawn at.
@@ -27,8 +32,18 @@ int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   TLayoutOptions options;
   QString library = FindDataFile(QStringLiteral("Devozirozir.tsl"));
   double height = kDefaultQuadrat;
+  QString glyFile;
+  bool strict = false;
   for (qsizetype i = 0; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--rtl")) {
+    if (args[i] == QLatin1String("--strict")) {
+      strict = true;
+    } else if (args[i] == QLatin1String("--file")) {
+      if (i + 1 == args.size()) {
+        err << "error: --file needs a .gly file\n";
+        return 2;
+      }
+      glyFile = args[++i];
+    } else if (args[i] == QLatin1String("--rtl")) {
       options.RightToLeft = true;
     } else if (args[i] == QLatin1String("--columns")) {
       options.Columns = true;
@@ -51,6 +66,8 @@ int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
       rest << args[i];
     }
   }
+  // The text comes from the file, or from standard input ("-"), or is the first argument.
+  if (!glyFile.isEmpty()) rest.prepend(QString());
   if (rest.size() != 2) {
     err << "usage: tessaro-cli write " << kUsage << "\n";
     return 2;
@@ -67,7 +84,28 @@ int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
         << "name one with --library\n";
     return 1;
   }
-  if (OutputIsAnInput({library}, target, err)) return 1;
+  if (OutputIsAnInput(glyFile.isEmpty() ? QStringList{library} : QStringList{library, glyFile}, target, err)) return 1;
+  QString text = rest[0];
+  if (!glyFile.isEmpty() || text == QLatin1String("-")) {
+    TGlyText gly;
+    QString reason;
+    if (glyFile.isEmpty()) {
+      QFile in;
+      if (!in.open(stdin, QIODevice::ReadOnly)) {
+        err << "error: cannot read standard input: " << in.errorString() << "\n";
+        return 1;
+      }
+      gly = ReadGly(in);
+    } else if (!ReadGlyFile(glyFile, gly, reason)) {
+      err << "error: cannot read \"" << glyFile << "\": " << reason << "\n";
+      return 1;
+    }
+    if (gly.Truncated)
+      err << "warning: the text is longer than " << (kMaxGlyBytes >> 20) << " MB; only its beginning is written\n";
+    text = gly.Text;
+    options.RightToLeft = options.RightToLeft || gly.Options.RightToLeft;
+    options.Columns = options.Columns || gly.Options.Columns;
+  }
   TDocument engine;
   TSignLibrary signs;
   QString reason;
@@ -84,8 +122,13 @@ int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
   THieroglyphWriter writer(signs);
   TTextLayout layout;
   TMdcError error;
-  if (!writer.LayOut(rest[0], options, layout, error, height)) {
+  if (!writer.LayOut(text, options, layout, error, height)) {
     err << "error: " << error.Message << "\n";
+    return 1;
+  }
+  for (const QString& warning : writer.Warnings()) err << (strict ? "error: " : "warning: ") << warning << "\n";
+  if (strict && !writer.Warnings().isEmpty()) {
+    err << "error: \"" << target << "\" was not written: --strict refuses codes that name no sign\n";
     return 1;
   }
   TGroupList groups = writer.Groups(layout);
@@ -113,5 +156,9 @@ const TCliCommandRegistration registration(
      "--columns\twrite in columns from top to bottom; \"!\" starts the next column\n"
      "--height H\tthe height of a quadrat in drawing units (1/96 inch in the exports), a number above zero and at "
      "most 100000; the signs and the gaps between them scale with it (default 38, a quadrat 1 cm tall)\n"
-     "--library LIB.tsl\tthe library whose signs are used (default: the one that comes with the program)"});
+     "--library LIB.tsl\tthe library whose signs are used (default: the one that comes with the program)\n"
+     "--file TEXT.gly\tlay out the text of a .gly file (UTF-8 or Latin-1), with its page direction and orientation; "
+     "\"-\" in place of TEXT reads the text from standard input\n"
+     "--strict\ta code that names no sign is an error and nothing is written (without it, such a code is drawn as a "
+     "placeholder and named in a warning)"});
 }  // namespace

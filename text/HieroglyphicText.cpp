@@ -13,45 +13,128 @@
 
 namespace {
 
+// How far a sign's outline may move when the writer drops the points it does not need: 1/900 of
+// a 450-unit quadrat in the library's units, whatever size the text is written at, since a text
+// written small may be scaled up afterwards and must keep the library's detail.
+constexpr double kOutlineTolerance = 0.5;
+
 bool HasDigit(const QString& s) {
   return std::any_of(s.begin(), s.end(), [](QChar c) { return c.isDigit(); });
 }
 
-bool ResolveGroup(TMdcGroup& g, const TSignFinder& finder, const QString& text, TMdcError& error) {
-  if (g.Kind != TMdcGroup::Sign) {
-    for (TMdcGroup& p : g.Parts)
-      if (!ResolveGroup(p, finder, text, error)) return false;
-    return true;
+// The sign a code names: a sign's own name, then a phonetic code (numbers included), then a
+// Gardiner name typed in another case ("N33A" for N33a). Empty when it names none.
+QString SignOfCode(const QString& code, const TSignFinder& finder) {
+  if (finder.Has(code)) return code;
+  const QStringList candidates = finder.Candidates(code);
+  if (!candidates.isEmpty()) return candidates.first();
+  return HasDigit(code) ? finder.NameIgnoringCase(code) : QString();
+}
+
+// What is known of the codes of one text: the sign of each distinct code, and where those that
+// name none first stand and how often they come.
+struct TCodeResolver {
+  struct TUnknown {
+    qsizetype Position = 0;
+    int Count = 0;
+  };
+  const TSignFinder& Finder;
+  QHash<QString, QString> Signs;
+  QHash<QString, qsizetype> UnknownIndex;
+  std::vector<std::pair<QString, TUnknown>> Unknown;  // in the order they first come
+
+  void Resolve(TMdcGroup& g) {
+    if (g.Kind != TMdcGroup::Sign) {
+      for (TMdcGroup& p : g.Parts) Resolve(p);
+      return;
+    }
+    // A long text repeats a few hundred codes: each is looked up once.
+    auto known = Signs.constFind(g.Code);
+    if (known == Signs.constEnd()) known = Signs.insert(g.Code, SignOfCode(g.Code, Finder));
+    g.Name = *known;
+    if (!g.Name.isEmpty()) return;
+    const qsizetype at = UnknownIndex.value(g.Code, -1);
+    if (at >= 0) {
+      ++Unknown[static_cast<std::size_t>(at)].second.Count;
+      return;
+    }
+    UnknownIndex.insert(g.Code, static_cast<qsizetype>(Unknown.size()));
+    Unknown.push_back({g.Code, TUnknown{g.Position, 1}});
   }
-  // Gardiner names hold a number; phonetic codes are letters only.
-  if (HasDigit(g.Code)) {
-    g.Name = finder.Has(g.Code) ? g.Code : finder.NameIgnoringCase(g.Code);
-  } else {
-    const QStringList candidates = finder.Candidates(g.Code);
-    g.Name = candidates.isEmpty() ? (finder.Has(g.Code) ? g.Code : QString()) : candidates.first();
-  }
-  if (!g.Name.isEmpty()) return true;
-  error.Position = g.Position;
-  const QString at = QString::number(CharacterNumber(text, g.Position));
-  const bool pasted = g.Position < text.size() && text[g.Position].isHighSurrogate();
+};
+
+QString UnknownCodeWarning(const QString& code, qsizetype position, int count, const QString& text) {
+  const QString at = QString::number(CharacterNumber(text, position));
+  const bool pasted = position < text.size() && text[position].isHighSurrogate();
   // A message stays one readable line, however long the code.
-  const QString code = g.Code.size() > 24 ? g.Code.left(20) + QStringLiteral("...") : g.Code;
-  error.Message = pasted             ? QStringLiteral("the hieroglyph %1 at %2 is no sign of the library").arg(code, at)
-                  : HasDigit(g.Code) ? QStringLiteral("unknown sign \"%1\" at %2").arg(code, at)
-                                     : QStringLiteral("unknown sign code \"%1\" at %2").arg(code, at);
-  return false;
+  const QString shown = code.size() > 24 ? code.left(20) + QStringLiteral("...") : code;
+  QString message = pasted             ? QStringLiteral("the hieroglyph %1 at %2 is no sign of the library").arg(shown, at)
+                    : HasDigit(code) ? QStringLiteral("unknown sign \"%1\" at %2").arg(shown, at)
+                                     : QStringLiteral("unknown sign code \"%1\" at %2").arg(shown, at);
+  if (count > 1) message += QStringLiteral(" and %1 more times").arg(count - 1);
+  return message;
 }
 
 }  // namespace
 
-bool ResolveSigns(TMdcText& text, const QString& source, const TSignFinder& finder, TMdcError& error) {
+QStringList ResolveSigns(TMdcText& text, const QString& source, const TSignFinder& finder) {
+  TCodeResolver resolver{finder, {}, {}, {}};
   for (TMdcItem& item : text.Items)
-    if (item.Kind == TMdcItem::Quadrat && !ResolveGroup(item.Group, finder, source, error)) return false;
-  return true;
+    if (item.Kind == TMdcItem::Quadrat) resolver.Resolve(item.Group);
+  QStringList warnings;
+  for (const auto& [code, unknown] : resolver.Unknown)
+    warnings << UnknownCodeWarning(code, unknown.Position, unknown.Count, source);
+  return warnings;
 }
 
 THieroglyphWriter::THieroglyphWriter(const TSignLibrary& library, const TSignValues& data)
     : fLibrary(library), fFinder(data, library.Names().Items()) {}
+
+namespace {
+double DistanceToChord(const TVertex& p, const TVertex& a, const TVertex& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+  if (length == 0) return std::hypot(p.x - a.x, p.y - a.y);
+  return std::abs(dx * (p.y - a.y) - dy * (p.x - a.x)) / length;
+}
+
+// Drops the points of a closed outline that lie within tolerance of the line through their
+// neighbours that stay (Douglas-Peucker, from the first point and the one farthest from it).
+// A sign of a long text is copied once per quadrat: its points are most of what a text costs.
+void SimplifyOutline(std::vector<TVertex>& ring, double tolerance) {
+  const std::size_t n = ring.size();
+  if (n < 8 || !(tolerance > 0)) return;
+  std::size_t far = 0;
+  double farthest = -1;
+  for (std::size_t i = 1; i < n; ++i) {
+    const double d = std::hypot(ring[i].x - ring[0].x, ring[i].y - ring[0].y);
+    if (d > farthest) farthest = d, far = i;
+  }
+  std::vector<char> keep(n, 0);
+  keep[0] = keep[far] = 1;
+  std::vector<std::pair<std::size_t, std::size_t>> todo{{0, far}, {far, n}};  // n stands for 0 again
+  while (!todo.empty()) {
+    const auto [from, to] = todo.back();
+    todo.pop_back();
+    const TVertex& a = ring[from];
+    const TVertex& b = ring[to % n];
+    double worst = tolerance;
+    std::size_t at = 0;
+    for (std::size_t i = from + 1; i < to; ++i) {
+      const double d = DistanceToChord(ring[i], a, b);
+      if (d > worst) worst = d, at = i;
+    }
+    if (at == 0) continue;
+    keep[at] = 1;
+    todo.push_back({from, at});
+    todo.push_back({at, to});
+  }
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (keep[i]) ring[out++] = ring[i];
+  ring.resize(out);
+  ring.shrink_to_fit();
+}
+}  // namespace
 
 const THieroglyphWriter::TSignShape& THieroglyphWriter::Shape(const QString& name) {
   auto& shape = fShapes[name];
@@ -67,6 +150,11 @@ const THieroglyphWriter::TSignShape& THieroglyphWriter::Shape(const QString& nam
   double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
   for (auto& g : groups)
     for (auto& o : g->Objects) {
+      // Only closed outlines: a line's ends must stay where they are.
+      if (o->Kind == TShapeKind::Polygon) {
+        SimplifyOutline(o->Vertices, fTolerance);
+        o->ObjCount = o->GetVertexCount();
+      }
       for (const TVertex& v : o->Vertices) {
         if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
         left = std::min(left, v.x);
@@ -87,12 +175,20 @@ double THieroglyphWriter::QuadratHeight() {
 
 bool THieroglyphWriter::LayOut(const QString& text, const TLayoutOptions& options, TTextLayout& layout,
                                TMdcError& error, double quadratHeight) {
+  fWarnings.clear();
   TMdcText parsed = ParseMdc(text, error);
-  if (error.IsError() || !ResolveSigns(parsed, text, fFinder, error)) return false;
+  if (error.IsError()) return false;
+  fWarnings = ResolveSigns(parsed, text, fFinder);
   // The layout measures its gaps in quadrats, so scaling the signs' sizes with the quadrat
   // scales the whole text; Groups then fits each sign's outline to its scaled box.
-  const double natural = QuadratHeight();
+  double natural = QuadratHeight();
   const double height = quadratHeight > 0 && std::isfinite(quadratHeight) ? quadratHeight : natural;
+  const double tolerance = kOutlineTolerance;
+  if (tolerance != fTolerance) {
+    fTolerance = tolerance;
+    fShapes.clear();
+    natural = QuadratHeight();
+  }
   const double k = height / natural;
   layout = LayOutText(
       parsed, [this, k](const QString& name) { return Shape(name).Bounds.size() * k; }, height, options,

@@ -18,10 +18,12 @@ constexpr TAlphaColor kDamagedAreaColor = 0xFFD3D3D3u;
 constexpr TAlphaColor kRedInk = 0xFFCC0000u;
 constexpr TAlphaColor kGreyInk = 0xFF909090u;
 
-// Gives every sign of the text its library name: a Gardiner name as it stands (or in another
-// case), a phonetic code by the best-ranked sign with that value. False, with the position of the
-// first code that names no sign.
-bool ResolveSigns(TMdcText& text, const QString& source, const TSignFinder& finder, TMdcError& error);
+// Gives every sign of the text its library name: a sign's name as it stands, a phonetic code
+// (numbers too) by its sign in the codes table or the best-ranked sign with that value, a
+// Gardiner name in another case. A code that names no sign keeps an empty name, so that the
+// layout shows it as a placeholder; the result holds one warning per such code, in the order of
+// the text, with the place where it first stands.
+QStringList ResolveSigns(TMdcText& text, const QString& source, const TSignFinder& finder);
 
 // Writes text with the signs of a loaded library.
 class THieroglyphWriter {
@@ -33,10 +35,13 @@ class THieroglyphWriter {
   double QuadratHeight();
   const TSignFinder& Finder() const { return fFinder; }
 
-  // Parses, resolves and lays out the text; false with the error. A quadrat is quadratHeight
+  // Parses, resolves and lays out the text; false with the error of a text that does not parse.
+  // Codes that name no sign do not stop it: Warnings() names them. A quadrat is quadratHeight
   // tall, the signs and gaps scaled to match; 0 keeps the library's own size.
   bool LayOut(const QString& text, const TLayoutOptions& options, TTextLayout& layout, TMdcError& error,
               double quadratHeight = 0);
+  // The warnings of the last LayOut: one per code that names no sign.
+  const QStringList& Warnings() const { return fWarnings; }
   // The laid-out text as groups, in drawing order: the damaged stretches under the signs, one
   // group per sign, then the cartouches. Moved by (dx, dy) in world units.
   // Text segments, brackets and notes are text shapes; marks, enclosures and the boxes of signs
@@ -57,6 +62,8 @@ class THieroglyphWriter {
   TSignFinder fFinder;
   QHash<QString, std::shared_ptr<TSignShape>> fShapes;
   QHash<QString, std::vector<bool>> fDrawnCells;  // per sign: which cells of a grid over its box hold drawing
+  QStringList fWarnings;
+  double fTolerance = 0.5;  // how far the cached outlines were simplified, in library units
 };
 
 // A picture of groups, fitted into an image of the given size with a margin: the live preview.

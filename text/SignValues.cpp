@@ -324,9 +324,11 @@ std::vector<TFoundSign> TSignFinder::Find(const QString& query, int limit) const
 QStringList TSignFinder::Candidates(const QString& code) const {
   const QString sound = TransliterationOf(code);
   if (sound.isEmpty()) return {};
-  const QString preferred = fData.PreferredFor(sound);
+  // The codes table writes variant letters in capitals ("M22B"); the library's name may differ in case.
+  QString preferred = fData.PreferredFor(sound);
+  if (!preferred.isEmpty() && !fNames.contains(preferred)) preferred = NameIgnoringCase(preferred);
   std::vector<TRanked> ranked;
-  if (!preferred.isEmpty() && fNames.contains(preferred)) ranked.push_back({0, 0, 0, preferred});
+  if (!preferred.isEmpty()) ranked.push_back({0, 0, 0, preferred});
   for (const QString& name : fOrder) {
     const TSignEntry* e = fData.Entry(name);
     if (!e || name == preferred || !e->ValueForms.contains(sound)) continue;

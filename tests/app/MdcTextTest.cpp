@@ -76,12 +76,22 @@ class MdcTextTest : public QObject {
     QTest::keyClicks(panel->MdcEdit, QStringLiteral("i-mn:"));
     QCOMPARE(panel->MdcStatus->text(), QStringLiteral("a sign is missing at 6"));
     QVERIFY(panel->MdcPreview->pixmap().isNull());
+    QVERIFY(!panel->MdcStatus->styleSheet().isEmpty());  // red
     QTest::keyClick(panel->MdcEdit, Qt::Key_Return);
     QCOMPARE(e->GetObjectCount(), 0);
     QVERIFY(e->UndoList.empty());
     QCOMPARE(panel->MdcEdit->text(), QStringLiteral("i-mn:"));
+    // A code that names no sign is a warning in the plain colour; the rest is previewed.
     QTest::keyClicks(panel->MdcEdit, QStringLiteral("qqq"));
     QCOMPARE(panel->MdcStatus->text(), QStringLiteral("unknown sign code \"qqq\" at 6"));
+    QVERIFY(panel->MdcStatus->styleSheet().isEmpty());
+    QVERIFY(!panel->MdcPreview->pixmap().isNull());
+    QTest::keyClicks(panel->MdcEdit, QStringLiteral("-Z99"));
+    QCOMPARE(panel->MdcStatus->text(), QStringLiteral("unknown sign code \"qqq\" at 6; and one more unknown code"));
+    QTest::keyClick(panel->MdcEdit, Qt::Key_Backspace);
+    QTest::keyClick(panel->MdcEdit, Qt::Key_Backspace);
+    QTest::keyClick(panel->MdcEdit, Qt::Key_Backspace);
+    QTest::keyClick(panel->MdcEdit, Qt::Key_Backspace);
     QTest::keyClick(panel->MdcEdit, Qt::Key_Backspace);
     QTest::keyClick(panel->MdcEdit, Qt::Key_Backspace);
     QTest::keyClick(panel->MdcEdit, Qt::Key_Backspace);

@@ -60,6 +60,7 @@ cp "$root/share/tessaro/Devozirozir.tsl" "$samples/default"
 # The right name with a later format version, and a wrong length byte: no longer ours.
 { head -c 12 "$data/two_vertex.tsd"; printf '\002\000\000\000'; tail -c +17 "$data/two_vertex.tsd"; } >"$samples/version2"
 { printf '\010'; tail -c +2 "$data/two_sign.tsl"; } >"$samples/longer-name"
+printf '++JSesh_page_direction RIGHT_TO_LEFT +s\nnfr-f-r\n' >"$samples/stela.gly"
 cases=(
   "drawing.tsd application/x-tessaro-document"
   "drawing application/x-tessaro-document"
@@ -68,6 +69,7 @@ cases=(
   "default application/x-tessaro-library"
   "version2 application/octet-stream"
   "longer-name application/octet-stream"
+  "stela.gly text/x-gly"
 )
 for c in "${cases[@]}"; do
   set -- $c

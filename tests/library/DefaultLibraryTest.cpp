@@ -8,10 +8,12 @@
 #include <QProcess>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <deque>
 
 #include "Document.h"
+#include "NaturalCompare.h"
 #include "SignLibrary.h"
 
 namespace {
@@ -140,7 +142,39 @@ TEST_F(DefaultLibrary, HoldsEveryHieroglyphOfTheUnicodeBlockThatTheFontDraws) {
   int hieroglyphs = 0;
   for (qsizetype i = 0; i < library.Names().Count(); ++i)
     if (!library.Names()[i].startsWith("tnr_") && !library.Names()[i].startsWith("tti_")) ++hieroglyphs;
-  EXPECT_EQ(hieroglyphs, drawn);
+  // Beside them, the signs of the extended list that the block lacks.
+  EXPECT_GT(hieroglyphs, drawn + 5000);
+}
+
+// The extended list's signs: each of its names once (a variant letter in either case is one
+// name), in its Gardiner class, at the scale of the others; the Unicode signs stay Noto's.
+TEST_F(DefaultLibrary, ExtendedSignsJoinTheirClassesInNaturalOrder) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"A347", "Man and his occupations"}, {"A1a", "Man and his occupations"}, {"N104", "Sky, earth, water"},
+      {"O90", "Buildings, parts of buildings, etc."}, {"P13", "Ships and parts of ships"},
+      {"Aa32", "Unclassified"}, {"Z4b", "Strokes, signs derived from hieratic, geometrical figures"},
+      {"NU22a", "Nome standards of Upper Egypt"}};
+  for (const auto& [name, category] : cases) EXPECT_EQ(CategoryOf(name), category) << name;
+  QSet<QString> lower;
+  for (const QString& name : library.Names().Items()) {
+    if (name.startsWith("tnr_") || name.startsWith("tti_")) continue;  // letters differ by case
+    EXPECT_FALSE(lower.contains(name.toLower())) << name.toStdString();
+    lower.insert(name.toLower());
+  }
+  // Natural order within each class: A1, A1a, A2, ..., A10.
+  for (std::int32_t c = 0; c < library.CategoryCount(); ++c)
+    for (std::int32_t i = 2; i <= library.SignCount(c); ++i)
+      EXPECT_LT(NaturalCompare(library.SignName(c, i - 1), library.SignName(c, i), true), 0)
+          << library.SignName(c, i).toStdString();
+  EXPECT_EQ(library.CategoryName(0), QStringLiteral("Man and his occupations"));
+  // A man standing is as tall in either font; a stroke stays small.
+  EXPECT_NEAR(BoundsOf(Polygons("A1a")).height(), 450, 60);
+  EXPECT_LT(BoundsOf(Polygons("Z1a")).height(), 300);
+  // A1 is drawn from Noto: its outline matches Noto's glyph, not Aegyptus'.
+  const QRawFont noto(QString(TESSARO_HIEROGLYPH_FONT), 1000);
+  const QPainterPath a1 = noto.pathForGlyph(noto.glyphIndexesForString(QString::fromUcs4(U"𓀀", 1))[0]);
+  const QRectF box = a1.boundingRect();
+  EXPECT_NEAR(BoundsOf(Polygons("A1")).width() / BoundsOf(Polygons("A1")).height(), box.width() / box.height(), 0.01);
 }
 
 TEST_F(DefaultLibrary, SignsAreFiledInTheirCategories) {
@@ -208,7 +242,7 @@ TEST_F(DefaultLibrary, LibgenWritesTheSameBytesEveryTime) {
   const QString out = dir.filePath("again.tsl");
   QProcess p;
   p.start(TESSARO_LIBGEN, {out, TESSARO_HIEROGLYPH_FONT, TESSARO_SERIF_FONT, TESSARO_ITALIC_FONT, TESSARO_UNICODE_DATA,
-                           TESSARO_FALLBACK_SERIF_FONT, TESSARO_FALLBACK_ITALIC_FONT});
+                           TESSARO_FALLBACK_SERIF_FONT, TESSARO_FALLBACK_ITALIC_FONT, TESSARO_EXTENDED_HIEROGLYPH_FONT});
   ASSERT_TRUE(p.waitForFinished(120000));
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
   EXPECT_TRUE(ReadAll(out) == ReadAll(TESSARO_DEFAULT_LIBRARY));

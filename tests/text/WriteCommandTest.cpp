@@ -187,7 +187,11 @@ TEST_F(WriteCommand, BadHeightsAreRefusedInOneLineAndWriteNothing) {
 
 TEST_F(WriteCommand, FaultsNameTheirPlaceAndWriteNothing) {
   const std::pair<QStringList, const char*> cases[] = {
-      {{QStringLiteral("i-mn:n-qqq"), Path("out.svg")}, "error: unknown sign code \"qqq\" at 8\n"},
+      {{QStringLiteral("i-mn:n-qqq"), Path("out.svg"), QStringLiteral("--strict")},
+       "error: unknown sign code \"qqq\" at 8\nerror: \"OUT\" was not written: --strict refuses codes that name no "
+       "sign\n"},
+      {{QStringLiteral("--file"), Path("missing.gly"), Path("out.tsd")}, nullptr},
+      {{QStringLiteral("--file"), Path("missing.gly"), QStringLiteral("extra"), Path("out.tsd")}, nullptr},
       {{QStringLiteral("i-mn:"), Path("out.svg")}, "error: a sign is missing at 6\n"},
       {{QStringLiteral("<ra"), Path("out.tsd")}, "error: the cartouche opened at 1 is not closed\n"},
       {{QStringLiteral("- -"), Path("out.tsd")}, nullptr},
@@ -198,7 +202,7 @@ TEST_F(WriteCommand, FaultsNameTheirPlaceAndWriteNothing) {
   for (const auto& [args, message] : cases) {
     EXPECT_NE(Run(QStringList{QStringLiteral("write")} + args), 0) << args.join(' ').toStdString();
     if (message) {
-      EXPECT_EQ(output.toStdString(), message);
+      EXPECT_EQ(output.toStdString(), QString::fromUtf8(message).replace("OUT", args.value(1)).toStdString());
     }
     EXPECT_FALSE(QFile::exists(Path("out.svg")));
     EXPECT_FALSE(QFile::exists(Path("out.tsd")));
@@ -226,6 +230,64 @@ TEST_F(WriteCommand, TruncatedLibraryWarnsAndExitsOne) {
   EXPECT_EQ(lines[1], QStringLiteral("Wrote 1 sign to %1").arg(Path("a.tsd")));
   EXPECT_EQ(Run(text + QStringList{QStringLiteral("--library"), QStringLiteral(TESSARO_DEFAULT_LIBRARY)}), 0);
   EXPECT_EQ(output, QStringLiteral("Wrote 1 sign to %1\n").arg(Path("a.tsd")));
+}
+
+// Unknown codes are drawn as placeholders and named once each; the command still succeeds.
+TEST_F(WriteCommand, UnknownCodesAreWarningsUnlessStrict) {
+  ASSERT_EQ(Run({QStringLiteral("write"), QStringLiteral("qqq-i-Z99-qqq"), Path("out.tsd")}), 0) << output.toStdString();
+  EXPECT_TRUE(output.startsWith(QStringLiteral("warning: unknown sign code \"qqq\" at 1 and 1 more times\n"
+                                               "warning: unknown sign \"Z99\" at 7\n")))
+      << output.toStdString();
+  EXPECT_TRUE(QFile::exists(Path("out.tsd")));
+  ASSERT_EQ(Run({QStringLiteral("write"), QStringLiteral("i-A347-sA"), Path("strict.tsd"), QStringLiteral("--strict")}),
+            0)
+      << output.toStdString();
+  EXPECT_FALSE(output.contains(QStringLiteral("warning")));
+}
+
+// A .gly file, standard input and the argument give the same document for the same text; the
+// file's direction and orientation lines count as --rtl and --columns. Standard input takes a text
+// longer than any argument may be.
+TEST_F(WriteCommand, GlyFilesAndStandardInputGiveTheTextsDocument) {
+  const QByteArray text = "Htp-di-sw-(t*p):n . <-ra-mn-xpr-> #b-A347-N33A-#e-sA .. ! Hz-10";
+  {
+    QFile gly(Path("stela.gly"));
+    ASSERT_TRUE(gly.open(QIODevice::WriteOnly));
+    gly.write("++JSesh_title St\xE8le +s\n++JSesh_page_direction RIGHT_TO_LEFT +s\r\n"
+              "++JSesh_page_orientation VERTICAL +s\nHtp-di-sw-(t*p):n . <-ra-mn-xpr->\n\n#b-A347-N33A-#e-sA .. !\n"
+              "Hz-10\n");
+  }
+  ASSERT_EQ(Run({QStringLiteral("write"), QStringLiteral("--file"), Path("stela.gly"), Path("file.tsd")}), 0)
+      << output.toStdString();
+  ASSERT_EQ(Run({QStringLiteral("write"), QString::fromLatin1(text), Path("argument.tsd"), QStringLiteral("--rtl"),
+                 QStringLiteral("--columns")}),
+            0)
+      << output.toStdString();
+  auto bytes = [](const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  EXPECT_FALSE(bytes(Path("file.tsd")).isEmpty());
+  EXPECT_EQ(bytes(Path("file.tsd")), bytes(Path("argument.tsd")));
+  ASSERT_EQ(Run({QStringLiteral("write"), QString::fromLatin1(text), Path("plain.tsd")}), 0);
+  EXPECT_NE(bytes(Path("file.tsd")), bytes(Path("plain.tsd")));
+
+  // 136 KB of text through standard input: more than one argument holds.
+  QByteArray longText;
+  for (int i = 0; i < 8000; ++i) longText += "i-mn:n-ra-A1-G17-";
+  longText += "nfr";
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(QStringLiteral(TESSARO_CLI), {QStringLiteral("write"), QStringLiteral("-"), Path("long.tsd")});
+  ASSERT_TRUE(p.waitForStarted());
+  p.write(longText);
+  p.closeWriteChannel();
+  ASSERT_TRUE(p.waitForFinished(300000));
+  EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+  TDocument engine;
+  ASSERT_TRUE(engine.LoadFromFile(Path("long.tsd")).IsWhole());
+  EXPECT_GT(longText.size(), 128 * 1024);
+  EXPECT_EQ(engine.GetObjectCount(), 48001);
 }
 
 TEST_F(WriteCommand, LibraryFindPrintsNamesAndValuesBestFirst) {

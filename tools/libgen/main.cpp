@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "Document.h"
+#include "ExtendedSigns.h"
 #include "GardinerNames.h"
 #include "GlyphLetters.h"
 #include "GlyphOutline.h"
@@ -21,6 +22,10 @@ constexpr double kSignHeight = 450;  // world height of a full-height sign, A1
 constexpr double kLetterSize = 400;  // world pixel size of the text fonts
 constexpr double kTolerance = 0.5;   // curve flattening, in world units
 constexpr double kFontUnits = 1000;  // size at which the hieroglyph outlines are taken
+// The extended signs are many and finely drawn: a coarser flattening, and dropping the points
+// their outlines do not need, keep the library quick to load, and stay far below what a quadrat
+// shows (1 unit of a 450-unit sign).
+constexpr double kExtendedTolerance = 1.0;
 
 // The library being made and the document each sign is drawn in before it is stored.
 struct TLibraryMaker {
@@ -77,6 +82,50 @@ int AddHieroglyphs(TLibraryMaker& maker, const QString& fontFile, const QString&
     const std::vector<TOutline> polygons = GlyphPolygons(scale.map(glyphPath(h.CodePoint)), kTolerance);
     const QRectF box = Bounds(polygons);
     AddSign(maker, h.Name, h.Category, polygons, -box.topLeft());
+    ++added;
+  }
+  return added;
+}
+
+// The signs of the extended list that the library lacks, from the font that keeps them named in
+// its private-use plane; a sign of the same name in any case is never replaced. Saving files
+// them among the others in natural order.
+int AddExtendedSigns(TLibraryMaker& maker, const QString& fontFile) {
+  const QRawFont font(fontFile, kFontUnits, QFont::PreferNoHinting);
+  if (!font.isValid()) throw std::runtime_error("cannot load " + fontFile.toStdString());
+  const QStringList glyphNames = PostGlyphNames(font.fontTable("post"));
+  if (glyphNames.isEmpty()) throw std::runtime_error(fontFile.toStdString() + " names no glyphs");
+  auto glyphOf = [&](char32_t cp) {
+    const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&cp, 1));
+    return glyphs.isEmpty() ? 0u : glyphs[0];
+  };
+  // The font's own A1 sets its scale, so that its signs match the sizes of the others.
+  const double a1 = font.pathForGlyph(glyphOf(U'\U00013000')).boundingRect().height();
+  if (a1 <= 0) throw std::runtime_error(fontFile.toStdString() + " has no A1");
+  const QTransform scale = QTransform::fromScale(kSignHeight / a1, kSignHeight / a1);
+  QSet<QString> taken;
+  for (const QString& name : maker.Library.Names().Items()) taken.insert(name.toLower());
+  const QSet<QString> unicode = taken;
+  int added = 0;
+  for (char32_t cp = 0xF0000; cp <= 0xFFFFD; ++cp) {
+    if (!font.supportsCharacter(cp)) continue;
+    const quint32 glyph = glyphOf(cp);
+    const QString glyphName = glyphNames.value(static_cast<qsizetype>(glyph));
+    const QString name = ExtendedSignName(glyphName);
+    if (name.isEmpty()) continue;
+    // A name is one sign whatever the case of its variant letter; the first one keeps it.
+    if (taken.contains(name.toLower())) {
+      if (!unicode.contains(name.toLower()))
+        std::fprintf(stderr, "libgen: %s (U+%X) has the name of another sign\n", qPrintable(glyphName),
+                     static_cast<unsigned>(cp));
+      continue;
+    }
+    std::vector<TOutline> polygons = GlyphPolygons(scale.map(font.pathForGlyph(glyph)), kExtendedTolerance);
+    for (TOutline& polygon : polygons) SimplifyOutline(polygon, kExtendedTolerance);
+    const QString category = GardinerClassTitle(name);
+    if (polygons.empty() || category.isEmpty()) continue;
+    AddSign(maker, name, category, polygons, -Bounds(polygons).topLeft());
+    taken.insert(name.toLower());
     ++added;
   }
   return added;
@@ -181,10 +230,10 @@ int main(int argc, char* argv[]) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
-  if (args.size() != 8) {
+  if (args.size() != 9) {
     std::fprintf(stderr,
                  "usage: libgen OUT.tsl HIEROGLYPHS.ttf SERIF.ttf ITALIC.ttf UnicodeData.txt FALLBACK-SERIF.ttf "
-                 "FALLBACK-ITALIC.ttf\n");
+                 "FALLBACK-ITALIC.ttf EXTENDED-HIEROGLYPHS.ttf\n");
     return 2;
   }
   try {
@@ -192,11 +241,12 @@ int main(int argc, char* argv[]) {
     timer.start();
     TLibraryMaker maker;
     const int hieroglyphs = AddHieroglyphs(maker, args[2], args[5]);
+    const int extended = AddExtendedSigns(maker, args[8]);
     const int times = AddTimesLetters(maker, TLetterFonts(args[3], args[6], false));
     const int translit = AddTransliteration(maker, TLetterFonts(args[4], args[7], true));
     maker.Library.SaveToFile(args[1]);
-    std::printf("libgen: %d hieroglyphs, %d serif and %d transliteration letters in %lld ms\n", hieroglyphs, times,
-                translit, static_cast<long long>(timer.elapsed()));
+    std::printf("libgen: %d hieroglyphs, %d of the extended list, %d serif and %d transliteration letters in %lld ms\n",
+                hieroglyphs, extended, times, translit, static_cast<long long>(timer.elapsed()));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "libgen: %s\n", e.what());
     return 1;
