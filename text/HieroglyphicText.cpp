@@ -9,6 +9,7 @@
 #include <numbers>
 #include <cmath>
 
+#include "DouglasPeucker.h"
 #include "DocumentStream.h"
 
 namespace {
@@ -91,47 +92,10 @@ THieroglyphWriter::THieroglyphWriter(const TSignLibrary& library, const TSignVal
     : fLibrary(library), fFinder(data, library.Names().Items()) {}
 
 namespace {
-double DistanceToChord(const TVertex& p, const TVertex& a, const TVertex& b) {
-  const double dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
-  if (length == 0) return std::hypot(p.x - a.x, p.y - a.y);
-  return std::abs(dx * (p.y - a.y) - dy * (p.x - a.x)) / length;
-}
-
-// Drops the points of a closed outline that lie within tolerance of the line through their
-// neighbours that stay (Douglas-Peucker, from the first point and the one farthest from it).
 // A sign of a long text is copied once per quadrat: its points are most of what a text costs.
 void SimplifyOutline(std::vector<TVertex>& ring, double tolerance) {
-  const std::size_t n = ring.size();
-  if (n < 8 || !(tolerance > 0)) return;
-  std::size_t far = 0;
-  double farthest = -1;
-  for (std::size_t i = 1; i < n; ++i) {
-    const double d = std::hypot(ring[i].x - ring[0].x, ring[i].y - ring[0].y);
-    if (d > farthest) farthest = d, far = i;
-  }
-  std::vector<char> keep(n, 0);
-  keep[0] = keep[far] = 1;
-  std::vector<std::pair<std::size_t, std::size_t>> todo{{0, far}, {far, n}};  // n stands for 0 again
-  while (!todo.empty()) {
-    const auto [from, to] = todo.back();
-    todo.pop_back();
-    const TVertex& a = ring[from];
-    const TVertex& b = ring[to % n];
-    double worst = tolerance;
-    std::size_t at = 0;
-    for (std::size_t i = from + 1; i < to; ++i) {
-      const double d = DistanceToChord(ring[i], a, b);
-      if (d > worst) worst = d, at = i;
-    }
-    if (at == 0) continue;
-    keep[at] = 1;
-    todo.push_back({from, at});
-    todo.push_back({at, to});
-  }
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    if (keep[i]) ring[out++] = ring[i];
-  ring.resize(out);
+  SimplifyRing(
+      ring, tolerance, [](const TVertex& v) { return v.x; }, [](const TVertex& v) { return v.y; });
   ring.shrink_to_fit();
 }
 }  // namespace

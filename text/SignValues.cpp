@@ -258,6 +258,11 @@ TSignFinder::TSignFinder(const TSignValues& data, const QStringList& libraryName
     fNames.insert(n);
     fOrder << n;
     if (!fByLowerName.contains(n.toLower())) fByLowerName.insert(n.toLower(), n);
+    if (const TSignEntry* e = fData.Entry(n))
+      for (const QString& form : e->ValueForms) {
+        QStringList& names = fByValue[form];
+        if (names.isEmpty() || names.last() != n) names << n;
+      }
   }
 }
 
@@ -329,9 +334,9 @@ QStringList TSignFinder::Candidates(const QString& code) const {
   if (!preferred.isEmpty() && !fNames.contains(preferred)) preferred = NameIgnoringCase(preferred);
   std::vector<TRanked> ranked;
   if (!preferred.isEmpty()) ranked.push_back({0, 0, 0, preferred});
-  for (const QString& name : fOrder) {
+  for (const QString& name : fByValue.value(sound)) {
     const TSignEntry* e = fData.Entry(name);
-    if (!e || name == preferred || !e->ValueForms.contains(sound)) continue;
+    if (!e || name == preferred) continue;
     ranked.push_back({0, 1, static_cast<int>(e->Use), name});
   }
   std::sort(ranked.begin(), ranked.end(), [](const TRanked& a, const TRanked& b) {

@@ -80,4 +80,7 @@ class TSignFinder {
   QStringList fOrder;
   QSet<QString> fNames;
   QHash<QString, QString> fByLowerName;
+  // The library's signs of each written value form, in the library's order: a code is looked up
+  // at every keystroke of a text line, and scanning every sign's values each time is too slow.
+  QHash<QString, QStringList> fByValue;
 };

@@ -182,9 +182,9 @@ class FileCommandsTest : public QObject {
   void SpecialFilesAreRefusedWithoutWaiting_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("said");
-    QTest::newRow("FIFO") << "fifo" << "fifo.tsd was not opened. Cannot open file \"%1\": not a regular file";
-    QTest::newRow("directory") << "directory" << "dir.tsd was not opened. Cannot open file \"%1\": it is a directory";
-    QTest::newRow("/dev/zero") << "zero" << "zero.tsd was not opened. Cannot open file \"%1\": not a regular file";
+    QTest::newRow("FIFO") << "fifo" << "fifo.tsd is not a regular file (it is a named pipe). It was not opened.";
+    QTest::newRow("directory") << "directory" << "dir.tsd is not a regular file (it is a folder). It was not opened.";
+    QTest::newRow("/dev/zero") << "zero" << "zero.tsd is not a regular file (it is a device). It was not opened.";
   }
   void SpecialFilesAreRefusedWithoutWaiting() {
     QFETCH(QString, kind);
@@ -205,7 +205,7 @@ class FileCommandsTest : public QObject {
     w->Answer = QMessageBox::No;
     w->OpenName = path;
     w->OpenActionExecute();
-    QCOMPARE(w->Messages, QStringList{said.arg(path)});
+    QCOMPARE(w->Messages, QStringList{said});
     QCOMPARE(e->GetObjectCount(), 1);
     QCOMPARE(w->windowTitle(), QStringLiteral("Tessaro - mine.tsd"));
   }
@@ -253,7 +253,8 @@ class FileCommandsTest : public QObject {
     const auto* state = window.findChild<QLabel*>(QStringLiteral("LibraryState"));
     QVERIFY(state);
     QCOMPARE(state->isHidden(), said.isEmpty());
-    QVERIFY2(state->text().startsWith(said.arg(cut.SignsRead).arg(cut.SignsStored)), qPrintable(state->text()));
+    const QString expected = said.contains(QLatin1String("%1")) ? said.arg(cut.SignsRead).arg(cut.SignsStored) : said;
+    QVERIFY2(state->text().startsWith(expected), qPrintable(state->text()));
     QVERIFY(cut.SignsRead > 0 && cut.SignsRead < cut.SignsStored);
   }
 

@@ -5,6 +5,8 @@
 #include <QtEndian>
 #include <cmath>
 
+#include "DouglasPeucker.h"
+
 namespace {
 constexpr int kStandardNames = 258;  // the Macintosh glyph names that version 2 tables index first
 constexpr qsizetype kHeaderSize = 32;
@@ -46,37 +48,6 @@ QString ExtendedSignName(const QString& glyphName) {
 }
 
 void SimplifyOutline(std::vector<QPointF>& ring, double tolerance) {
-  const std::size_t n = ring.size();
-  if (n < 8) return;
-  std::size_t far = 0;
-  double farthest = -1;
-  for (std::size_t i = 1; i < n; ++i) {
-    const double d = std::hypot(ring[i].x() - ring[0].x(), ring[i].y() - ring[0].y());
-    if (d > farthest) farthest = d, far = i;
-  }
-  std::vector<char> keep(n, 0);
-  keep[0] = keep[far] = 1;
-  std::vector<std::pair<std::size_t, std::size_t>> todo{{0, far}, {far, n}};  // n stands for 0 again
-  while (!todo.empty()) {
-    const auto [from, to] = todo.back();
-    todo.pop_back();
-    const QPointF a = ring[from], b = ring[to % n];
-    const double dx = b.x() - a.x(), dy = b.y() - a.y(), length = std::hypot(dx, dy);
-    double worst = tolerance;
-    std::size_t at = 0;
-    for (std::size_t i = from + 1; i < to; ++i) {
-      const QPointF p = ring[i];
-      const double d = length == 0 ? std::hypot(p.x() - a.x(), p.y() - a.y())
-                                   : std::abs(dx * (p.y() - a.y()) - dy * (p.x() - a.x())) / length;
-      if (d > worst) worst = d, at = i;
-    }
-    if (at == 0) continue;
-    keep[at] = 1;
-    todo.push_back({from, at});
-    todo.push_back({at, to});
-  }
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < n; ++i)
-    if (keep[i]) ring[out++] = ring[i];
-  ring.resize(out);
+  SimplifyRing(
+      ring, tolerance, [](const QPointF& p) { return p.x(); }, [](const QPointF& p) { return p.y(); });
 }
