@@ -77,11 +77,17 @@ TMainWindow::TAnswer TMainWindow::QuerySave() {
 
 void TMainWindow::NewActionExecute() {
   if (QuerySave() != TAnswer::Go) return;
+  StartDocument({});
+  SetCaption(QString());
+}
+
+void TMainWindow::StartDocument(TGroupList groups) {
   TDocument& e = *fEngine;
   e.DrawRenderEffects(false);
   e.DeleteAllObjects();
   e.ClearUndoList();
   e.ClearRedoList();
+  for (auto& g : groups) e.Objects.push_back(std::move(g));
   e.SetClean();
   DocumentReplaced(QString());
   e.ClearBackground();
@@ -93,7 +99,6 @@ void TMainWindow::NewActionExecute() {
   e.SetZoom(ZoomPercentModel->value() / 100.0);
   RepaintViewport();
   e.CreateRegions();
-  SetCaption(QString());
 }
 
 void TMainWindow::OpenActionExecute() {
@@ -201,26 +206,10 @@ void TMainWindow::OpenGlyText(const QString& fileName) {
     return;
   }
   TGroupList groups = writer.Groups(layout, -layout.Bounds.left(), -layout.Bounds.top());
-  TDocument& e = *fEngine;
   MoveActionExecute();
-  e.DrawRenderEffects(false);
-  e.DeleteAllObjects();
-  e.ClearUndoList();
-  e.ClearRedoList();
-  for (auto& g : groups) e.Objects.push_back(std::move(g));
-  e.SetClean();
-  DocumentReplaced(QString());
+  StartDocument(std::move(groups));
   fSaveProposal = file.dir().filePath(file.completeBaseName() + QStringLiteral(".tsd"));
-  e.ClearBackground();
-  BackgroundReplaced();
-  ZoomPercentModel->setValue(10);
-  fEngine->ViewOffsetX = 0;
-  fEngine->ViewOffsetY = 0;
-  e.SetOffset(0, 0);
-  e.SetZoom(ZoomPercentModel->value() / 100.0);
-  RepaintViewport();
-  e.CreateRegions();
-  e.DrawRenderEffects(true);
+  fEngine->DrawRenderEffects(true);
   SetCaption(fileName);
   QStringList notes;
   if (gly.Truncated)

@@ -154,6 +154,8 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   // the file's direction and orientation. The drawing has no file yet: Save proposes the .gly's
   // name with .tsd, so the text file itself is never written over.
   void OpenGlyText(const QString& fileName);
+  // Replaces the document by a new, clean one holding groups, at the starting zoom and offset.
+  void StartDocument(TGroupList groups);
   static QString DamageReport(const QString& name, const TLoadReport& report);
   // Saves to fileName in the format of the save dialog's filter index 1 to 11; a document save
   // sets the clean mark.

@@ -661,18 +661,7 @@ class TParser {
   }
 
   // "**" binds loosest: each part is placed by its own offset.
-  TMdcGroup Absolute(int depth) {
-    TMdcGroup first = Stack(depth);
-    if (Peek().Kind != TTok::Absolute) return first;
-    TMdcGroup group;
-    group.Kind = TMdcGroup::Placement;
-    group.Parts.push_back(std::move(first));
-    while (Peek().Kind == TTok::Absolute) {
-      ++fAt;
-      group.Parts.push_back(Stack(depth));
-    }
-    return group;
-  }
+  TMdcGroup Absolute(int depth) { return Joined(depth, TTok::Absolute, TMdcGroup::Placement, &TParser::Stack); }
 
   // Stacks bind loosest: "p*t:N1" is (p*t):N1.
   TMdcGroup Stack(int depth) { return Joined(depth, TTok::Colon, TMdcGroup::Stack, &TParser::Row); }
@@ -725,18 +714,7 @@ class TParser {
     }
   }
 
-  TMdcGroup Overlaid(int depth) {
-    TMdcGroup first = Primary(depth);
-    if (Peek().Kind != TTok::Overlay) return first;
-    TMdcGroup group;
-    group.Kind = TMdcGroup::Overlay;
-    group.Parts.push_back(std::move(first));
-    while (Peek().Kind == TTok::Overlay) {
-      ++fAt;
-      group.Parts.push_back(Primary(depth));
-    }
-    return group;
-  }
+  TMdcGroup Overlaid(int depth) { return Joined(depth, TTok::Overlay, TMdcGroup::Overlay, &TParser::Primary); }
 
   TMdcGroup Primary(int depth) {
     const TToken& t = Peek();
