@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 #include "Document.h"
 #include "ViewBox.h"
@@ -140,7 +142,7 @@ namespace {
 // change, and no buffer is needed.
 bool RefreshRegion(TShape& o, const TViewTransform& view) {
   TViewBox box;
-  for (const TVertex& v : o.Vertices) box.Add(view.Map(v));
+  view.MapEach(o.Vertices, [&box](TPointF p) { box.Add(p); });
   o.Region = box.Rect();
   return box.any;
 }
@@ -259,11 +261,37 @@ bool TGroup::Grab(double x, double y, const THitView& hit) {
 }
 
 void TDocument::CreateRegions() {
+  const TViewTransform view = View();
+  // Regions are remade for the whole document after every change and at every step of a drag;
+  // on a large drawing the groups are shared between this thread and one more, each group
+  // measured whole by one of them, so the result does not depend on the split.
+  constexpr std::size_t kShared = 200000;  // vertices below which a second thread costs more than it saves
+  std::size_t vertices = 0;
+  for (const auto& g : Objects)
+    for (const auto& o : g->Objects) vertices += o->Vertices.size();
+  std::size_t split = 0;
+  if (vertices >= kShared && std::thread::hardware_concurrency() > 1) {
+    for (std::size_t half = 0; split < Objects.size() && half < vertices / 2; ++split)
+      for (const auto& o : Objects[split]->Objects) half += o->Vertices.size();
+  }
+  auto measure = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) Objects[i]->CreateRegions(view);
+  };
+  std::thread second;
+  if (split > 0 && split < Objects.size()) {
+    try {
+      second = std::thread(measure, split, Objects.size());
+    } catch (const std::system_error&) {
+      split = Objects.size();  // no thread to be had: this one measures all
+    }
+  } else {
+    split = Objects.size();
+  }
+  measure(0, split);
+  if (second.joinable()) second.join();
   TRectF r{};
   bool first = true;
-  const TViewTransform view = View();
   for (auto& g : Objects) {
-    g->CreateRegions(view);
     if (first) {
       r = g->Region;
       first = false;

@@ -24,15 +24,28 @@ struct TViewTransform {
     return {static_cast<float>(X(v) + ShiftX), static_cast<float>(Y(v) + ShiftY)};
   }
 
+  // Calls f with every vertex's view point, in order. The shift is decided once, not per vertex,
+  // and the terms are read from a local copy: regions are remade for the whole document after
+  // every change, so this loop is among the hottest of the editor.
+  template <class F>
+  void MapEach(const std::vector<TVertex>& vertices, F&& f) const {
+    const double ox = OffsetX, oy = OffsetY, z = Zoom, p = Perspective, sx = ShiftX, sy = ShiftY;
+    if (sx == 0 && sy == 0) {
+      for (const TVertex& v : vertices)
+        f(TPointF{static_cast<float>(((v.x + ox) * z * p) / (p + v.z)),
+                  static_cast<float>(((v.y + oy) * z * p) / (p + v.z))});
+    } else {
+      for (const TVertex& v : vertices)
+        f(TPointF{static_cast<float>(((v.x + ox) * z * p) / (p + v.z) + sx),
+                  static_cast<float>(((v.y + oy) * z * p) / (p + v.z) + sy)});
+    }
+  }
+
   // Maps every vertex into out, which the caller owns and may reuse from call to call.
   void Map(const std::vector<TVertex>& vertices, std::vector<TPointF>& out) const {
     out.resize(vertices.size());
-    TPointF* p = out.data();
-    if (ShiftX == 0 && ShiftY == 0) {
-      for (const TVertex& v : vertices) *p++ = {static_cast<float>(X(v)), static_cast<float>(Y(v))};
-    } else {
-      for (const TVertex& v : vertices) *p++ = {static_cast<float>(X(v) + ShiftX), static_cast<float>(Y(v) + ShiftY)};
-    }
+    TPointF* q = out.data();
+    MapEach(vertices, [&q](TPointF p) { *q++ = p; });
   }
 
   // The same view at zoom 1: what the drawing measures before zooming.

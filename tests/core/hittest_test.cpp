@@ -1,6 +1,8 @@
 // Regions, point containment, band hulls, object and document searches, and grabbing.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "TestDocument.h"
 
 namespace {
@@ -105,6 +107,36 @@ TEST_F(HitTest, RegionsOfGroupsAndDocument) {
   engine.Objects.push_back(std::make_unique<TGroup>());  // an empty group reaches the origin
   engine.CreateRegions();
   EXPECT_EQ(engine.Region, (TRectF{0, 0, 60, 40}));
+}
+
+// A drawing large enough for its regions to be measured on two threads: every group's region,
+// and the document's, are those the groups give when measured one by one.
+TEST_F(HitTest, RegionsOfALargeDrawingAreThoseOfItsGroups) {
+  engine.SetZoom(0.37);
+  engine.SetOffset(-13, 7);
+  for (int g = 0; g < 400; ++g) {
+    auto group = std::make_unique<TGroup>();
+    auto o = MakeObject(TShapeKind::Polygon, {});
+    // Uneven groups, so that the split falls inside the list, and one point without a place.
+    for (int i = 0; i < 100 + (g * 37) % 1500; ++i)
+      o->Vertices.push_back(TVertex{g * 10.0 + i % 97, g * 3.0 - i % 89, (i % 5) * 1.5, false, {}});
+    if (g == 123) o->Vertices[5].x = std::numeric_limits<double>::infinity();
+    group->Objects.push_back(std::move(o));
+    engine.Objects.push_back(std::move(group));
+  }
+  engine.CreateRegions();
+  TRectF whole{};
+  for (std::size_t i = 0; i < engine.Objects.size(); ++i) {
+    TGroup alone;
+    alone.Objects.push_back(std::make_unique<TShape>(*engine.Objects[i]->Objects[0]));
+    alone.CreateRegions(engine.View());
+    ASSERT_EQ(engine.Objects[i]->Region, alone.Region) << "group " << i;
+    if (i == 0)
+      whole = alone.Region;
+    else
+      whole.Unite(alone.Region);
+  }
+  EXPECT_EQ(engine.Region, whole);
 }
 
 TEST_F(HitTest, DocumentSearchOrder) {
