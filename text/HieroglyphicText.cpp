@@ -3,6 +3,8 @@
 #include "HieroglyphicText.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -11,6 +13,7 @@
 
 #include "DouglasPeucker.h"
 #include "DocumentStream.h"
+#include "GlyphOutline.h"
 
 namespace {
 
@@ -248,6 +251,44 @@ std::unique_ptr<TShape> TextShape(const QString& text, const QRectF& box, double
   return o;
 }
 
+// The letters' outlines, so that a text segment, a code or a bracket is drawing like the signs
+// around it: it scales with the zoom, exports alike everywhere and needs no font to be shown.
+// Serif letters for Latin and bold, the transliteration's italic for italics; the fallback
+// holds the Egyptological letters that the first lacks. The line is centred in its box
+// vertically and pressed into its width when wider.
+void AddTextOutline(TGroup& group, const QString& text, const QRectF& box, double size, int style,
+                    TAlphaColor colour, double dx, double dy) {
+  // Outlines need the font system, which only a GUI application opens: without one the text
+  // stays a text object.
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    group.Objects.push_back(TextShape(text, box, size, style, colour, dx, dy));
+    return;
+  }
+  if (text.isEmpty() || !(size > 0) || !std::isfinite(size)) return;
+  constexpr int kDesign = 256;  // the size the outlines are taken at, then scaled
+  QFont font;
+  const bool italic = style == TPlacedText::Italic;
+  font.setFamilies(italic ? QStringList{QStringLiteral("Gentium Plus"), QStringLiteral("Noto Serif")}
+                          : QStringList{QStringLiteral("Liberation Serif"), QStringLiteral("Noto Serif")});
+  font.setPixelSize(kDesign);
+  font.setItalic(italic);
+  font.setBold(style == TPlacedText::Bold);
+  const QFontMetricsF metrics(font);
+  QPainterPath path;
+  path.addText(0, 0, font, text);
+  const QRectF ink = path.boundingRect();
+  if (ink.isEmpty()) return;
+  const double scale = size / kDesign;
+  const double natural = (ink.right() - std::min(0.0, ink.left())) * scale;
+  const double squeeze = box.width() > 0 && natural > box.width() ? box.width() / natural : 1;
+  const double baseline = box.center().y() + (metrics.ascent() - metrics.descent()) / 2 * scale;
+  QTransform place;
+  place.translate(box.left() + dx - std::min(0.0, ink.left()) * scale * squeeze, baseline + dy);
+  place.scale(scale * squeeze, scale);
+  for (const TOutline& outline : GlyphPolygons(place.map(path), size * 0.004))
+    group.Objects.push_back(Polygon(QPolygonF(QList<QPointF>(outline.begin(), outline.end())), colour, 0, 0));
+}
+
 std::unique_ptr<TGroup> MarkGroup(const TPlacedMark& m, double dx, double dy) {
   auto group = std::make_unique<TGroup>();
   const QRectF box = m.Box.translated(dx, dy);
@@ -265,18 +306,20 @@ std::unique_ptr<TGroup> MarkGroup(const TPlacedMark& m, double dx, double dy) {
       break;
     }
     case TPlacedMark::Lacuna: {
-      // A box hatched from its lower left to its upper right.
+      // A box hatched from its lower left to its upper right. A lost line is long and narrow:
+      // its lines and hatching follow its narrow side, as a lost quadrat's do.
       QPainterPath path;
-      const QRectF inner = box.adjusted(line / 2, line / 2, -line / 2, -line / 2);
+      const double hatch = std::min(box.height(), box.width()) * 0.04;
+      const QRectF inner = box.adjusted(hatch / 2, hatch / 2, -hatch / 2, -hatch / 2);
       path.addRect(inner);
-      const double step = inner.height() / 4;
+      const double step = std::min(inner.height(), inner.width()) / 4;
       for (double t = step; t < inner.width() + inner.height(); t += step) {
         const QPointF a(inner.left() + std::max(0.0, t - inner.height()), inner.top() + std::min(t, inner.height()));
         const QPointF b(inner.left() + std::min(t, inner.width()), inner.top() + std::max(0.0, t - inner.width()));
         path.moveTo(a);
         path.lineTo(b);
       }
-      AddStroked(*group, path, line, ink, 0, 0);
+      AddStroked(*group, path, hatch, ink, 0, 0);
       break;
     }
     case TPlacedMark::Omission: {
@@ -311,10 +354,9 @@ std::unique_ptr<TGroup> THieroglyphWriter::SignGroup(const TPlacedSign& placed, 
     path.addRect(box.adjusted(line / 2, line / 2, -line / 2, -line / 2));
     AddStroked(*group, path, line, ink, 0, 0);
     const double size = box.height() * 0.2;
-    group->Objects.push_back(TextShape(placed.Code.isEmpty() ? placed.Name : placed.Code,
-                                       box.adjusted(line * 2, (box.height() - size * 1.25) / 2, -line * 2,
-                                                    -(box.height() - size * 1.25) / 2),
-                                       size, 0, ink, 0, 0));
+    AddTextOutline(*group, placed.Code.isEmpty() ? placed.Name : placed.Code,
+                   box.adjusted(line * 2, (box.height() - size * 1.25) / 2, -line * 2, -(box.height() - size * 1.25) / 2),
+                   size, 0, ink, 0, 0);
     return group;
   }
   // The sign's bounds turned fit the box; each point is mirrored, turned, then scaled into it.
@@ -363,7 +405,8 @@ TGroupList THieroglyphWriter::Groups(const TTextLayout& layout, double dx, doubl
     if (m.Kind != TPlacedMark::Lost) out.push_back(MarkGroup(m, dx, dy));
   for (const TPlacedText& t : layout.Texts) {
     out.push_back(std::make_unique<TGroup>());
-    out.back()->Objects.push_back(TextShape(t.Text, t.Box, t.Size, t.Style, Colour(t.Ink), dx, dy));
+    AddTextOutline(*out.back(), t.Text, t.Box, t.Size, t.Style, Colour(t.Ink), dx, dy);
+    if (out.back()->Objects.empty()) out.pop_back();  // blank text draws nothing
   }
   for (const TPlacedCartouche& c : layout.Cartouches) {
     auto group = std::make_unique<TGroup>();

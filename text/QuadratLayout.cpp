@@ -559,10 +559,18 @@ class TLayout {
           fOut.Texts.push_back({BracketGlyph(item.Text), Rect(u, ringV, along, fH), fH, TPlacedText::Regular,
                                 InkOf(item), true, item.Position});
           break;
-        case TMdcItem::LineLacuna:
+        case TMdcItem::LineLacuna: {
           along = kLineLacuna * fH;
+          // Alone on its line, it stands for the whole line: Finish stretches it over the text's width.
+          const bool alone = std::all_of(items.begin() + std::ptrdiff_t(start), items.begin() + std::ptrdiff_t(end),
+                                         [](const TMdcItem& other) {
+                                           return other.Kind == TMdcItem::LineLacuna || other.Kind == TMdcItem::Space ||
+                                                  other.Kind == TMdcItem::Tab;
+                                         });
+          if (alone) fWholeLines.push_back(fOut.Marks.size());
           fOut.Marks.push_back({TPlacedMark::Lacuna, Rect(u, ringV, along, fH), InkOf(item)});
           break;
+        }
         default:
           break;
       }
@@ -580,6 +588,7 @@ class TLayout {
   }
 
   void Finish() {
+    StretchWholeLines();
     QRectF bounds;
     for (const TPlacedSign& s : fOut.Signs) bounds |= s.Box;
     for (const TPlacedText& t : fOut.Texts) bounds |= t.Box;
@@ -613,6 +622,26 @@ class TLayout {
     for (QRectF& d : fOut.Damaged) d = flip(d);
   }
 
+  // A lost line spans the text's longest line, and at least its own length.
+  void StretchWholeLines() {
+    if (fWholeLines.empty()) return;
+    QRectF others;
+    for (const TPlacedSign& s : fOut.Signs) others |= s.Box;
+    for (const TPlacedText& t : fOut.Texts) others |= t.Box;
+    for (std::size_t i = 0; i < fOut.Marks.size(); ++i)
+      if (std::find(fWholeLines.begin(), fWholeLines.end(), i) == fWholeLines.end()) others |= fOut.Marks[i].Box;
+    for (const TPlacedCartouche& c : fOut.Cartouches) others |= c.Ring.boundingRect() | c.Bar;
+    if (others.isNull()) return;
+    for (std::size_t i : fWholeLines) {
+      QRectF& box = fOut.Marks[i].Box;
+      if (fOptions.Columns)
+        box.setBottom(std::max(box.bottom(), others.bottom()));
+      else
+        box.setRight(std::max(box.right(), others.right()));
+    }
+  }
+
+  std::vector<std::size_t> fWholeLines;  // marks of lacunae that are lines of their own
   const TSignSize& fSize;
   const TSignRoom& fRoom;
   double fH;

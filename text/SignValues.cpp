@@ -158,11 +158,26 @@ TSignValues TSignValues::FromTables(const QByteArray& values, const QByteArray& 
     if (line.startsWith(QLatin1Char('#'))) continue;
     const QStringList fields = line.split(QLatin1Char('\t'));
     if (fields.size() < 2 || fields[0].isEmpty() || fields[1].isEmpty() || fields[0] == QLatin1String("code")) continue;
-    t.fPreferred.insert(TransliterationOf(fields[0].trimmed()), fields[1].trimmed());
+    t.fPreferred.insert(TransliterationOf(fields[0].trimmed()), NumeralSign(fields[1].trimmed()));
   }
   for (const auto& [code, sign] : kUniliterals)
     t.fPreferred.insert(TransliterationOf(QString::fromLatin1(code)), QString::fromLatin1(sign));
   return t;
+}
+
+// The table writes the numbers that have signs of their own as themselves: 2 to 9 are strokes
+// (Z15A…), tens are hobbles (V20A…), hundreds coils of rope (V1A…), each list starting at two.
+QString NumeralSign(const QString& sign) {
+  bool number = false;
+  const int n = sign.toInt(&number);
+  if (!number) return sign;
+  const auto variant = [](const char* base, int count) {
+    return QString::fromLatin1(base) + QChar(QLatin1Char('A').unicode() + count - 2);
+  };
+  if (n >= 2 && n <= 9) return variant("Z15", n);
+  if (n >= 20 && n <= 90 && n % 10 == 0) return variant("V20", n / 10);
+  if (n >= 200 && n <= 900 && n % 100 == 0) return variant("V1", n / 100);
+  return sign;
 }
 
 const TSignEntry* TSignValues::Entry(const QString& name) const {

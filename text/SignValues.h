@@ -48,6 +48,8 @@ const TSignValues& BuiltInSignValues();
 // MdC ASCII to Unicode transliteration (A ꜣ, i ꞽ, a ꜥ, H ḥ, x ḫ, X ẖ, S š, q ḳ, T ṯ, D ḏ);
 // Unicode transliteration passes through, with the other spellings of yod made ꞽ.
 QString TransliterationOf(const QString& text);
+// The sign that a number of the codes table stands for ("2" is Z15A); any other sign as it is.
+QString NumeralSign(const QString& sign);
 
 // Gardiner's order: classes A … Z, then Aa (NL and NU follow N), then the number, then the
 // letter suffix. Names outside the sign list follow, in natural order.

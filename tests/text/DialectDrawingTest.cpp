@@ -129,26 +129,37 @@ TEST_F(DialectDrawing, InksShadingTextsAndPlaceholdersAreShapesOfTheirOwnGroups)
   const QRectF n5 = layout.Signs[3].Box;
   EXPECT_NEAR(layout.Damaged[0].left(), n5.center().x(), 1e-6);
   EXPECT_NEAR(layout.Damaged[0].right(), n5.right(), 1e-6);
-  // Texts: the transliteration in its letters and in italics, brackets a quadrat high.
-  const TShape& text = *groups[1 + 5]->Objects[0];
-  EXPECT_EQ(text.Kind, TShapeKind::Text);
-  EXPECT_EQ(text.Text, QStringLiteral("ḥr"));
-  EXPECT_EQ(text.Font.Style, 2);
-  const TShape& bracket = *groups[1 + 5 + 1]->Objects[0];
-  EXPECT_EQ(bracket.Text, QStringLiteral("["));
-  EXPECT_NEAR(bracket.Font.Size, writer.QuadratHeight(), 1);
+  // Texts and brackets are outlines of their letters, so that they scale with the drawing: the
+  // transliteration in the ink of its segment, the bracket a quadrat high.
+  auto extentOf = [](const TGroup& group) {
+    QRectF extent;
+    for (const auto& o : group.Objects) {
+      EXPECT_EQ(o->Kind, TShapeKind::Polygon);
+      for (const TVertex& v : o->Vertices) extent |= QRectF(v.x, v.y, 1e-9, 1e-9);
+    }
+    return extent;
+  };
+  const QRectF text = extentOf(*groups[1 + 5]);
+  EXPECT_TRUE(layout.Texts[0].Box.adjusted(-1, -1, 1, 1).contains(text));
+  EXPECT_GT(text.height(), layout.Texts[0].Size * 0.5);
+  const QRectF bracket = extentOf(*groups[1 + 5 + 1]);
+  EXPECT_NEAR(bracket.height(), writer.QuadratHeight(), writer.QuadratHeight() * 0.3);
   // A sign the library lacks: a box of one quadrat holding its code.
   TTextLayout unknown;
   unknown.Signs.push_back({QString(), QRectF(0, 0, 450, 450), false, 0, 0, TInk::Black, QStringLiteral("Zz99")});
   const TGroupList placeholder = writer.Groups(unknown, 10, 20);
   ASSERT_EQ(placeholder.size(), 1u);
-  bool hasCode = false;
-  QRectF extent;
+  // The box's frame and the code's letters, inside the frame.
+  QRectF extent, letters;
   for (const auto& o : placeholder[0]->Objects) {
-    hasCode = hasCode || (o->Kind == TShapeKind::Text && o->Text == QLatin1String("Zz99"));
-    for (const TVertex& v : o->Vertices) extent |= QRectF(v.x, v.y, 1e-9, 1e-9);
+    EXPECT_EQ(o->Kind, TShapeKind::Polygon);
+    QRectF own;
+    for (const TVertex& v : o->Vertices) own |= QRectF(v.x, v.y, 1e-9, 1e-9);
+    extent |= own;
+    if (own.width() < 400) letters |= own;
   }
-  EXPECT_TRUE(hasCode);
+  EXPECT_TRUE(QRectF(10, 20, 450, 450).contains(letters));
+  EXPECT_GT(letters.width(), 100);
   EXPECT_NEAR(extent.left(), 10, 1e-6);
   EXPECT_NEAR(extent.top(), 20, 1e-6);
   EXPECT_NEAR(extent.width(), 450, 1e-3);
@@ -167,8 +178,48 @@ TEST_F(DialectDrawing, LostSignsAndUnreadableUnicodeStayVisible) {
   EXPECT_EQ(layout.Warnings.size(), 1);
   groups = writer.Groups(layout);
   ASSERT_EQ(groups.size(), 2u);
-  EXPECT_TRUE(std::any_of(groups[1]->Objects.begin(), groups[1]->Objects.end(),
-                          [](const auto& o) { return o->Text == QLatin1String("U+13431"); }));
+  // The joiner's placeholder: a frame and the letters of its code.
+  EXPECT_GT(groups[1]->Objects.size(), 4u);
+}
+
+TEST_F(DialectDrawing, TextOutlinesCoverWhatTheFontDraws) {
+  struct TCase {
+    const char* mdc;
+    const char* family;
+    bool italic;
+  };
+  for (const TCase& c : {TCase{"+lHello+s", "Liberation Serif", false}, TCase{"+tHtp+s", "Gentium Plus", true}}) {
+    const TTextLayout layout = Lay(QString::fromLatin1(c.mdc));
+    ASSERT_EQ(layout.Texts.size(), 1u) << c.mdc;
+    const TPlacedText& t = layout.Texts[0];
+    const QRectF frame = t.Box.adjusted(-t.Size, -t.Size, t.Size, t.Size);
+    const std::vector<bool> outlines = Pixels(writer.Groups(layout), frame, 200);
+    // The same letters as the font draws them, in the same box.
+    QImage image(200, 200, QImage::Format_Grayscale8);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(200 / frame.width(), 200 / frame.height());
+    painter.translate(-frame.topLeft());
+    QFont font(QString::fromLatin1(c.family));
+    font.setPixelSize(256);
+    font.setItalic(c.italic);
+    painter.translate(t.Box.left(), t.Box.top());
+    painter.scale(t.Size / 256, t.Size / 256);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(0, 0, t.Box.width() * 256 / t.Size, t.Box.height() * 256 / t.Size),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, t.Text);
+    painter.end();
+    int both = 0, either = 0;
+    for (int y = 0; y < 200; ++y)
+      for (int x = 0; x < 200; ++x) {
+        const bool drawn = qGray(image.pixel(x, y)) < 128, outlined = outlines[std::size_t(y) * 200 + x];
+        both += drawn && outlined;
+        either += drawn || outlined;
+      }
+    ASSERT_GT(either, 50) << c.mdc;
+    EXPECT_GT(double(both) / either, 0.75) << c.mdc << ": " << both << " of " << either;
+  }
 }
 
 TEST_F(DialectDrawing, ThePreviewShowsTextSegments) {

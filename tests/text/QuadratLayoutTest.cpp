@@ -305,6 +305,20 @@ TEST(QuadratLayout, TextsMarksAndLineControlsTakeTheirPlaces) {
   EXPECT_EQ(layout.Marks[3].Kind, TPlacedMark::Omission);
   ASSERT_EQ(layout.Texts.size(), 1u);
   EXPECT_EQ(layout.Texts[0].Text, QStringLiteral("sic"));
+  // A lost line alone on its line spans the longest line, and at least three quadrats; beside
+  // signs it keeps its three quadrats.
+  struct TLineCase {
+    const char* text;
+    bool columns;
+    double length;
+  };
+  for (const TLineCase& c : {TLineCase{"F-F-F-F-F-F!?" "?!F", false, 6 * H + 5 * 0.1 * H}, TLineCase{"S!?" "?", false, 3 * H},
+                             TLineCase{"S-?" "?-S", false, 3 * H}, TLineCase{"F-F-F-F-F-F!?" "?", true, 6 * H + 5 * 0.1 * H}}) {
+    layout = Lay(c.text, {false, c.columns});
+    ASSERT_EQ(layout.Marks.size(), 1u) << c.text;
+    const QRectF lost = layout.Marks[0].Box;
+    EXPECT_NEAR(c.columns ? lost.height() : lost.width(), c.length, 1e-6) << c.text;
+  }
   // Lost signs: their own size, or the whole cell with the variation selector.
   layout = Lay(QString::fromUtf16(u"\U00013444-\U00013444\uFE00"));
   ASSERT_EQ(layout.Marks.size(), 2u);
