@@ -13,6 +13,7 @@
 
 #include "FileHeaders.h"
 #include "Records.h"
+#include "RegularFile.h"
 
 namespace {
 // The first reservation: a small file is read in one go, a large one grows by doubling.
@@ -26,30 +27,26 @@ TInputFile::~TInputFile() {
 }
 
 bool TInputFile::Open(const QString& fileName, TInputKinds kinds, QString& reason) {
-  // Without O_NONBLOCK, opening a FIFO waits for a writer, perhaps for ever.
+  const TRegularFile regular = OpenRegularFile(fileName, TFollowLinks::Yes, &fFd);
+  if (regular.Ok()) {
+    struct stat st {};
+    fRegular = true;
+    fSize = fstat(fFd, &st) == 0 ? static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0)) : 0;
+    return true;
+  }
+  reason = regular.Reason;
+  if (regular.Status != TRegularFile::NotRegular || kinds != TInputKinds::AlsoStreams) return false;
+  // A pipe or a terminal is read as it comes, where the caller takes streams. Without
+  // O_NONBLOCK, opening a FIFO waits for a writer, perhaps for ever.
   fFd = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fFd < 0) {
-    reason = SystemReason(errno);
-    return false;
-  }
   struct stat st {};
-  if (fstat(fFd, &st) != 0) {
+  if (fFd < 0 || fstat(fFd, &st) != 0) {
     reason = SystemReason(errno);
     return false;
   }
-  fRegular = S_ISREG(st.st_mode);
-  const bool stream = S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode) || S_ISSOCK(st.st_mode);
-  if (S_ISDIR(st.st_mode)) {
-    reason = QStringLiteral("it is a directory");
-    return false;
-  }
-  if (!fRegular && !(stream && kinds == TInputKinds::AlsoStreams)) {
-    reason = QStringLiteral("not a regular file");
-    return false;
-  }
-  fSize = fRegular ? static_cast<std::uint64_t>(std::max<off_t>(st.st_size, 0)) : 0;
-  // A stream is read as it comes: the reads wait for its writer, and its end ends them.
-  if (!fRegular) fcntl(fFd, F_SETFL, fcntl(fFd, F_GETFL) & ~O_NONBLOCK);
+  if (!S_ISFIFO(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISSOCK(st.st_mode)) return false;
+  // The reads wait for the stream's writer, and its end ends them.
+  fcntl(fFd, F_SETFL, fcntl(fFd, F_GETFL) & ~O_NONBLOCK);
   return true;
 }
 

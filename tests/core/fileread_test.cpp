@@ -36,10 +36,10 @@ TEST_F(FileRead, WholeInputsOfEveryKind) {
     const char* Said;  // the reason, or the bytes read
   } cases[] = {
       {"text", Path("text"), TInputKinds::RegularFiles, true, "A1-G17"},
-      {"FIFO, editor", Path("fifo"), TInputKinds::RegularFiles, false, "not a regular file"},
+      {"FIFO, editor", Path("fifo"), TInputKinds::RegularFiles, false, "not a regular file (it is a named pipe)"},
       {"FIFO, command line", Path("fifo"), TInputKinds::AlsoStreams, true, ""},
-      {"directory", Path("folder"), TInputKinds::AlsoStreams, false, "it is a directory"},
-      {"zero, editor", "/dev/zero", TInputKinds::RegularFiles, false, "not a regular file"},
+      {"directory", Path("folder"), TInputKinds::AlsoStreams, false, "not a regular file (it is a folder)"},
+      {"zero, editor", "/dev/zero", TInputKinds::RegularFiles, false, "not a regular file (it is a device)"},
       {"zero, command line", "/dev/zero", TInputKinds::AlsoStreams, false, "it holds more than 1000 bytes"},
       {"missing", Path("missing"), TInputKinds::AlsoStreams, false, "No such file or directory"},
   };
