@@ -10,7 +10,9 @@
 #include "Commands.h"
 #include "DataFolder.h"
 #include "Document.h"
+#include "DocumentStream.h"
 #include "Exports.h"
+#include "FileWrite.h"
 #include "GlyFile.h"
 #include "HieroglyphicText.h"
 
@@ -131,18 +133,29 @@ int WriteCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     err << "error: \"" << target << "\" was not written: --strict refuses codes that name no sign\n";
     return 1;
   }
-  TGroupList groups = writer.Groups(layout);
   if (layout.Signs.empty()) {
     err << "error: the text holds no sign, so \"" << target << "\" was not written\n";
     return 1;
   }
-  for (auto& g : groups) engine.Objects.push_back(std::move(g));
   engine.SetZoom(1);
   engine.SetOffset(0, 0);
-  if (document)
-    engine.SaveToFile(target);
-  else
+  if (document) {
+    // Each group is written as it is made and then let go: a long text's drawing is never held
+    // whole. Groups that draw nothing are left out, as a save leaves them out.
+    WriteFileAtomically(
+        target,
+        [&](QIODevice& device) {
+          TDocumentStreamWriter stream(device, engine.HeaderToStore());
+          writer.ForEachGroup(layout, 0, 0, [&stream](std::unique_ptr<TGroup> group) {
+            if (!group->Objects.empty()) stream.Add(*group);
+          });
+          return stream.Finish();
+        },
+        TLinkAtTarget::WriteThrough);
+  } else {
+    for (auto& g : writer.Groups(layout)) engine.Objects.push_back(std::move(g));
     ExportByExtension(engine, target);
+  }
   out << "Wrote " << layout.Signs.size() << (layout.Signs.size() == 1 ? " sign" : " signs") << " to " << target << "\n";
   // The text was written with the signs that could be read; scripts learn of the damage.
   return report.IsWhole() ? 0 : 1;

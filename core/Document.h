@@ -143,6 +143,8 @@ class TDocument {
 
   // Document stream and files.
   void SaveToStream(TMemoryStream& aStream);
+  // The header with the document's texts, zoom and offsets put in, as a save stores it.
+  const TFileHeader& HeaderToStore();
   TLoadReport LoadFromStream(TMemoryStream& aStream);
   void SaveToFile(const QString& aFileName);
   // A file that is not a document leaves the open document as it was. The editor reads regular

@@ -7,6 +7,8 @@
 
 #include "Document.h"
 
+class QIODevice;
+
 // Reads a document stream from position 0: its header into header (unchanged when the stream is
 // too short to hold one) and its groups appended to groups. Damage keeps what was read.
 TLoadReport ReadDocumentStream(TMemoryStream& s, TFileHeader& header, TGroupList& groups);
@@ -14,6 +16,25 @@ TLoadReport ReadDocumentStream(TMemoryStream& s, TFileHeader& header, TGroupList
 // Writes header and groups from position 0. The header's magic text, version and group count
 // are set as every writer sets them, and its two texts are cut to their fields and zero-filled.
 void WriteDocumentStream(TMemoryStream& s, TFileHeader& header, TGroupList& groups);
+
+// Writes a document to a device one group at a time, so that a drawing made on the fly need
+// never be held whole: the bytes are those WriteDocumentStream gives for the same header and
+// groups. The header goes first, its group count filled in by Finish.
+class TDocumentStreamWriter {
+ public:
+  TDocumentStreamWriter(QIODevice& device, const TFileHeader& header);
+  // Appends a group; false once the device has refused a write.
+  bool Add(TGroup& group);
+  // Writes the group count into the header; false when any write failed.
+  bool Finish();
+
+ private:
+  QIODevice& fDevice;
+  TFileHeader fHeader;
+  TMemoryStream fScratch;
+  std::int32_t fCount = 0;
+  bool fOk = true;
+};
 
 // Whether the bytes are exactly one document stream that the reader would read whole. Walks the
 // records without allocating anything.

@@ -163,13 +163,46 @@ void TGroup::LoadFromStream(TMemoryStream& s, std::int32_t OffsetX, std::int32_t
 
 // Document --------------------------------------------------------------------------------
 
-void WriteDocumentStream(TMemoryStream& s, TFileHeader& header, TGroupList& groups) {
+namespace {
+// The header as every writer stores it: magic text, version, group count, and its two texts cut
+// to their fields and zero-filled.
+void PrepareHeader(TFileHeader& header, std::int32_t groups) {
   header.FileVersion = 1;
   header.Contents[0] = kMagicLength;
   std::memcpy(header.Contents + 1, kMagic, kMagicLength);
   PutText(header.Author, 50, GetText(header.Author, 50));
   PutText(header.Remarks, 100, GetText(header.Remarks, 100));
-  header.ObjCount = static_cast<std::int32_t>(groups.size());
+  header.ObjCount = groups;
+}
+}  // namespace
+
+TDocumentStreamWriter::TDocumentStreamWriter(QIODevice& device, const TFileHeader& header)
+    : fDevice(device), fHeader(header) {
+  PrepareHeader(fHeader, 0);
+  fOk = fDevice.write(reinterpret_cast<const char*>(&fHeader), sizeof fHeader) == qint64(sizeof fHeader);
+}
+
+bool TDocumentStreamWriter::Add(TGroup& group) {
+  if (!fOk) return false;
+  fScratch.Truncate();
+  group.SaveToStream(fScratch);
+  fOk = fDevice.write(reinterpret_cast<const char*>(fScratch.Data()), qint64(fScratch.Size())) == qint64(fScratch.Size());
+  ++fCount;
+  return fOk;
+}
+
+bool TDocumentStreamWriter::Finish() {
+  if (!fOk) return false;
+  PrepareHeader(fHeader, fCount);
+  const qint64 end = fDevice.pos();
+  fOk = fDevice.seek(0) &&
+        fDevice.write(reinterpret_cast<const char*>(&fHeader), sizeof fHeader) == qint64(sizeof fHeader) &&
+        fDevice.seek(end);
+  return fOk;
+}
+
+void WriteDocumentStream(TMemoryStream& s, TFileHeader& header, TGroupList& groups) {
+  PrepareHeader(header, static_cast<std::int32_t>(groups.size()));
   std::size_t total = sizeof(TFileHeader);
   for (const auto& g : groups) total += g->StreamSize();
   s.Reserve(total);  // one allocation for the whole document
@@ -250,12 +283,17 @@ bool IsWholeDocumentStream(const std::uint8_t* data, std::size_t size) {
   return c.Pos == size;
 }
 
-void TDocument::SaveToStream(TMemoryStream& s) {
+const TFileHeader& TDocument::HeaderToStore() {
   PutText(FileHeader.Author, 50, Author);
   PutText(FileHeader.Remarks, 100, Remarks);
   FileHeader.Zoom = Zoom;
   FileHeader.OffsetX = OffsetX;
   FileHeader.OffsetY = OffsetY;
+  return FileHeader;
+}
+
+void TDocument::SaveToStream(TMemoryStream& s) {
+  HeaderToStore();
   WriteDocumentStream(s, FileHeader, Objects);
 }
 

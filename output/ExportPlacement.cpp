@@ -32,6 +32,19 @@ void RequireUsableZoom(const TDocument& engine) {
 }  // namespace
 
 namespace {
+// Widens the extent by a shape's mapped points that have a place. A text's tails hang below its
+// baseline, which may lie below its box: the page takes them in, or the p, g and y of a text at
+// the bottom are cut off.
+void IncludeShape(TViewExtent& e, bool& any, const TDocument& engine, const TShape& o,
+                  const std::vector<TPointF>& points) {
+  for (const TPointF& p : points)
+    if (IsFiniteView(p)) Include(e, any, p.x, p.y);
+  if (o.Kind == TShapeKind::Text && !engine.IgnoreFontExport && !points.empty() && IsFiniteView(points[0])) {
+    const TTextMetrics m = TextMetrics(o.Font.Name, o.Font.Size, o.Font.Style);
+    Include(e, any, points[0].x, static_cast<double>(points[0].y) + m.Ascent + m.Descent);
+  }
+}
+
 // The extent of the chosen groups' shapes, each mapped by map(group, shape, points).
 template <typename Map>
 TViewExtent ExtentOf(const TDocument& engine, bool markedOnly, Map map) {
@@ -42,14 +55,7 @@ TViewExtent ExtentOf(const TDocument& engine, bool markedOnly, Map map) {
     if (markedOnly && !g->Marked) continue;
     for (const auto& o : g->Objects) {
       map(*g, *o, points);
-      for (const TPointF& p : points)
-        if (IsFiniteView(p)) Include(e, any, p.x, p.y);
-      // A text's tails hang below its baseline, which may lie below its box: the page takes
-      // them in, or the p, g and y of a text at the bottom are cut off.
-      if (o->Kind == TShapeKind::Text && !engine.IgnoreFontExport && !points.empty() && IsFiniteView(points[0])) {
-        const TTextMetrics m = TextMetrics(o->Font.Name, o->Font.Size, o->Font.Style);
-        Include(e, any, points[0].x, static_cast<double>(points[0].y) + m.Ascent + m.Descent);
-      }
+      IncludeShape(e, any, engine, *o, points);
     }
   }
   return e;
@@ -110,14 +116,17 @@ TExportPlacement::TExportPlacement(const TDocument& document, TScope scope)
   fDy = e.MinY / document.Zoom;
   fMargin = document.GetMaxPenWidth();
   // The regions of the placed drawing, as the document makes its own: a group's from its shapes
-  // that have a place, the document's from every group's, the first one's taken as it is.
-  bool first = true;
+  // that have a place, the document's from every group's, the first one's taken as it is. The
+  // extent, which the page sizes of every export read, comes from the same points.
+  bool first = true, anyExtent = false;
   std::vector<TPointF> points;
   for (const auto& g : document.Objects) {
+    const bool chosen = !SelectionOnly() || g->Marked;
     bool any = false;
     TRectF group{};
     for (const auto& o : g->Objects) {
       MapAll(*g, *o, points);
+      if (chosen) IncludeShape(fExtent, anyExtent, document, *o, points);
       TViewBox box;
       box.Add(points);
       if (!box.any) continue;
@@ -135,8 +144,6 @@ TExportPlacement::TExportPlacement(const TDocument& document, TScope scope)
       fRegion.Unite(group);
     }
   }
-  // The page sizes of every export read it, some more than once: it is measured once.
-  fExtent = MeasureExtent();
 }
 
 TExportPlacement::TMove TExportPlacement::MoveOf(const TGroup& group, const TShape& shape) const {
@@ -165,6 +172,10 @@ void TExportPlacement::MapAll(const TGroup& group, const TShape& shape, std::vec
   const TMove move = MoveOf(group, shape);
   out.resize(shape.Vertices.size());
   TPointF* p = out.data();
+  if (move == TMove::None && !fFlipped) {
+    fView.MapEach(shape.Vertices, [&p](TPointF q) { *p++ = q; });
+    return;
+  }
   for (const TVertex& v : shape.Vertices)
     *p++ = fView.Map(Placed(v, move == TMove::All || (move == TMove::Marked && v.Marked)));
 }

@@ -394,28 +394,34 @@ std::unique_ptr<TGroup> THieroglyphWriter::SignGroup(const TPlacedSign& placed, 
 
 TGroupList THieroglyphWriter::Groups(const TTextLayout& layout, double dx, double dy) {
   TGroupList out;
+  ForEachGroup(layout, dx, dy, [&out](std::unique_ptr<TGroup> group) { out.push_back(std::move(group)); });
+  return out;
+}
+
+void THieroglyphWriter::ForEachGroup(const TTextLayout& layout, double dx, double dy,
+                                     const std::function<void(std::unique_ptr<TGroup>)>& take) {
   for (const QRectF& d : layout.Damaged) {
-    out.push_back(std::make_unique<TGroup>());
-    out.back()->Objects.push_back(FilledRect(d.translated(dx, dy), kDamagedAreaColor));
+    auto group = std::make_unique<TGroup>();
+    group->Objects.push_back(FilledRect(d.translated(dx, dy), kDamagedAreaColor));
+    take(std::move(group));
   }
   for (const TPlacedMark& m : layout.Marks)
-    if (m.Kind == TPlacedMark::Lost) out.push_back(MarkGroup(m, dx, dy));
-  for (const TPlacedSign& placed : layout.Signs) out.push_back(SignGroup(placed, dx, dy));
+    if (m.Kind == TPlacedMark::Lost) take(MarkGroup(m, dx, dy));
+  for (const TPlacedSign& placed : layout.Signs) take(SignGroup(placed, dx, dy));
   for (const TPlacedMark& m : layout.Marks)
-    if (m.Kind != TPlacedMark::Lost) out.push_back(MarkGroup(m, dx, dy));
+    if (m.Kind != TPlacedMark::Lost) take(MarkGroup(m, dx, dy));
   for (const TPlacedText& t : layout.Texts) {
-    out.push_back(std::make_unique<TGroup>());
-    AddTextOutline(*out.back(), t.Text, t.Box, t.Size, t.Style, Colour(t.Ink), dx, dy);
-    if (out.back()->Objects.empty()) out.pop_back();  // blank text draws nothing
+    auto group = std::make_unique<TGroup>();
+    AddTextOutline(*group, t.Text, t.Box, t.Size, t.Style, Colour(t.Ink), dx, dy);
+    if (!group->Objects.empty()) take(std::move(group));  // blank text draws nothing
   }
   for (const TPlacedCartouche& c : layout.Cartouches) {
     auto group = std::make_unique<TGroup>();
     if (!c.Ring.isEmpty()) group->Objects.push_back(Polygon(c.Ring, OpaqueBlack, dx, dy));
     if (!c.Bar.isNull()) group->Objects.push_back(FilledRect(c.Bar.translated(dx, dy), OpaqueBlack));
     for (const QPolygonF& p : c.Outline) group->Objects.push_back(Polygon(p, OpaqueBlack, dx, dy));
-    out.push_back(std::move(group));
+    take(std::move(group));
   }
-  return out;
 }
 
 QImage DrawGroupsPreview(const TGroupList& groups, QSize size) {

@@ -2,6 +2,8 @@
 // made its own group, with the cartouches and damaged stretches as groups of their own.
 #pragma once
 
+#include <functional>
+
 #include <QHash>
 #include <QImage>
 #include <memory>
@@ -44,9 +46,13 @@ class THieroglyphWriter {
   const QStringList& Warnings() const { return fWarnings; }
   // The laid-out text as groups, in drawing order: the damaged stretches under the signs, one
   // group per sign, then the cartouches. Moved by (dx, dy) in world units.
-  // Text segments, brackets and notes are text shapes; marks, enclosures and the boxes of signs
-  // the library lacks are outlines.
+  // Text segments, brackets, notes, marks, enclosures and the boxes of signs the library lacks
+  // are outlines.
   TGroupList Groups(const TTextLayout& layout, double dx = 0, double dy = 0);
+  // The same groups, in the same order, handed to take one at a time as each is made: a long
+  // text can be written out without holding its whole drawing.
+  void ForEachGroup(const TTextLayout& layout, double dx, double dy,
+                    const std::function<void(std::unique_ptr<TGroup>)>& take);
   // The largest rectangle a sign's drawing leaves empty at a place, in fractions of its box.
   QRectF Room(const QString& name, TInsertPlace place);
 

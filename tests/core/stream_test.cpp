@@ -1,6 +1,7 @@
 // The document stream: a hand-built byte fixture, round trips, damaged streams and files.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -69,6 +70,31 @@ TEST_F(StreamTest, WriterProducesTheHandBuiltBytes) {
   EXPECT_EQ(engine.Objects[0]->Objects[0]->ChunkSize, 135);
   EXPECT_FALSE(engine.Objects[0]->Modified);
   EXPECT_EQ(engine.Objects[0]->Header.ObjCount, 1);
+}
+
+// Group by group to a device gives the bytes of the whole document written at once: the
+// hand-built fixture, and a document of several groups with texts in its header.
+TEST_F(StreamTest, GroupByGroupWritesTheSameBytes) {
+  auto g = std::make_unique<TGroup>();
+  auto o = MakeObject(TShapeKind::Polyline, {{10, 20}, {30, 40}});
+  o->Pen.Width = 1.5;
+  g->Objects.push_back(std::move(o));
+  TDocument several;
+  several.Author = "Author";
+  several.Remarks = std::string(300, 'r');  // longer than its field
+  several.SetZoom(2.5);
+  several.SetOffset(-7, 9);
+  for (const char* name : {"one", "two", "three"}) several.Objects.push_back(MakeGroup({name}));
+  engine.Objects.push_back(std::move(g));
+  for (TDocument* document : {&engine, &several}) {
+    QBuffer device;
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    TDocumentStreamWriter writer(device, document->HeaderToStore());
+    for (auto& group : document->Objects) ASSERT_TRUE(writer.Add(*group));
+    ASSERT_TRUE(writer.Finish());
+    EXPECT_EQ(device.data().toHex(' '), Save(*document).toHex(' '));
+  }
+  EXPECT_EQ(Save(engine).toHex(' '), TwoVertexFixture().toHex(' '));
 }
 
 TEST_F(StreamTest, ReaderReadsTheHandBuiltBytes) {
