@@ -29,6 +29,8 @@ class TDocumentStreamWriter {
   bool Finish();
 
  private:
+  void Flush();
+
   QIODevice& fDevice;
   TFileHeader fHeader;
   TMemoryStream fScratch;

@@ -18,6 +18,9 @@
 namespace {
 // The first reservation: a small file is read in one go, a large one grows by doubling.
 constexpr std::uint64_t kFirstChunk = 64u << 10;
+// Regular files up to this size are held in one buffer of their size after the first chunk.
+constexpr std::uint64_t kOneStep = 64u << 20;
+constexpr std::uint64_t kReadStep = 1u << 20;
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 }  // namespace
@@ -55,13 +58,20 @@ bool TInputFile::Fill(TMemoryStream& s, std::uint64_t end) {
     if (s.Size() == s.Capacity()) {
       // Doubling keeps the copies few and what is held within twice what was read; a regular
       // file never needs more than its size, whatever a walk asks for.
+      // Once the first chunk (which holds the header) is read, a regular file of moderate size
+      // gets its whole size at once: a library of tens of megabytes is then copied once, not
+      // once per doubling.
       std::uint64_t want = std::max<std::uint64_t>(2 * s.Capacity(), kFirstChunk);
+      if (fRegular && s.Capacity() >= kFirstChunk) want = std::max<std::uint64_t>(want, kOneStep);
       // One byte more than the size lets the end be found without growing again.
       if (fRegular) want = s.Size() < fSize ? std::min(want, fSize + 1) : s.Size() + kFirstChunk;
       s.Reserve(static_cast<std::size_t>(want));
     }
+    // Reads go no further than the walk asks (and a megabyte at least): a room held in advance
+    // is filled only as the structure proves sound.
     const std::size_t at = s.Size();
-    const ssize_t got = ::read(fFd, s.Data() + at, s.Capacity() - at);
+    const std::uint64_t asked = std::max<std::uint64_t>(end - at, kReadStep);
+    const ssize_t got = ::read(fFd, s.Data() + at, static_cast<std::size_t>(std::min<std::uint64_t>(s.Capacity() - at, asked)));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) fReadError = SystemReason(errno);
     if (got <= 0) {

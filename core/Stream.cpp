@@ -184,14 +184,22 @@ TDocumentStreamWriter::TDocumentStreamWriter(QIODevice& device, const TFileHeade
 
 bool TDocumentStreamWriter::Add(TGroup& group) {
   if (!fOk) return false;
-  fScratch.Truncate();
   group.SaveToStream(fScratch);
-  fOk = fDevice.write(reinterpret_cast<const char*>(fScratch.Data()), qint64(fScratch.Size())) == qint64(fScratch.Size());
   ++fCount;
+  // Groups are gathered into writes of about a megabyte: one call per group costs more than
+  // the writing itself when the groups are small signs.
+  if (fScratch.Size() >= (1u << 20)) Flush();
   return fOk;
 }
 
+void TDocumentStreamWriter::Flush() {
+  if (fOk && fScratch.Size() > 0)
+    fOk = fDevice.write(reinterpret_cast<const char*>(fScratch.Data()), qint64(fScratch.Size())) == qint64(fScratch.Size());
+  fScratch.Truncate();
+}
+
 bool TDocumentStreamWriter::Finish() {
+  Flush();
   if (!fOk) return false;
   PrepareHeader(fHeader, fCount);
   const qint64 end = fDevice.pos();

@@ -41,7 +41,7 @@ enum class TTok {
   BracketOpen,
   BracketClose,
   LineLacuna,
-  // Modifiers of the sign before.
+  // Modifiers of the sign before, kept together: IsModifier reads them as a range.
   Mirror,
   Rotate,
   Scale,
@@ -53,6 +53,8 @@ enum class TTok {
   Bad,
   End
 };
+
+bool IsModifier(TTok kind) { return kind >= TTok::Mirror && kind <= TTok::Offset; }
 
 struct TToken {
   TToken(TTok kind, qsizetype position, qsizetype length, QString text = {}, int a = 0, int b = 0, int c = 0)
@@ -149,22 +151,8 @@ class TTokenizer {
 
   bool AfterSign() const {
     if (out.empty()) return false;
-    switch (out.back().Kind) {
-      case TTok::Sign:
-      case TTok::Mark:
-      case TTok::Close:
-      case TTok::Mirror:
-      case TTok::Rotate:
-      case TTok::Scale:
-      case TTok::RedSign:
-      case TTok::GreySign:
-      case TTok::WideSign:
-      case TTok::Shade:
-      case TTok::Offset:
-        return true;
-      default:
-        return false;
-    }
+    const TTok kind = out.back().Kind;
+    return kind == TTok::Sign || kind == TTok::Mark || kind == TTok::Close || IsModifier(kind);
   }
 
   // "+l", "+i", "+b", "+t": text up to the next such switch or "+s"; "\+" is a plus sign.
