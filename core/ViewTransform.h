@@ -29,15 +29,12 @@ struct TViewTransform {
   // every change, so this loop is among the hottest of the editor.
   template <class F>
   void MapEach(const std::vector<TVertex>& vertices, F&& f) const {
-    const double ox = OffsetX, oy = OffsetY, z = Zoom, p = Perspective, sx = ShiftX, sy = ShiftY;
-    if (sx == 0 && sy == 0) {
-      for (const TVertex& v : vertices)
-        f(TPointF{static_cast<float>(((v.x + ox) * z * p) / (p + v.z)),
-                  static_cast<float>(((v.y + oy) * z * p) / (p + v.z))});
+    const TViewTransform t = *this;
+    if (t.ShiftX == 0 && t.ShiftY == 0) {
+      for (const TVertex& v : vertices) f(TPointF{static_cast<float>(t.X(v)), static_cast<float>(t.Y(v))});
     } else {
       for (const TVertex& v : vertices)
-        f(TPointF{static_cast<float>(((v.x + ox) * z * p) / (p + v.z) + sx),
-                  static_cast<float>(((v.y + oy) * z * p) / (p + v.z) + sy)});
+        f(TPointF{static_cast<float>(t.X(v) + t.ShiftX), static_cast<float>(t.Y(v) + t.ShiftY)});
     }
   }
 

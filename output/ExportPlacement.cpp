@@ -170,12 +170,9 @@ TVertex TExportPlacement::Placed(const TVertex& v, bool moves) const {
 
 void TExportPlacement::MapAll(const TGroup& group, const TShape& shape, std::vector<TPointF>& out) const {
   const TMove move = MoveOf(group, shape);
+  if (move == TMove::None && !fFlipped) return fView.Map(shape.Vertices, out);
   out.resize(shape.Vertices.size());
   TPointF* p = out.data();
-  if (move == TMove::None && !fFlipped) {
-    fView.MapEach(shape.Vertices, [&p](TPointF q) { *p++ = q; });
-    return;
-  }
   for (const TVertex& v : shape.Vertices)
     *p++ = fView.Map(Placed(v, move == TMove::All || (move == TMove::Marked && v.Marked)));
 }
