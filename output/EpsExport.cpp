@@ -33,8 +33,8 @@ void AddPath(TTextLines& doc, const std::vector<TPointF>& points) {
 }
 
 void AddEPSObject(const TDocument& engine, const TExportPlacement& placement, const TGroup& group, const TShape& o,
-                  TTextLines& doc) {
-  const std::vector<TPointF> points = placement.Map(group, o);
+                  TTextLines& doc, std::vector<TPointF>& points) {
+  placement.Map(group, o, points);
   // An object without vertices has no path and no place; it paints nothing.
   if (points.empty()) return;
   switch (o.Kind) {
@@ -117,8 +117,9 @@ QByteArray EPSText(const TDocument& engine) {
   if (texts) AddWin1252Prolog(SVGdoc);
   const std::string scale = FormatFixedPlain(PointsPerUnit, 2, 3);
   SVGdoc.push_back(scale + " " + scale + " scale");
+  std::vector<TPointF> points;  // one buffer for every shape's points
   for (const auto& g : engine.Objects)
-    for (const auto& o : g->Objects) AddEPSObject(engine, placement, *g, *o, SVGdoc);
+    for (const auto& o : g->Objects) AddEPSObject(engine, placement, *g, *o, SVGdoc, points);
   return SVGdoc.Bytes();
 }
 

@@ -125,7 +125,7 @@ TExportPlacement::TExportPlacement(const TDocument& document, TScope scope)
     bool any = false;
     TRectF group{};
     for (const auto& o : g->Objects) {
-      MapAll(*g, *o, points);
+      Place<true>(*g, *o, points);
       if (chosen) IncludeShape(fExtent, anyExtent, document, *o, points);
       TViewBox box;
       box.Add(points);
@@ -154,40 +154,53 @@ TExportPlacement::TMove TExportPlacement::MoveOf(const TGroup& group, const TSha
   return shape.Status == 2 && shape.Kind != TShapeKind::Text ? TMove::Marked : TMove::None;
 }
 
-TVertex TExportPlacement::Placed(const TVertex& v, bool moves) const {
-  // The two steps are added one after the other, as moving the drawing there and then behind
-  // its margin did.
-  TVertex p = v;
-  if (moves) {
-    p.x += -fDx;
-    p.y += -fDy;
-    p.x += 2 * fMargin;
-    p.y += 2 * fMargin;
+template <bool KeepUnplaced>
+void TExportPlacement::Place(const TGroup& group, const TShape& shape, std::vector<TPointF>& out) const {
+  out.resize(shape.Vertices.size());
+  TPointF* q = out.data();
+  auto put = [&q](TPointF p) {
+    if (KeepUnplaced || IsFiniteView(p)) *q++ = p;
+  };
+  const TMove move = MoveOf(group, shape);
+  if (move == TMove::None && !fFlipped) {
+    fView.MapEach(shape.Vertices, put);
+  } else {
+    // Terms read once: every export maps every vertex of the document through here.
+    const TViewTransform view = fView;
+    const double dx = -fDx, dy = -fDy, margin = 2 * fMargin, axis = fAxis;
+    const bool flipped = fFlipped;
+    for (const TVertex& v : shape.Vertices) {
+      // The two steps are added one after the other, as moving the drawing there and then behind
+      // its margin did.
+      TVertex p = v;
+      if (move == TMove::All || (move == TMove::Marked && v.Marked)) {
+        p.x += dx;
+        p.y += dy;
+        p.x += margin;
+        p.y += margin;
+      }
+      if (flipped) p.y = axis - p.y;
+      put(view.Map(p));
+    }
   }
-  if (fFlipped) p.y = fAxis - p.y;
-  return p;
+  out.resize(static_cast<std::size_t>(q - out.data()));
 }
 
-void TExportPlacement::MapAll(const TGroup& group, const TShape& shape, std::vector<TPointF>& out) const {
-  const TMove move = MoveOf(group, shape);
-  if (move == TMove::None && !fFlipped) return fView.Map(shape.Vertices, out);
-  out.resize(shape.Vertices.size());
-  TPointF* p = out.data();
-  for (const TVertex& v : shape.Vertices)
-    *p++ = fView.Map(Placed(v, move == TMove::All || (move == TMove::Marked && v.Marked)));
+void TExportPlacement::Map(const TGroup& group, const TShape& shape, std::vector<TPointF>& out) const {
+  Place<false>(group, shape, out);
 }
 
 std::vector<TPointF> TExportPlacement::Map(const TGroup& group, const TShape& shape) const {
   std::vector<TPointF> points;
-  MapAll(group, shape, points);
-  return WithoutUnplaced(std::move(points));
+  Map(group, shape, points);
+  return points;
 }
 
 TViewExtent TExportPlacement::Extent() const { return fFlipped ? MeasureExtent() : fExtent; }
 
 TViewExtent TExportPlacement::MeasureExtent() const {
   return ExtentOf(fDocument, SelectionOnly(),
-                  [this](const TGroup& g, const TShape& o, std::vector<TPointF>& points) { MapAll(g, o, points); });
+                  [this](const TGroup& g, const TShape& o, std::vector<TPointF>& points) { Place<true>(g, o, points); });
 }
 
 TExportPlacement TExportPlacement::Flipped(double pageHeight) const {

@@ -59,6 +59,8 @@ class TExportPlacement {
   TExportPlacement Flipped(double pageHeight) const;
 
   // The shape's points in the export, less those without a finite place, which no export writes.
+  // out belongs to the caller, who may reuse it from shape to shape: an export maps every shape.
+  void Map(const TGroup& group, const TShape& shape, std::vector<TPointF>& out) const;
   std::vector<TPointF> Map(const TGroup& group, const TShape& shape) const;
   // The view box of the placed drawing (or selection), texts down to their tails.
   TViewExtent Extent() const;
@@ -67,9 +69,9 @@ class TExportPlacement {
   // How a shape's vertices move: all, none, or the marked ones.
   enum class TMove { All, None, Marked };
   TMove MoveOf(const TGroup& group, const TShape& shape) const;
-  TVertex Placed(const TVertex& v, bool moves) const;
-  // Every vertex's place, those without a finite one too.
-  void MapAll(const TGroup& group, const TShape& shape, std::vector<TPointF>& out) const;
+  // The shape's points into out, in one pass; those without a finite place only if KeepUnplaced.
+  template <bool KeepUnplaced>
+  void Place(const TGroup& group, const TShape& shape, std::vector<TPointF>& out) const;
   TViewExtent MeasureExtent() const;
 
   const TDocument& fDocument;

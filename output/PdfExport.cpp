@@ -62,8 +62,8 @@ double StandardFontStretch(const TShape& o) {
 
 // font counts the texts written with a font so far: each gets the next font resource.
 void AddPDFObject(const TDocument& engine, const TExportPlacement& placement, const TGroup& group, const TShape& o,
-                  int& font, TTextLines& tmpdoc) {
-  const std::vector<TPointF> points = placement.Map(group, o);
+                  int& font, TTextLines& tmpdoc, std::vector<TPointF>& points) {
+  placement.Map(group, o, points);
   // An object without vertices has no path and no place; it paints nothing.
   if (points.empty()) return;
   switch (o.Kind) {
@@ -164,8 +164,9 @@ QByteArray PDFText(const TDocument& engine) {
   const std::string scale = FormatFixedPlain(PointsPerUnit, 2, 3);
   tmpdoc.push_back(scale + " 0 0 " + scale + " 0 0 cm");
   int written = 0;
+  std::vector<TPointF> points;  // one buffer for every shape's points
   for (const auto& g : engine.Objects)
-    for (const auto& o : g->Objects) AddPDFObject(engine, placement, *g, *o, written, tmpdoc);
+    for (const auto& o : g->Objects) AddPDFObject(engine, placement, *g, *o, written, tmpdoc, points);
   SVGdoc.push_back("<< /Length " + std::to_string(tmpdoc.Text.size()) + ">>");
   SVGdoc.push_back("stream");
 

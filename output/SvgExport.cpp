@@ -39,9 +39,9 @@ const char* StyleProperty(std::int32_t style) {
 }
 
 void AddSVGObject(const TDocument& engine, const TExportPlacement& placement, const TGroup& group, const TShape& o,
-                  int LID, int ObjID, TTextLines& doc) {
+                  int LID, int ObjID, TTextLines& doc, std::vector<TPointF>& points) {
   const std::string id = std::to_string(LID) + "_" + std::to_string(ObjID);
-  const std::vector<TPointF> points = placement.Map(group, o);
+  placement.Map(group, o, points);
   switch (o.Kind) {
     case TShapeKind::Polyline: {
       // Nothing to draw: no element, as the other exports write nothing for it either.
@@ -93,11 +93,12 @@ QByteArray SVGTextPlaced(const TDocument& engine, const TExportPlacement& placem
                    "px\" xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\">");
   SVGdoc.push_back("<title>Created with Tessaro</title>");
   SVGdoc.push_back("<desc>Version 1</desc>");
+  std::vector<TPointF> points;  // one buffer for every shape's points
   for (std::size_t g = 0; g < engine.Objects.size(); ++g) {
     const TGroup& group = *engine.Objects[g];
     if (!IsExported(placement, group)) continue;
     for (std::size_t i = 0; i < group.Objects.size(); ++i)
-      AddSVGObject(engine, placement, group, *group.Objects[i], static_cast<int>(g), static_cast<int>(i), SVGdoc);
+      AddSVGObject(engine, placement, group, *group.Objects[i], static_cast<int>(g), static_cast<int>(i), SVGdoc, points);
   }
   SVGdoc.push_back("</svg>");
   return SVGdoc.Bytes();
