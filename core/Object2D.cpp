@@ -4,8 +4,8 @@
 #include "Document.h"
 #include "ViewBox.h"
 
-TShape::TShape(const TShape& Chunk)
-    : Vertices(Chunk.Vertices),
+TShape::TShape(const TShape& Chunk, std::vector<TVertex> vertices)
+    : Vertices(std::move(vertices)),
       Kind(Chunk.Kind),
       Marked(Chunk.Marked),
       Pen(Chunk.Pen),

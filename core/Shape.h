@@ -23,7 +23,10 @@ struct THitView {
 class TShape {
  public:
   TShape() = default;
-  explicit TShape(const TShape& Chunk);  // the copy of Create(Chunk)
+  explicit TShape(const TShape& Chunk) : TShape(Chunk, Chunk.Vertices) {}  // the copy of Create(Chunk)
+  // A copy of Chunk's kind, style and text with other vertices: a shape placed elsewhere is made
+  // in one pass, not copied and then moved.
+  TShape(const TShape& Chunk, std::vector<TVertex> vertices);
   TShape& operator=(const TShape&) = delete;
   ~TShape() = default;
 

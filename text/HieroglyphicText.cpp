@@ -366,20 +366,24 @@ std::unique_ptr<TGroup> THieroglyphWriter::SignGroup(const TPlacedSign& placed, 
   const double th = placed.Rotation % 180 == 0 ? h : std::abs(w * s) + std::abs(h * c);
   const double sx = placed.Box.width() / tw, sy = placed.Box.height() / th;
   const QPointF centre = shape.Bounds.center(), to = placed.Box.center() + QPointF(dx, dy);
+  group->Objects.reserve(shape.Objects.size());
   for (const auto& source : shape.Objects) {
-    auto o = std::make_unique<TShape>(*source);
-    for (TVertex& v : o->Vertices) {
-      double x = v.x - centre.x(), y = v.y - centre.y();
+    std::vector<TVertex> vertices;
+    vertices.reserve(source->Vertices.size());
+    for (const TVertex& from : source->Vertices) {
+      double x = from.x - centre.x(), y = from.y - centre.y();
       if (placed.Mirrored) x = -x;
       if (placed.Rotation) {
         const double rx = x * c - y * s, ry = x * s + y * c;
         x = rx;
         y = ry;
       }
+      TVertex& v = vertices.emplace_back();
       v.x = to.x() + x * sx;
       v.y = to.y() + y * sy;
-      v.Marked = false;
+      v.z = from.z;
     }
+    auto o = std::make_unique<TShape>(*source, std::move(vertices));
     o->Marked = false;
     if (placed.Ink != TInk::Black) {
       // Rubrics and ignored signs: every ink but white (a sign's holes) takes the colour.
