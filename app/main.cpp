@@ -4,6 +4,7 @@
 
 #include "Application.h"
 #include "DialogWiring.h"
+#include "HugePageHeap.h"
 #include "LicenseNotice.h"
 #include "MainWindow.h"
 #include "Messages.h"
@@ -110,6 +111,7 @@ int main(int argc, char* argv[]) {
     err << line.Error << "\n";
     return 2;
   }
+  RestartWithHugePageHeap(argv);
   gQtMessages = qInstallMessageHandler(DropImageLibraryMessages);
   TApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tessaro"));

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "HugePageHeap.h"
 #include "MainWindow.h"
 #include "Viewport.h"
 
@@ -50,6 +51,7 @@ BENCHMARK(BM_OpenHundredThousandSignGly)->Unit(benchmark::kMillisecond)->UseReal
 }  // namespace
 
 int main(int argc, char** argv) {
+  RestartWithHugePageHeap(argv);  // as the editor does
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   TMainWindow window{QStringLiteral(TESSARO_APP_DIR)};

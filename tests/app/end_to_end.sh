@@ -7,6 +7,11 @@ source "$(dirname "$0")/x_session.sh"
 cp "$doc" "$work/start.tsd"
 start_editor '^Tessaro - start.tsd$' "$work/start.tsd"
 
+# The editor starts itself again once, with huge pages for its heap: the same process, the same name.
+[ "$(cat /proc/$app/comm)" = tessaro ] || { echo "the restarted editor is called $(cat /proc/$app/comm)"; exit 1; }
+tr '\0' '\n' </proc/$app/environ | grep -qx 'GLIBC_TUNABLES=glibc.malloc.hugetlb=1' ||
+  { echo "the editor runs without the huge-page tunable"; exit 1; }
+
 draw_polyline
 save drawn.tsd
 
