@@ -1,0 +1,221 @@
+// A whole wall in the editor: 100,000 signs of the default library laid out in lines as a text
+// is, about 20 million vertices, saved as a document and opened through the real window
+// (offscreen platform). Each step ends with a synchronous repaint of the viewport.
+//   open: File > Open of the saved document and its first paint;
+//   scroll and zoom steps at 100 % and with the whole drawing fitted into the view;
+//   drag step of one sign at 100 %;
+//   Inkscape: the same drawing as SVG, rendered to PNG by Inkscape and by tessaro-cli render at
+//   the same size; reported as Inkscape's time over ours, skipped where Inkscape is missing.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWheelEvent>
+
+#include "Exports.h"
+#include "HugePageHeap.h"
+#include "MainWindow.h"
+#include "Viewport.h"
+
+namespace {
+
+TMainWindow* gWindow = nullptr;
+QTemporaryDir* gDir = nullptr;
+
+TDocument& Engine() { return gWindow->Engine(); }
+TViewport* View() { return gWindow->Viewport; }
+QString WallFile() { return gDir->filePath(QStringLiteral("wall.tsd")); }
+
+void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
+  QMouseEvent event(type, QPointF(p), QPointF(View()->mapToGlobal(p)), button, held, Qt::NoModifier);
+  QApplication::sendEvent(View(), &event);
+}
+
+void Wheel(int notches, Qt::KeyboardModifiers modifiers) {
+  const QPointF at(View()->width() / 2.0, View()->height() / 2.0);
+  QWheelEvent event(at, View()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(View(), &event);
+}
+
+// Every numbered sign of the library in turn, in lines of 400 signs, as a typed text; laid out by
+// the editor's own .gly path and saved as a document.
+bool BuildWall(QString& why) {
+  const QRegularExpression numbered(QStringLiteral("^[A-Z][a-z]?[0-9]+[A-Za-z]?$"));
+  QStringList names;
+  const THashedStringList& all = gWindow->Library().Names();
+  for (qsizetype i = 0; i < all.Count(); ++i)
+    if (numbered.match(all[i]).hasMatch()) names << all[i];
+  if (names.isEmpty()) {
+    why = "no default library";
+    return false;
+  }
+  QByteArray text;
+  for (int i = 0; i < 100000; ++i) {
+    if (i > 0) text += i % 400 == 0 ? "-!\n" : "-";
+    text += names[i % names.size()].toUtf8();
+  }
+  const QString gly = gDir->filePath(QStringLiteral("wall.gly"));
+  QFile f(gly);
+  if (!f.open(QIODevice::WriteOnly) || f.write(text + "\n") < 0) {
+    why = "cannot write the text";
+    return false;
+  }
+  f.close();
+  gWindow->OpenDocument(gly);
+  if (Engine().GetObjectCount() == 0) {
+    why = "the text was not laid out";
+    return false;
+  }
+  Engine().SaveToFile(WallFile());
+  return true;
+}
+
+void Counters(benchmark::State& state) {
+  state.counters["groups"] = static_cast<double>(Engine().GetObjectCount());
+  state.counters["vertices"] = static_cast<double>(Engine().GetVertexCount());
+}
+
+void BM_WallOpen(benchmark::State& state) {
+  for (auto _ : state) {
+    gWindow->OpenDocument(WallFile());
+    View()->repaint();
+  }
+  Counters(state);
+}
+
+// The wall at 100 % (its top left corner) or fitted into the view, regions made, painted.
+void Show(bool fit) {
+  if (Engine().GetObjectCount() == 0) gWindow->OpenDocument(WallFile());
+  if (fit)
+    gWindow->ZoomFitAction->trigger();
+  else
+    gWindow->Zoom100Action->trigger();
+  Engine().CreateRegions();
+  View()->repaint();
+}
+
+void BM_WallScrollStep(benchmark::State& state) {
+  Show(state.range(0) != 0);
+  int notch = -1;
+  for (auto _ : state) {
+    Wheel(notch, Qt::NoModifier);
+    notch = -notch;
+    View()->repaint();
+  }
+  Counters(state);
+}
+
+void BM_WallZoomStep(benchmark::State& state) {
+  Show(state.range(0) != 0);
+  int notch = 1;
+  for (auto _ : state) {
+    Wheel(notch, Qt::ControlModifier);
+    notch = -notch;
+    View()->repaint();
+  }
+  Counters(state);
+}
+
+void BM_WallDragOneSign(benchmark::State& state) {
+  Show(false);
+  // A sign of the first line, a little in from the corner.
+  const QPoint first(60, 40);
+  Send(QEvent::MouseMove, first, Qt::NoButton, Qt::NoButton);
+  Send(QEvent::MouseButtonPress, first, Qt::LeftButton, Qt::LeftButton);
+  if (!Engine().MarkedLayersExist()) state.SkipWithError("the press selected nothing");
+  View()->repaint();
+  QPoint at = first;
+  int step = 7;
+  for (auto _ : state) {
+    at += QPoint(step, 0);
+    step = -step;
+    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    Engine().CreateRegions();
+    View()->repaint();
+  }
+  Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  Counters(state);
+}
+
+// Milliseconds a program takes, -1 when it fails.
+double TimeOf(const QString& program, const QStringList& arguments) {
+  QProcess p;
+  QElapsedTimer clock;
+  clock.start();
+  p.start(program, arguments);
+  if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return -1;
+  return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+void BM_InkscapeOverTessaro(benchmark::State& state) {
+  const QString inkscape = QStandardPaths::findExecutable(QStringLiteral("inkscape"));
+  if (inkscape.isEmpty()) {
+    state.SkipWithError("Inkscape is not installed (apt-get install inkscape): no side-by-side figure");
+    return;
+  }
+  if (Engine().GetObjectCount() == 0) gWindow->OpenDocument(WallFile());
+  const QString svg = gDir->filePath(QStringLiteral("wall.svg"));
+  SaveToSVG(Engine(), svg);
+  const QString cli = QStringLiteral(TESSARO_CLI);
+  const QString ours = gDir->filePath(QStringLiteral("ours.png")), theirs = gDir->filePath(QStringLiteral("theirs.png"));
+  double tessaro = 0, other = 0;
+  for (auto _ : state) {
+    tessaro = TimeOf(cli, {QStringLiteral("render"), WallFile(), ours});
+    const QImage drawn(ours);
+    other = TimeOf(inkscape, {QStringLiteral("--export-type=png"), QStringLiteral("--export-filename=") + theirs,
+                              QStringLiteral("--export-width=%1").arg(drawn.width()), svg});
+    state.SetIterationTime((tessaro + other) / 1000);
+  }
+  if (tessaro <= 0 || other <= 0) {
+    state.SkipWithError("a render failed");
+    return;
+  }
+  state.counters["tessaro_ms"] = tessaro;
+  state.counters["inkscape_ms"] = other;
+  state.counters["inkscape_over_tessaro"] = other / tessaro;
+}
+
+void Steps(benchmark::internal::Benchmark* b) {
+  b->Arg(0)->Arg(1)->ArgName("fit")->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+  b->MinTime(1.0)->UseRealTime();
+}
+
+BENCHMARK(BM_WallOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_WallScrollStep)->Apply(Steps);
+BENCHMARK(BM_WallZoomStep)->Apply(Steps);
+BENCHMARK(BM_WallDragOneSign)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_InkscapeOverTessaro)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  RestartWithHugePageHeap(argv);  // as the editor does
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  TMainWindow window{QStringLiteral(TESSARO_APP_DIR)};
+  gWindow = &window;
+  window.resize(1900, 1100);
+  window.show();
+  QApplication::processEvents();
+  QTemporaryDir dir;
+  gDir = &dir;
+  QString why;
+  if (!BuildWall(why)) {
+    fprintf(stderr, "wall_bench: %s\n", qPrintable(why));
+    return 1;
+  }
+  benchmark::AddCustomContext("wall_vertices", std::to_string(Engine().GetVertexCount()));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  gWindow = nullptr;
+  return 0;
+}
