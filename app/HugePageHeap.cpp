@@ -11,6 +11,9 @@ void RestartWithHugePageHeap(char* argv[]) {
   static const std::string kTunable = "glibc.malloc.hugetlb";
   // A program with raised privileges has its tunables filtered: it would start itself forever.
   if (getauxval(AT_SECURE) != 0) return;
+  // Under valgrind the restarted program would run outside it.
+  const char* preload = std::getenv("LD_PRELOAD");
+  if (preload && std::string(preload).find("vgpreload") != std::string::npos) return;
   const char* given = std::getenv("GLIBC_TUNABLES");
   const std::string before = given ? given : "";
   if (before.find(kTunable) != std::string::npos) return;

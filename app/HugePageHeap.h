@@ -6,5 +6,5 @@
 // Starts this program again, with the same arguments, with the allocator's huge-page tunable
 // added to GLIBC_TUNABLES. Returns when the tunable is named there already (the user's choice, or
 // this is the restarted program), or when the program cannot be started again: it then runs on
-// as it is.
+// as it is. GLIBC_TUNABLES=glibc.malloc.hugetlb=0 starts it on small pages, without a restart.
 void RestartWithHugePageHeap(char* argv[]);
