@@ -15,6 +15,7 @@
 #include "BenchDocument.h"
 #include "MainWindow.h"
 #include "Viewport.h"
+#include "ViewportEvents.h"
 #include "ViewportCache.h"
 
 namespace {
@@ -25,16 +26,10 @@ TDocument& Engine() { return gWindow->Engine(); }
 TViewport* View() { return gWindow->Viewport; }
 
 void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
-  QMouseEvent event(type, QPointF(p), QPointF(View()->mapToGlobal(p)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(View(), &event);
+  SendMouse(View(), type, p, button, held);
 }
 
-void Wheel(int notches, Qt::KeyboardModifiers modifiers) {
-  const QPointF at(View()->width() / 2.0, View()->height() / 2.0);
-  QWheelEvent event(at, View()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
-                    Qt::NoScrollPhase, false);
-  QApplication::sendEvent(View(), &event);
-}
+void Wheel(int notches, Qt::KeyboardModifiers modifiers) { SendWheel(View(), notches, modifiers); }
 
 // A fresh document at zoom 10 %, offsets zero, nothing selected, regions made.
 void Reset() {

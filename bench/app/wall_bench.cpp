@@ -23,6 +23,7 @@
 #include "HugePageHeap.h"
 #include "MainWindow.h"
 #include "Viewport.h"
+#include "ViewportEvents.h"
 
 namespace {
 
@@ -34,16 +35,10 @@ TViewport* View() { return gWindow->Viewport; }
 QString WallFile() { return gDir->filePath(QStringLiteral("wall.tsd")); }
 
 void Send(QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
-  QMouseEvent event(type, QPointF(p), QPointF(View()->mapToGlobal(p)), button, held, Qt::NoModifier);
-  QApplication::sendEvent(View(), &event);
+  SendMouse(View(), type, p, button, held);
 }
 
-void Wheel(int notches, Qt::KeyboardModifiers modifiers) {
-  const QPointF at(View()->width() / 2.0, View()->height() / 2.0);
-  QWheelEvent event(at, View()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
-                    Qt::NoScrollPhase, false);
-  QApplication::sendEvent(View(), &event);
-}
+void Wheel(int notches, Qt::KeyboardModifiers modifiers) { SendWheel(View(), notches, modifiers); }
 
 // Every numbered sign of the library in turn, in lines of 400 signs, as a typed text; laid out by
 // the editor's own .gly path and saved as a document.
