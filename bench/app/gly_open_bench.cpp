@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "BenchWindow.h"
 #include "HugePageHeap.h"
 #include "MainWindow.h"
 #include "Viewport.h"
@@ -52,16 +53,5 @@ BENCHMARK(BM_OpenHundredThousandSignGly)->Unit(benchmark::kMillisecond)->UseReal
 
 int main(int argc, char** argv) {
   RestartWithHugePageHeap(argv);  // as the editor does
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  TMainWindow window{QStringLiteral(TESSARO_APP_DIR)};
-  gWindow = &window;
-  window.resize(1900, 1100);
-  window.show();
-  QApplication::processEvents();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  gWindow = nullptr;
-  return 0;
+  return RunInWindow(argc, argv, QStringLiteral(TESSARO_APP_DIR), gWindow);
 }

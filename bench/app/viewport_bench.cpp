@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include "BenchDocument.h"
+#include "BenchWindow.h"
 #include "MainWindow.h"
 #include "Viewport.h"
 #include "ViewportEvents.h"
@@ -54,15 +55,7 @@ void Drag(benchmark::State& state, bool all, bool layers) {
   if (!Engine().MarkedLayersExist()) state.SkipWithError("the press selected nothing");
   if (!layers) TDragCache::Of(View()).End();
   View()->repaint();  // the press's repaint, which draws the layers
-  QPoint at = Middle;
-  int step = 7;
-  for (auto _ : state) {
-    at += QPoint(step, 0);
-    step = -step;
-    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-    Engine().CreateRegions();
-    View()->repaint();
-  }
+  const QPoint at = DragToAndFro(state, View(), Engine(), Middle);
   if (layers && TDragCache::Of(View()).Builds() != 1) state.SkipWithError("the drag did not reuse its layers");
   Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }
@@ -108,19 +101,10 @@ BENCHMARK(BM_ScrollStep)->Apply(Configure);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  TMainWindow window{QString()};
-  gWindow = &window;
   // A viewport of about 1600 x 1000 pixels, more than the document's 1000 x 625 at 10 %.
-  window.resize(1900, 1100);
-  window.show();
-  QApplication::processEvents();
-  benchmark::AddCustomContext(
-      "viewport", QStringLiteral("%1 x %2").arg(window.Viewport->width()).arg(window.Viewport->height()).toStdString());
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  gWindow = nullptr;
-  return 0;
+  return RunInWindow(argc, argv, QString(), gWindow, [] {
+    benchmark::AddCustomContext(
+        "viewport", QStringLiteral("%1 x %2").arg(View()->width()).arg(View()->height()).toStdString());
+    return 0;
+  });
 }

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QWheelEvent>
 
+#include "BenchWindow.h"
 #include "Exports.h"
 #include "HugePageHeap.h"
 #include "MainWindow.h"
@@ -127,15 +128,7 @@ void BM_WallDragOneSign(benchmark::State& state) {
   Send(QEvent::MouseButtonPress, first, Qt::LeftButton, Qt::LeftButton);
   if (!Engine().MarkedLayersExist()) state.SkipWithError("the press selected nothing");
   View()->repaint();
-  QPoint at = first;
-  int step = 7;
-  for (auto _ : state) {
-    at += QPoint(step, 0);
-    step = -step;
-    Send(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-    Engine().CreateRegions();
-    View()->repaint();
-  }
+  const QPoint at = DragToAndFro(state, View(), Engine(), first);
   Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
   Counters(state);
 }
@@ -193,24 +186,15 @@ BENCHMARK(BM_InkscapeOverTessaro)->Unit(benchmark::kMillisecond)->UseManualTime(
 
 int main(int argc, char** argv) {
   RestartWithHugePageHeap(argv);  // as the editor does
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  TMainWindow window{QStringLiteral(TESSARO_APP_DIR)};
-  gWindow = &window;
-  window.resize(1900, 1100);
-  window.show();
-  QApplication::processEvents();
   QTemporaryDir dir;
   gDir = &dir;
-  QString why;
-  if (!BuildWall(why)) {
-    fprintf(stderr, "wall_bench: %s\n", qPrintable(why));
-    return 1;
-  }
-  benchmark::AddCustomContext("wall_vertices", std::to_string(Engine().GetVertexCount()));
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  gWindow = nullptr;
-  return 0;
+  return RunInWindow(argc, argv, QStringLiteral(TESSARO_APP_DIR), gWindow, [] {
+    QString why;
+    if (!BuildWall(why)) {
+      fprintf(stderr, "wall_bench: %s\n", qPrintable(why));
+      return 1;
+    }
+    benchmark::AddCustomContext("wall_vertices", std::to_string(Engine().GetVertexCount()));
+    return 0;
+  });
 }

@@ -1,10 +1,13 @@
 // Pointer and wheel events sent straight to the editor's viewport, as the benches drive it.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
+#include "Document.h"
 #include "Viewport.h"
 
 inline void SendMouse(TViewport* view, QEvent::Type type, QPoint p, Qt::MouseButton button, Qt::MouseButtons held) {
@@ -18,4 +21,20 @@ inline void SendWheel(TViewport* view, int notches, Qt::KeyboardModifiers modifi
   QWheelEvent event(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
                     Qt::NoScrollPhase, false);
   QApplication::sendEvent(view, &event);
+}
+
+// The steps of a drag pressed at from: each a pointer move of 7 pixels to and fro with the button
+// held, the regions remade and a synchronous repaint, as one event of a real drag. Returns where
+// the pointer is, for the release.
+inline QPoint DragToAndFro(benchmark::State& state, TViewport* view, TDocument& engine, QPoint from) {
+  QPoint at = from;
+  int step = 7;
+  for (auto _ : state) {
+    at += QPoint(step, 0);
+    step = -step;
+    SendMouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
+    engine.CreateRegions();
+    view->repaint();
+  }
+  return at;
 }
