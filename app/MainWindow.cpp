@@ -39,7 +39,7 @@ TMainWindow::TMainWindow(const QString& libraryFolder) {
   setWindowTitle(QStringLiteral("Tessaro"));
 
   ZoomPercentModel = new QSlider(Qt::Horizontal);
-  ZoomPercentModel->setRange(10, 1600);
+  ZoomPercentModel->setRange(1, 1600);
   ZoomPercentModel->setSingleStep(1);
   ZoomPercentModel->setValue(10);
   ZoomPercentModel->setFixedWidth(160);

@@ -52,10 +52,10 @@ void TMainWindow::CreateNavigation() {
 }
 
 namespace {
-// Positions of the zoom slider: 0 is 10 %, 1000 is 1600 %, evenly by ratio, so that 10 to 100 %
-// get as much of the slider as 100 to 1600 %.
+// Positions of the zoom slider: 0 is 1 %, 1000 is 1600 %, evenly by ratio, so that a whole wall
+// at 1 to 10 % gets its share of the slider beside 10 to 1600 %.
 constexpr int kSliderEnd = 1000;
-constexpr double kLowest = 10, kHighest = 1600;
+constexpr double kLowest = 1, kHighest = 1600;
 int SliderPosition(int percent) {
   return RoundToInt(kSliderEnd * std::log(percent / kLowest) / std::log(kHighest / kLowest));
 }

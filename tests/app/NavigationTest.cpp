@@ -183,7 +183,7 @@ class NavigationTest : public QObject {
     QTest::addColumn<int>("notches");
     QTest::addColumn<QList<int>>("percents");
     QTest::newRow("in") << 1 << QList<int>{50, 62, 78, 98, 122, 152, 190};
-    QTest::newRow("out") << -1 << QList<int>{50, 40, 32, 26, 21, 17, 14, 11, 10, 10};
+    QTest::newRow("out") << -1 << QList<int>{50, 40, 32, 26, 21, 17, 14, 11, 9, 7};
   }
   void CtrlWheelZoomsAboutThePointer() {
     QFETCH(int, notches);

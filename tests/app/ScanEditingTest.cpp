@@ -425,16 +425,17 @@ class ScanEditingTest : public QObject {
       Click(over);
       QVERIFY(e->IsMarked(0));
     }
-    for (int before = -1; w->ZoomPercentModel->value() != before;) {
-      before = w->ZoomPercentModel->value();
+    // Near 1 % several slider steps give the same whole percent: go on while either moves.
+    for (QPoint before(-1, -1); QPoint(w->ZoomPercentModel->value(), w->ZoomSlider->value()) != before;) {
+      before = QPoint(w->ZoomPercentModel->value(), w->ZoomSlider->value());
       step(false);
     }
-    QCOMPARE(w->ZoomPercentModel->value(), 10);
+    QCOMPARE(w->ZoomPercentModel->value(), 1);
     QCOMPARE(w->ZoomSlider->value(), 0);
     w->Zoom100Action->trigger();
     QCOMPARE(w->ZoomPercentModel->value(), 100);
-    // The slider goes by ratio: 100 % lies about halfway between 10 and 1600 %.
-    QVERIFY(std::abs(w->ZoomSlider->value() - 454) <= 1);
+    // The slider goes by ratio: 100 % lies at log(100) / log(1600) of its way from 1 to 1600 %.
+    QVERIFY(std::abs(w->ZoomSlider->value() - 624) <= 1);
   }
 };
 

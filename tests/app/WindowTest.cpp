@@ -188,11 +188,16 @@ class WindowTest : public QObject {
   }
 
   void ZoomButtonsStopAtTheEnds() {
-    w->ZoomOutButton->click();
-    QCOMPARE(w->ZoomPercentModel->value(), 10);
     w->ZoomInButton->click();
     QCOMPARE(w->ZoomPercentModel->value(), 12);  // one step of a quarter, 12.5 rounded to even
     QCOMPARE(w->StatusText->text(), QStringLiteral("Zoom = 12 %"));
+    // Out to a whole wall: steps of at least a percent, down to 1 %.
+    QList<int> out;
+    for (int i = 0; i < 12; ++i) {
+      w->ZoomOutButton->click();
+      out << w->ZoomPercentModel->value();
+    }
+    QCOMPARE(out, (QList<int>{10, 8, 6, 5, 4, 3, 2, 1, 1, 1, 1, 1}));
     w->ZoomPercentModel->setValue(1500);
     w->ZoomInButton->click();
     QCOMPARE(w->ZoomPercentModel->value(), 1600);
