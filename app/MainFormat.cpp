@@ -151,7 +151,7 @@ void TMainWindow::ZoomPercentChanged() {
   // pixel offset follows it, so the pointer and the drawing stay in step.
   FollowEngineOffset();
   StatusText->setText(QStringLiteral("Zoom = %1 %").arg(QString::number(e.GetZoom() * 100, 'g', 15)));
-  e.CreateRegions();
+  e.CreateRegionsForView();
   RepaintViewport();
 }
 

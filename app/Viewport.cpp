@@ -36,7 +36,6 @@ TViewport::TViewport(TMainWindow* window) : QWidget(window), fWindow(window) {
     bar->setSingleStep(kLineStep);
     bar->setRange(0, 0);
     connect(bar, &QScrollBar::valueChanged, this, [this] { BarMoved(); });
-    // Regions wait for the end of a thumb drag: remaking them is the costly part of a step.
     connect(bar, &QScrollBar::sliderReleased, this, [this] { ScrollBy(0, 0); });
   }
   auto* grid = new QGridLayout(fArea);
@@ -57,6 +56,7 @@ void TViewport::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), Qt::white);
   {
     TQPainterCanvas canvas(painter);
+    canvas.SetVisibleRect(TRectF{0, 0, static_cast<float>(width()), static_cast<float>(height())});
     fWindow->fCanvas = &canvas;
     try {
       fWindow->ViewportPaint(canvas);
@@ -125,7 +125,7 @@ void TViewport::mouseReleaseEvent(QMouseEvent* event) {
       setCursor(Qt::ArrowCursor);
       fPointer = p;
       fPointerInside = rect().contains(p.toPoint());
-      ScrollBy(0, 0);  // the regions and the hover, made once at the end of the drag
+      ScrollBy(0, 0);  // the hover, taken once at the end of the drag
       // The pointer moved during the pan without the tool seeing it: the status bar's position
       // and the cursor catch up, as after any move.
       fWindow->ViewportMouseMove(event->buttons(), static_cast<float>(p.x()), static_cast<float>(p.y()));
@@ -160,15 +160,15 @@ void TViewport::leaveEvent(QEvent* event) {
   RefreshHover();
 }
 
-void TViewport::ScrollBy(int dx, int dy, bool regions) {
+void TViewport::ScrollBy(int dx, int dy, bool hover) {
   const TDocument& e = fWindow->Engine();
   // What earlier small steps asked for beyond the shown offset still counts, so that a slow pan
   // at a high zoom moves at all.
   const QPoint rest = QPoint(e.ViewOffsetX, e.ViewOffsetY) == fShownOffset ? fOffsetRest : QPoint();
-  ScrollTo(e.ViewOffsetX + rest.x() + dx, e.ViewOffsetY + rest.y() + dy, regions);
+  ScrollTo(e.ViewOffsetX + rest.x() + dx, e.ViewOffsetY + rest.y() + dy, hover);
 }
 
-void TViewport::ScrollTo(int x, int y, bool regions) {
+void TViewport::ScrollTo(int x, int y, bool hover) {
   TDocument& e = fWindow->Engine();
   const double zoom = fWindow->ViewZoom();
   // The drawing is placed by the engine's offset in whole world units; the tools' pixel offset is
@@ -185,10 +185,10 @@ void TViewport::ScrollTo(int x, int y, bool regions) {
   e.SetOffset(ox, oy);
   // Text being typed in place stays on the spot of the drawing it was started at.
   if (!fWindow->InPlaceTextEdit->isHidden()) fWindow->InPlaceTextEdit->move(fWindow->InPlaceTextEdit->pos() - moved);
-  if (regions) {
-    e.CreateRegions();
-    RefreshHover();
-  }
+  // The regions follow the view at every step: the kept boxes make that cheap, and the frame
+  // draws only the groups they show in view.
+  e.CreateRegionsForView();
+  if (hover) RefreshHover();
   FollowView();
   update();
 }

@@ -23,9 +23,9 @@ class TViewport : public QWidget {
   QScrollBar* VerticalBar() const { return fVBar; }
 
   // Shows the view at pixel offsets (x, y): the tools' offset, the engine's offset, the regions
-  // and the hover follow. Regions are left for the end of a drag when regions is false.
-  void ScrollTo(int x, int y, bool regions = true);
-  void ScrollBy(int dx, int dy, bool regions = true);
+  // and the hover follow. The hover is left for the end of a drag when hover is false.
+  void ScrollTo(int x, int y, bool hover = true);
+  void ScrollBy(int dx, int dy, bool hover = true);
   // Sets the zoom bar to percent (clamped to its range) keeping the world point under the view
   // pixel `at` where it is.
   void ZoomAbout(int percent, QPointF at);

@@ -69,9 +69,14 @@ TDragCache::TKey TDragCache::MakeKey(const TDocument& engine, QSize size, qreal 
   key.ratio = ratio;
   // The document's state number covers every command; this covers what changes without one:
   // selection, grab, style and the place of everything the drag does not move.
+  // A group wholly outside the view shows in no layer; being unselected, it changes only by a
+  // command, which the state covers.
+  const bool cull = engine.RegionsFitView();
+  const TRectF visible{0, 0, static_cast<float>(size.width()), static_cast<float>(size.height())};
   THash hash;
   hash.Add(static_cast<std::uint64_t>(engine.Objects.size()));
   for (const auto& g : engine.Objects) {
+    if (cull && OutsideView(*g, visible)) continue;
     hash.Add(static_cast<std::uint64_t>(g->Marked) | static_cast<std::uint64_t>(g->Editable) << 1 |
              static_cast<std::uint64_t>(g->Objects.size()) << 2);
     for (const auto& o : g->Objects) {
@@ -120,13 +125,18 @@ void TDragCache::Build(TDocument& engine, QSize size, qreal ratio) {
       firstMarked = i;
       break;
     }
+  // The layers are drawn as a plain frame is: what lies outside the view is left out, and small
+  // groups come from their pictures.
+  const TRectF visible{0, 0, static_cast<float>(size.width()), static_cast<float>(size.height())};
   // Below: the white page, the background and every group under the first marked one.
   fBelow = NewLayer(size, ratio, true);
   {
     QPainter p(&fBelow);
     TQPainterCanvas canvas(p);
     RenderBackground(engine, canvas);
-    for (std::size_t i = 0; i < firstMarked; ++i) RenderGroup(*engine.Objects[i], canvas, engine.View());
+    TScreenGroups groups(engine, canvas, visible);
+    for (std::size_t i = 0; i < firstMarked; ++i) groups.Draw(i);
+    groups.Finish();
   }
   // Above it, in order, the marked groups: those that move as one piece go to an image; unmarked
   // groups between them go above all of them during the drag.
@@ -157,7 +167,9 @@ void TDragCache::Build(TDocument& engine, QSize size, qreal ratio) {
     fAbove = NewLayer(size, ratio, false);
     QPainter p(&fAbove);
     TQPainterCanvas canvas(p);
-    for (std::size_t i : above) RenderGroup(*engine.Objects[i], canvas, engine.View());
+    TScreenGroups groups(engine, canvas, visible);
+    for (std::size_t i : above) groups.Draw(i);
+    groups.Finish();
   }
   fBuilt = true;
   ++fBuilds;

@@ -74,14 +74,17 @@ void TMainWindow::ViewportMouseMove(Qt::MouseButtons buttons, float x, float y) 
   pointer.Y = grid == 0 ? RoundToInt(y) : SnapCoordinate(RoundToInt(y), grid);
   StatusX->setText(QStringLiteral("X: %1").arg(pointer.X));
   StatusY->setText(QStringLiteral("Y: %1").arg(pointer.Y));
+  THit hit;
   if (e.RenderEffectsAllowed()) {
     // The engine repaints when the pointer comes onto a group; leaving one must repaint too.
     const std::int32_t hovered = e.GetLayerID();
     e.RenderEffects(RoundToInt(x), RoundToInt(y));
     if (e.GetLayerID() != hovered) RepaintViewport();
+    // The hover's search was the hit test at this point: a wall's groups are not searched twice.
+    hit = {e.GetWorldID(), e.GetLayerID(), e.GetObjectID(), e.GetVertexID()};
+  } else {
+    e.IsOn2DObject(RoundToInt(x), RoundToInt(y), hit.World, hit.Group, hit.Object, hit.Vertex);
   }
-  THit hit;
-  e.IsOn2DObject(RoundToInt(x), RoundToInt(y), hit.World, hit.Group, hit.Object, hit.Vertex);
   Viewport->setCursor(hit.World != -1 ? Qt::PointingHandCursor : Qt::ArrowCursor);
   if (buttons & Qt::LeftButton) fTools->Active().Drag(pointer.X - pointer.LastX, pointer.Y - pointer.LastY);
   fTools->Active().Moved();

@@ -25,6 +25,13 @@ class TCanvas {
   void SetFontFamily(const QString& Family) { fFontFamily = Family; }
   // How opaque DrawImage paints, from 0 to 1.
   void SetImageOpacity(double Opacity) { fImageOpacity = Opacity; }
+  // The part of the view that the canvas shows, in view pixels, for a screen: a document may leave
+  // out what lies wholly outside it. Exports and printing set none and get every group.
+  void SetVisibleRect(const TRectF& Visible) {
+    fVisible = Visible;
+    fHasVisible = true;
+  }
+  const TRectF* VisibleRect() const { return fHasVisible ? &fVisible : nullptr; }
 
   TAlphaColor StrokeColor() const { return fStrokeColor; }
   double StrokeThickness() const { return fStrokeThickness; }
@@ -54,6 +61,8 @@ class TCanvas {
   virtual void DrawImage(const QImage& Image, const TRectF& Source, const TRectF& Destination) = 0;
 
  private:
+  TRectF fVisible;
+  bool fHasVisible = false;
   TAlphaColor fStrokeColor = 0xff000000u;
   double fStrokeThickness = 1.0;
   TAlphaColor fFillColor = 0xff000000u;

@@ -175,8 +175,14 @@ class TDocument {
   void DrawRenderEffects(bool Value) { AllowRenderEffects = Value; }
   bool RenderEffectsAllowed() const { return AllowRenderEffects; }
 
-  // Regions, hit tests and grabbing, in view pixels.
+  // Regions, hit tests and grabbing, in view pixels. CreateRegions reads every vertex, as after
+  // any change of the drawing; CreateRegionsForView serves a view that only scrolled or zoomed
+  // from the boxes kept at the last measure, and measures anew when the document changed since.
   void CreateRegions();
+  void CreateRegionsForView();
+  // Whether the regions were made for the present view and document: then a group's region and
+  // margin tell whether any of it shows. The selected and open groups may have moved since.
+  bool RegionsFitView() const;
   void IsOn2DObject(std::int32_t x, std::int32_t y, std::int32_t& aWorldID, std::int32_t& aGroupID,
                     std::int32_t& aObjectID, std::int32_t& aVertexID) const;
   void Grab(double x, double y);
@@ -226,6 +232,7 @@ class TDocument {
   void RestoreSnapshot(TStreamList& from, std::vector<std::uint64_t>& fromStates, TStreamList& to,
                        std::vector<std::uint64_t>& toStates);
   void ApplyHeader();
+  void MakeRegions(bool measure);
 
   TEngineHost* fHost = nullptr;
   TEngineHost fNoHost;  // the host of a document that nobody shows
@@ -237,6 +244,13 @@ class TDocument {
   // the clean mark is reached again exactly when the saved state returns.
   std::uint64_t fState = 0, fCleanState = 0, fLastState = 0;
   std::vector<std::uint64_t> fUndoStates, fRedoStates;
+  // The view, state and group count the regions were last made for.
+  struct TRegionsMade {
+    TViewTransform View;
+    std::uint64_t State = 0;
+    std::size_t Groups = 0;
+    bool Made = false;
+  } fRegions;
   // The open undo step: how many have begun, and the document and state it began with (no
   // copy when the copy could not be made).
   int fStepDepth = 0;

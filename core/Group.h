@@ -8,20 +8,38 @@
 #include "FileHeaders.h"
 #include "Shape.h"
 
+struct TGroupPicture;
+
 // An ordered list of objects that the document treats as one unit.
-class TGroup {
+class alignas(64) TGroup {
  public:
   TGroup() = default;
   TGroup(const TGroup&) = delete;
   TGroup& operator=(const TGroup&) = delete;
   ~TGroup() = default;
 
+  // The fields that every frame and every pointer move read for each group come first, so that
+  // they share one cache line: a wall has a hundred thousand groups.
   std::vector<std::unique_ptr<TShape>> Objects;
   TGroupHeader Header;
   bool Editable = false;
   bool Marked = false;
   bool Modified = false;
+  // Whether the shapes' regions were left behind when the view alone moved: then hit tests work
+  // them out from the shapes' boxes.
+  bool ObjectRegionsKept = false;
   TRectF Region;
+  // How far the group's ink may reach beyond its region, in view pixels: pens, joins and vertex
+  // handles; infinite for a text, which may run past its box.
+  float InkMargin = 0;
+  // For the screen's pictures of small groups (GroupPicture.h), as last measured: the fill colour of
+  // a group that may have one (only opaque polygons of one colour at depth zero; 0 for any other),
+  // a stamp of its geometry and colour, and the picture, made when first needed.
+  TAlphaColor PictureColour = 0;
+  std::uint64_t PictureStamp = 0;
+  std::shared_ptr<TGroupPicture> Picture;
+  // The box of all its shapes' vertices as last measured (see TWorldExtent).
+  TWorldExtent Extent;
 
   void Add(const TShape& Obj);
   void CreateNewChunk(const TShape& Chunk);
@@ -69,7 +87,8 @@ class TGroup {
   void RenderLibSign(TCanvas& aCanvas, const TViewTransform& sheet) const;
 
   // Regions, hit tests and grabbing, in view pixels.
-  void CreateRegions(const TViewTransform& view);
+  // measure: read every vertex again (see TShape::CreateRegion).
+  void CreateRegions(const TViewTransform& view, bool measure = true);
   // In an open group, the topmost shape at view pixel (x, y) (Body) and its vertex whose handle
   // is there (Vertex); -1 for none.
   void FindObjectAt(std::int32_t x, std::int32_t y, const THitView& hit, std::int32_t& Body,

@@ -1,12 +1,12 @@
 // Regions, the point-in-polygon rule, band hulls, hit tests and grabbing, in view pixels.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 #include <limits>
-#include <system_error>
-#include <thread>
 
 #include "Document.h"
+#include "SecondThread.h"
 #include "ViewBox.h"
 
 namespace {
@@ -113,6 +113,13 @@ double InkDistance2(const TShape& o, const TViewTransform& view, TPointF p) {
   return gap * gap;
 }
 
+// The object's region in the view, as CreateRegion makes it, without keeping it.
+TRectF RegionIn(const TShape& o, const TViewTransform& view) {
+  TViewBox box;
+  view.MapEach(o.Vertices, [&box](TPointF p) { box.Add(p); });
+  return box.Rect();
+}
+
 // The squared distance from p to a region's box: no ink of the object lies nearer.
 double RegionDistance2(const TRectF& r, TPointF p) {
   const double dx = std::max({double{r.Left} - p.x, 0.0, double{p.x} - r.Right});
@@ -126,7 +133,8 @@ double RegionDistance2(const TRectF& r, TPointF p) {
 double GroupInkDistance2(const TGroup& group, const TViewTransform& view, TPointF p, double beat) {
   double best = std::numeric_limits<double>::infinity();
   for (const auto& o : group.Objects) {
-    if (!(RegionDistance2(o->Region, p) < std::min(best, beat))) continue;
+    const TRectF region = group.ObjectRegionsKept ? RegionIn(*o, view) : o->Region;
+    if (!(RegionDistance2(region, p) < std::min(best, beat))) continue;
     best = std::min(best, InkDistance2(*o, view, p));
     if (best == 0) break;
   }
@@ -138,17 +146,64 @@ double GroupInkDistance2(const TGroup& group, const TViewTransform& view, TPoint
 namespace {
 // Refreshes the object's region from its points that have a place in the view; false when
 // there is none (no vertices, or none finite), and the region is then empty and widens nothing.
-// The points go straight into the box: regions are remade for the whole document after every
-// change, and no buffer is needed.
+// The points go straight into the box: no buffer is needed.
 bool RefreshRegion(TShape& o, const TViewTransform& view) {
   TViewBox box;
   view.MapEach(o.Vertices, [&box](TPointF p) { box.Add(p); });
   o.Region = box.Rect();
   return box.any;
 }
+
+// The world box of a shape's vertices and a checksum of them, read in one pass of comparisons
+// and sums, without the division that mapping each vertex costs.
+struct TShapeMeasure {
+  TWorldExtent Extent;  // Measured only where it gives the region exactly (see TWorldExtent)
+  std::uint64_t Sum = 0;
+};
+
+TShapeMeasure Measure(const TShape& o) {
+  TShapeMeasure m;
+  m.Sum = o.Vertices.size();
+  if (o.Vertices.empty()) return m;
+  const double z = o.Vertices.front().z;
+  double minX = std::numeric_limits<double>::infinity(), minY = minX;
+  double maxX = -minX, maxY = -minX;
+  double nonFinite = 0;  // stays zero while every coordinate is finite: x - x is NaN for inf and NaN
+  double sumX = 0, sumY = 0, running = 0, sumZ = 0;
+  bool flat = true;
+  for (const TVertex& v : o.Vertices) {
+    minX = v.x < minX ? v.x : minX;
+    maxX = v.x > maxX ? v.x : maxX;
+    minY = v.y < minY ? v.y : minY;
+    maxY = v.y > maxY ? v.y : maxY;
+    nonFinite += (v.x - v.x) + (v.y - v.y);
+    flat &= v.z == z;
+    sumX += v.x;
+    sumY += v.y;
+    sumZ += v.z;
+    running += sumX - sumY;  // weighs each vertex by its place, so that an order change shows
+  }
+  m.Sum ^= std::bit_cast<std::uint64_t>(sumX) ^ std::rotl(std::bit_cast<std::uint64_t>(sumY), 21) ^
+           std::rotl(std::bit_cast<std::uint64_t>(running), 42) ^ std::rotl(std::bit_cast<std::uint64_t>(sumZ), 11);
+  if (!flat || nonFinite != 0 || !std::isfinite(z)) return m;
+  m.Extent = {minX, minY, maxX, maxY, z, true};
+  return m;
+}
+
+// The region from a kept world box, when this view maps it exactly: a mapping that grows with x
+// and y (zoom and distance not below zero, the depth in front of the viewer) keeps the order of
+// the vertices, so the mapped corners are the smallest and largest mapped points. Corners carried
+// past the float range would be left out one by one: then the vertices decide.
+bool RegionFromExtent(const TWorldExtent& e, const TViewTransform& view, TRectF& region) {
+  if (!e.Measured || !(view.Zoom >= 0 && view.Perspective >= 0 && view.Perspective + e.Z > 0)) return false;
+  const TPointF low = view.Map(TVertex{e.MinX, e.MinY, e.Z}), high = view.Map(TVertex{e.MaxX, e.MaxY, e.Z});
+  if (!IsFiniteView(low) || !IsFiniteView(high)) return false;
+  region = TRectF{low.x, low.y, high.x, high.y};
+  return true;
+}
 }  // namespace
 
-void TShape::CreateRegion(const TViewTransform& view) { RefreshRegion(*this, view); }
+bool TShape::CreateRegion(const TViewTransform& view) { return RefreshRegion(*this, view); }
 
 bool TShape::PtInRgn(const std::vector<TPointF>& TestPolygon, TPointF P) {
   const std::size_t n = TestPolygon.size();
@@ -213,12 +268,46 @@ bool TShape::Grab(double x, double y, const THitView& hit) {
   return result;
 }
 
-void TGroup::CreateRegions(const TViewTransform& view) {
+void TGroup::CreateRegions(const TViewTransform& view, bool measure) {
+  // A group that is selected or open may be mid-drag, its vertices moved since the last measure.
+  measure = measure || Marked || Editable || !Extent.Measured;
+  // Only the view moved: the group's box gives its region exactly, and its shapes' regions are
+  // worked out when a hit test asks for them.
+  if (!measure && RegionFromExtent(Extent, view, Region)) {
+    ObjectRegionsKept = true;
+    return;
+  }
+  ObjectRegionsKept = false;
   bool any = false;
   TRectF r{};
+  double widest = 0;
+  bool text = false;
+  TAlphaColor colour = Objects.empty() ? 0 : Objects.front()->Brush.Color;
+  std::uint64_t stamp = colour;
+  // The group's own box: kept when every shape with vertices has one, all at one depth.
+  TWorldExtent& box = Extent;
+  bool boxed = true, first = true;
   for (auto& o : Objects) {
+    widest = std::max(widest, o->DrawnPenWidth());
+    text = text || o->Kind == TShapeKind::Text;
+    const TShapeMeasure m = Measure(*o);
+    const TWorldExtent& e = m.Extent;
+    const bool drawn = RegionFromExtent(e, view, o->Region) || RefreshRegion(*o, view);
+    if (o->Kind != TShapeKind::Polygon || !e.Measured || e.Z != 0 || o->Brush.Color != colour) colour = 0;
+    stamp = std::rotl(stamp, 7) ^ m.Sum;
+    if (!o->Vertices.empty()) {
+      if (!e.Measured || (!first && e.Z != box.Z)) {
+        boxed = false;
+      } else if (first) {
+        box = e;
+        first = false;
+      } else {
+        box.MinX = std::min(box.MinX, e.MinX), box.MinY = std::min(box.MinY, e.MinY);
+        box.MaxX = std::max(box.MaxX, e.MaxX), box.MaxY = std::max(box.MaxY, e.MaxY);
+      }
+    }
     // An object without a point in the view widens nothing.
-    if (!RefreshRegion(*o, view)) continue;
+    if (!drawn) continue;
     if (!any) {
       r = o->Region;
       any = true;
@@ -226,7 +315,13 @@ void TGroup::CreateRegions(const TViewTransform& view) {
     }
     r.Unite(o->Region);
   }
+  box.Measured = boxed && !first;
   Region = r;
+  PictureColour = colour >> 24 == 0xff ? colour : 0;
+  PictureStamp = stamp;
+  // A pen reaches half its width past the outline, a mitred join up to twice that; handles 3
+  // pixels; and a pixel for antialiasing and rounding.
+  InkMargin = text ? std::numeric_limits<float>::infinity() : static_cast<float>(std::max(widest, 1.0) * 2 + 4);
 }
 
 void TGroup::FindObjectAt(std::int32_t x, std::int32_t y, const THitView& hit, std::int32_t& Body,
@@ -260,35 +355,42 @@ bool TGroup::Grab(double x, double y, const THitView& hit) {
   return result;
 }
 
-void TDocument::CreateRegions() {
+void TDocument::CreateRegions() { MakeRegions(true); }
+
+void TDocument::CreateRegionsForView() {
+  // Only the view moved since the drawing was measured when nothing changed the document since:
+  // every change of a group outside the selection is a command, and a command changes the state.
+  MakeRegions(!(fRegions.Made && fRegions.State == fState && fRegions.Groups == Objects.size()));
+}
+
+bool TDocument::RegionsFitView() const {
+  const TViewTransform v = View();
+  const TViewTransform& r = fRegions.View;
+  return fRegions.Made && fRegions.State == fState && fRegions.Groups == Objects.size() && r.Zoom == v.Zoom &&
+         r.OffsetX == v.OffsetX && r.OffsetY == v.OffsetY && r.Perspective == v.Perspective;
+}
+
+void TDocument::MakeRegions(bool measure) {
   const TViewTransform view = View();
-  // Regions are remade for the whole document after every change and at every step of a drag;
-  // on a large drawing the groups are shared between this thread and one more, each group
-  // measured whole by one of them, so the result does not depend on the split.
-  constexpr std::size_t kShared = 200000;  // vertices below which a second thread costs more than it saves
-  std::size_t vertices = 0;
-  for (const auto& g : Objects)
-    for (const auto& o : g->Objects) vertices += o->Vertices.size();
-  std::size_t split = 0;
-  if (vertices >= kShared && std::thread::hardware_concurrency() > 1) {
-    for (std::size_t half = 0; split < Objects.size() && half < vertices / 2; ++split)
-      for (const auto& o : Objects[split]->Objects) half += o->Vertices.size();
-  }
-  auto measure = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) Objects[i]->CreateRegions(view);
+  // On a large drawing the groups are shared between this thread and one more, each group
+  // measured whole by one of them, so the result does not depend on the split. A group whose
+  // vertices are read costs them all; one whose kept box serves costs about one.
+  const auto cost = [measure](const TGroup& g) {
+    if (!measure && !g.Marked && !g.Editable && g.Extent.Measured) return std::size_t{1};
+    std::size_t n = 0;
+    for (const auto& o : g.Objects) n += o->Vertices.size();
+    return n;
   };
-  std::thread second;
-  if (split > 0 && split < Objects.size()) {
-    try {
-      second = std::thread(measure, split, Objects.size());
-    } catch (const std::system_error&) {
-      split = Objects.size();  // no thread to be had: this one measures all
-    }
-  } else {
-    split = Objects.size();
+  constexpr std::size_t kShared = 200000;  // vertices below which a second thread costs more than it saves
+  std::size_t total = 0;
+  for (const auto& g : Objects) total += cost(*g);
+  std::size_t split = 0;
+  if (total >= kShared) {
+    for (std::size_t half = 0; split < Objects.size() && half < total / 2; ++split) half += cost(*Objects[split]);
   }
-  measure(0, split);
-  if (second.joinable()) second.join();
+  RunSplit(split, Objects.size(), [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) Objects[i]->CreateRegions(view, measure);
+  });
   TRectF r{};
   bool first = true;
   for (auto& g : Objects) {
@@ -300,6 +402,7 @@ void TDocument::CreateRegions() {
     r.Unite(g->Region);
   }
   Region = r;
+  fRegions = {view, fState, Objects.size(), true};
 }
 
 std::int32_t TDocument::PickGroup(std::int32_t x, std::int32_t y, std::int32_t& aObjectID,

@@ -1,11 +1,13 @@
 // Drawing of objects, groups and the document through the canvas interface.
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <limits>
 #include <vector>
 
 #include "Canvas.h"
 #include "Document.h"
+#include "GroupPicture.h"
 #include "RenderParts.h"
 #include "ViewBox.h"
 
@@ -60,6 +62,21 @@ void DrawMapped(TCanvas& c, const TShape& o, const std::vector<TPointF>& mapped,
     case TShapeKind::None:
       break;
   }
+}
+
+// Drops the mapped points that lie within half a pixel of the last one kept, the last point
+// excepted, so that a line still ends where it did: a group a few dozen pixels large is drawn
+// with what the screen can show of its thousands of vertices.
+void ThinPoints(std::vector<TPointF>& points) {
+  if (points.size() < 4) return;
+  std::size_t kept = 1;
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    const TPointF p = points[i], last = points[kept - 1];
+    if (std::abs(p.x - last.x) < 0.5f && std::abs(p.y - last.y) < 0.5f) continue;
+    points[kept++] = p;
+  }
+  points[kept++] = points.back();
+  points.resize(kept);
 }
 
 }  // namespace
@@ -148,12 +165,105 @@ void RenderOverlays(const TDocument& engine, TCanvas& aCanvas) {
   if (!engine.MarkRect.IsEmpty()) aCanvas.StrokeDashedRect(engine.MarkRect, MarqueeGrey);
 }
 
+bool OutsideView(const TGroup& group, const TRectF& visible) {
+  if (group.Marked || group.Editable) return false;  // it may have moved since its region was made
+  const TRectF& r = group.Region;
+  const float m = group.InkMargin;
+  return r.Right + m < visible.Left || r.Left - m > visible.Right || r.Bottom + m < visible.Top ||
+         r.Top - m > visible.Bottom;
+}
+
+namespace {
+// A group shown small enough to be drawn with thinned points. Only fills are thinned: a pen keeps
+// its width in pixels at any zoom, and its joins would change with the points.
+void RenderGroupThinned(const TGroup& group, TCanvas& canvas, const TViewTransform& view, std::vector<TPointF>& points) {
+  for (const auto& o : group.Objects) {
+    view.Map(o->Vertices, points);
+    if (o->Kind == TShapeKind::Polygon) ThinPoints(points);
+    DrawMapped(canvas, *o, points, 0, TTextAlign::Leading);
+  }
+}
+
+bool ShownThin(const TGroup& group) {
+  const TRectF& r = group.Region;
+  return !group.Marked && !group.Editable && r.Width() <= kThinGroupPixels && r.Height() <= kThinGroupPixels;
+}
+
+// A group shown so small that its picture stands in for its vertices.
+bool ShownSmall(const TGroup& group) {
+  const TRectF& r = group.Region;
+  return group.PictureColour != 0 && !group.Marked && !group.Editable && r.Width() <= kPictureGroupPixels &&
+         r.Height() <= kPictureGroupPixels;
+}
+}  // namespace
+
+TScreenGroups::TScreenGroups(TDocument& engine, TCanvas& canvas, const TRectF& visible)
+    : fEngine(engine),
+      fCanvas(canvas),
+      fView(engine.View()),
+      fPictures(static_cast<int>(std::ceil(visible.Right)), static_cast<int>(std::ceil(visible.Bottom)), fView) {
+  const std::size_t n = engine.Objects.size();
+  fHow.assign(n, THow::Full);
+  fJudged = engine.RegionsFitView();
+  if (!fJudged) return;
+  // One pass over the groups decides how each is drawn. The pictures this frame lacks are made
+  // before any is drawn, on two threads where there are many: a wall fitted into the window
+  // needs tens of thousands of them at once.
+  std::vector<TGroup*> small;
+  for (std::size_t i = 0; i < n; ++i) {
+    TGroup& g = *engine.Objects[i];
+    if (OutsideView(g, visible)) {
+      fHow[i] = THow::Left;
+    } else if (ShownSmall(g)) {
+      fHow[i] = THow::Picture;
+      small.push_back(&g);
+    } else if (ShownThin(g)) {
+      fHow[i] = THow::Thin;
+    }
+  }
+  MakeGroupPictures(small);
+}
+
+void TScreenGroups::Draw(std::size_t index) {
+  TGroup& group = *fEngine.Objects[index];
+  switch (fHow[index]) {
+    case THow::Left:
+      return;
+    case THow::Picture:
+      if (const TGroupPicture* picture = GroupPicture(group)) {
+        fPictures.Blend(*picture, group.PictureColour, group.Region);
+        return;
+      }
+      break;
+    case THow::Thin:
+    case THow::Full:
+      break;
+  }
+  // Pictures blended so far that this group may cover are drawn first, to lie under it.
+  const TRectF& r = group.Region;
+  const float m = group.InkMargin;
+  const bool judged = fHow[index] != THow::Full || fJudged;
+  if (!judged || fPictures.Under(TRectF{r.Left - m, r.Top - m, r.Right + m, r.Bottom + m})) fPictures.Flush(fCanvas);
+  if (fHow[index] == THow::Thin)
+    RenderGroupThinned(group, fCanvas, fView, fPoints);
+  else
+    RenderGroup(group, fCanvas, fView, fPoints);
+}
+
+void TScreenGroups::Finish() { fPictures.Flush(fCanvas); }
+
 void TDocument::Render(TCanvas& aCanvas) {
   aCanvas.BeginScene();
   RenderBackground(*this, aCanvas);
-  const TViewTransform view = View();
-  std::vector<TPointF> points;  // one buffer for every shape of the frame
-  for (auto& group : Objects) RenderGroup(*group, aCanvas, view, points);
+  if (const TRectF* visible = aCanvas.VisibleRect()) {
+    TScreenGroups groups(*this, aCanvas, *visible);
+    for (std::size_t i = 0; i < Objects.size(); ++i) groups.Draw(i);
+    groups.Finish();
+  } else {
+    const TViewTransform view = View();
+    std::vector<TPointF> points;  // one buffer for every shape of the frame
+    for (auto& group : Objects) RenderGroup(*group, aCanvas, view, points);
+  }
   RenderOverlays(*this, aCanvas);
   aCanvas.EndScene();
 }

@@ -12,6 +12,15 @@
 
 class TCanvas;
 
+// The box of vertices in world units, as the drawing was last measured. While only the view moves,
+// a region is had from it instead of from every vertex. Kept only when every coordinate is finite
+// and all vertices lie at one depth: then the view's mapping, monotone in x and y, takes the box's
+// corners to the region's exactly.
+struct TWorldExtent {
+  double MinX = 0, MinY = 0, MaxX = 0, MaxY = 0, Z = 0;
+  bool Measured = false;
+};
+
 // What a hit test needs of the view: its mapping, and whether a shape is hit by its outline or
 // band (true) or by its region's box.
 struct THitView {
@@ -82,8 +91,9 @@ class TShape {
   // A library thumbnail or sheet, mapped by the library's transform.
   void RenderLibSign(TCanvas& aCanvas, const TViewTransform& sheet) const;
 
-  // Regions and hit tests, in view pixels.
-  void CreateRegion(const TViewTransform& view);
+  // Regions and hit tests, in view pixels. CreateRegion is false when no vertex has a place in
+  // the view.
+  bool CreateRegion(const TViewTransform& view);
   static bool PtInRgn(const std::vector<TPointF>& TestPolygon, TPointF P);
   // Whether view pixel (x, y) lies on the shape: on its outline or band, or in its region.
   bool Contains(std::int32_t x, std::int32_t y, const THitView& hit) const;

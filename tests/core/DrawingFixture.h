@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QGuiApplication>
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <QImage>
 #include <QPainter>
 #include <vector>
@@ -62,15 +65,31 @@ class TRecordingCanvas : public TCanvas {
   }
 };
 
-// Draws the engine's document onto a white image through the QPainter canvas.
-inline QImage RenderToImage(TDocument& engine, int w, int h) {
+// Draws the engine's document onto a white image through the QPainter canvas; as a screen draws
+// it when screen is true: the canvas says that it shows the image, so that groups outside may be
+// left out and small ones simplified.
+inline QImage RenderToImage(TDocument& engine, int w, int h, bool screen = false) {
   QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::white);
   QPainter painter(&image);
   TQPainterCanvas canvas(painter);
+  if (screen) canvas.SetVisibleRect(TRectF{0, 0, static_cast<float>(w), static_cast<float>(h)});
   engine.Render(canvas);
   painter.end();
   return image;
+}
+
+// The share of pixels whose colour differs by more than an eighth of the range in a channel: what
+// a screen's simplified frame may differ from the full drawing by.
+inline double DifferingShare(const QImage& a, const QImage& b) {
+  std::int64_t differ = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+      if (most > 32) ++differ;
+    }
+  return static_cast<double>(differ) / (static_cast<double>(a.width()) * a.height());
 }
 
 // The host that hands the engine a canvas and counts repaint requests.

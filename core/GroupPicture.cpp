@@ -1,0 +1,256 @@
+// Coverage masks of small groups, and the layer a frame blends them into.
+#include "GroupPicture.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "Canvas.h"
+#include "Group.h"
+#include "QPainterCanvas.h"
+#include "SecondThread.h"
+
+namespace {
+
+// Level 0's longest side, in mask pixels: twice the largest size a picture is shown at, so that
+// every level in use is drawn at least as finely as the screen shows it.
+constexpr double kMaskSide = 2 * kPictureGroupPixels;
+
+std::shared_ptr<TGroupPicture> DrawPicture(const TGroup& group) {
+  const double minX = group.Extent.MinX, minY = group.Extent.MinY, maxX = group.Extent.MaxX, maxY = group.Extent.MaxY;
+  auto picture = std::make_shared<TGroupPicture>();
+  picture->Stamp = group.PictureStamp;
+  const double side = std::max(maxX - minX, maxY - minY);
+  picture->Scale = side > 0 ? kMaskSide / side : 1;
+  // A pixel of border takes the antialiased edge.
+  picture->OriginX = minX - 1 / picture->Scale;
+  picture->OriginY = minY - 1 / picture->Scale;
+  const int width = static_cast<int>(std::ceil((maxX - minX) * picture->Scale)) + 3;
+  const int height = static_cast<int>(std::ceil((maxY - minY) * picture->Scale)) + 3;
+  QImage mask(width, height, QImage::Format_Alpha8);
+  mask.fill(0);
+  {
+    QPainter painter(&mask);
+    TQPainterCanvas canvas(painter);
+    canvas.SetFillColor(OpaqueBlack);
+    const TViewTransform toMask{picture->Scale, -picture->OriginX, -picture->OriginY};
+    std::vector<TPointF> points;
+    for (const auto& o : group.Objects) {
+      toMask.Map(o->Vertices, points);
+      canvas.FillPolygon(points);
+    }
+  }
+  // The levels' sizes first, then one buffer for all: each further level averages two by two
+  // pixels of the one before, and what lies past the edge is empty, as the mask's border is.
+  std::size_t size = 0;
+  for (int w = width, h = height;; w = (w + 1) / 2, h = (h + 1) / 2) {
+    TGroupPicture::TLevel& level = picture->Levels[picture->LevelCount++];
+    level = {w, h, size};
+    size += static_cast<std::size_t>(w) * h;
+    if ((w == 1 && h == 1) || picture->LevelCount == TGroupPicture::kMostLevels) break;
+  }
+  picture->Alpha.resize(size);
+  for (int y = 0; y < height; ++y)
+    std::memcpy(picture->Alpha.data() + static_cast<std::size_t>(y) * width, mask.constScanLine(y),
+                static_cast<std::size_t>(width));
+  for (int l = 1; l < picture->LevelCount; ++l) {
+    const TGroupPicture::TLevel &from = picture->Levels[l - 1], &to = picture->Levels[l];
+    const std::uint8_t* source = picture->Alpha.data() + from.Offset;
+    std::uint8_t* target = picture->Alpha.data() + to.Offset;
+    const auto at = [&](int x, int y) -> int {
+      return x < from.Width && y < from.Height ? source[static_cast<std::size_t>(y) * from.Width + x] : 0;
+    };
+    for (int y = 0; y < to.Height; ++y)
+      for (int x = 0; x < to.Width; ++x)
+        target[static_cast<std::size_t>(y) * to.Width + x] = static_cast<std::uint8_t>(
+            (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+  }
+  return picture;
+}
+
+bool PictureIsCurrent(const TGroup& group) { return group.Picture && group.Picture->Stamp == group.PictureStamp; }
+
+}  // namespace
+
+const TGroupPicture* GroupPicture(TGroup& group) {
+  if (group.PictureColour == 0) return nullptr;
+  if (!PictureIsCurrent(group)) group.Picture = DrawPicture(group);
+  return group.Picture.get();
+}
+
+void MakeGroupPictures(const std::vector<TGroup*>& groups) {
+  std::vector<TGroup*> missing;
+  for (TGroup* g : groups)
+    if (g->PictureColour != 0 && !PictureIsCurrent(*g)) missing.push_back(g);
+  constexpr std::size_t kShared = 64;  // pictures below which a second thread costs more than it saves
+  RunSplit(missing.size() >= kShared ? missing.size() / 2 : 0, missing.size(), [&missing](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) GroupPicture(*missing[i]);
+  });
+}
+
+namespace {
+// The mask pixels under one screen pixel's span, each with the share of the span it covers in
+// 256ths; pixels outside the mask are left out, for they are empty. Left uninitialised: a group
+// fills a few of them, and a frame blends tens of thousands of groups.
+struct TTaps {
+  static constexpr int kMost = 6;
+  int First, Count;
+  std::uint32_t Weight[kMost];
+};
+
+void Taps(double from, double length, int size, TTaps& t) {
+  const double to = from + length, perUnit = 256 / length;
+  const int first = std::max(static_cast<int>(std::floor(from)), 0);
+  t.First = first;
+  t.Count = 0;
+  for (int i = first; i < to && i < size && t.Count < TTaps::kMost; ++i) {
+    const double covered = std::min<double>(to, i + 1) - std::max<double>(from, i);
+    t.Weight[t.Count++] = static_cast<std::uint32_t>(covered * perUnit + 0.5);
+  }
+}
+}  // namespace
+
+TPictureLayer::TPictureLayer(int width, int height, const TViewTransform& view)
+    : fWidth(width),
+      fHeight(height),
+      fView(view),
+      fTilesAcross(std::max(0, (width + kTile - 1) / kTile)),
+      fTilesDown(std::max(0, (height + kTile - 1) / kTile)),
+      fTouched(static_cast<std::size_t>(fTilesAcross) * fTilesDown) {}
+
+bool TPictureLayer::TileSpan(const TRectF& box, int& left, int& top, int& right, int& bottom) const {
+  // A picture reaches a pixel past its group's box (the mask's border).
+  const auto tile = [](float v, int most) {
+    return static_cast<int>(std::clamp(std::floor(v / kTile), -1.0f, static_cast<float>(most)));
+  };
+  left = std::max(tile(box.Left - 2, fTilesAcross), 0);
+  top = std::max(tile(box.Top - 2, fTilesDown), 0);
+  right = std::min(tile(box.Right + 2, fTilesAcross), fTilesAcross - 1);
+  bottom = std::min(tile(box.Bottom + 2, fTilesDown), fTilesDown - 1);
+  return left <= right && top <= bottom && std::isfinite(box.Left) && std::isfinite(box.Right) &&
+         std::isfinite(box.Top) && std::isfinite(box.Bottom);
+}
+
+void TPictureLayer::Blend(const TGroupPicture& picture, TAlphaColor colour, const TRectF& region) {
+  fPending.push_back({&picture, colour});
+  int left, top, right, bottom;
+  if (!TileSpan(region, left, top, right, bottom)) return;
+  for (int y = top; y <= bottom; ++y)
+    std::fill_n(fTouched.begin() + static_cast<std::ptrdiff_t>(y) * fTilesAcross + left, right - left + 1, 1);
+}
+
+bool TPictureLayer::Under(const TRectF& box) const {
+  if (fPending.empty()) return false;
+  int left, top, right, bottom;
+  // A box with no place in the view is drawn as whatever its points give: flush to be safe.
+  if (!TileSpan(box, left, top, right, bottom))
+    return !(std::isfinite(box.Left) && std::isfinite(box.Right) && std::isfinite(box.Top) && std::isfinite(box.Bottom));
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x)
+      if (fTouched[static_cast<std::size_t>(y) * fTilesAcross + x]) return true;
+  return false;
+}
+
+bool TPictureLayer::Place(const TPending& p, TPlaced& placed) const {
+  const TGroupPicture& picture = *p.Picture;
+  const TViewTransform& view = fView;
+  if (picture.LevelCount == 0 || !(view.Zoom > 0)) return false;
+  // Each screen pixel takes the mean of the mask over its own area, from the coarsest level that
+  // still has at least kFine of its pixels across a screen pixel.
+  constexpr double kFine = 2;
+  int level = 0;
+  double perPixel = picture.Scale / view.Zoom;  // level 0's pixels per view pixel
+  while (level + 1 < picture.LevelCount && perPixel / 2 >= kFine) {
+    ++level;
+    perPixel /= 2;
+  }
+  if (perPixel > TTaps::kMost - 1) return false;  // a group shown far larger than its picture
+  const TGroupPicture::TLevel& mask = picture.Levels[level];
+  // Pictures are only made for groups at depth zero: the view maps a world x to (x + OffsetX) * Zoom.
+  const double left = (picture.OriginX + view.OffsetX) * view.Zoom + view.ShiftX;
+  const double top = (picture.OriginY + view.OffsetY) * view.Zoom + view.ShiftY;
+  const double right = left + mask.Width / perPixel, bottom = top + mask.Height / perPixel;
+  if (!(std::isfinite(left) && std::isfinite(top) && std::isfinite(right) && std::isfinite(bottom))) return false;
+  placed = {&p, &mask, perPixel, left, top,
+            std::max(0, static_cast<int>(std::floor(left))), std::min(fWidth, static_cast<int>(std::ceil(right))),
+            std::max(0, static_cast<int>(std::floor(top))), std::min(fHeight, static_cast<int>(std::ceil(bottom)))};
+  return placed.X0 < placed.X1 && placed.Y0 < placed.Y1 && mask.Width <= kMostColumns;
+}
+
+void TPictureLayer::BlendRows(const TPlaced& at, int fromRow, int toRow, QRect& dirty) {
+  const int y0 = std::max(fromRow, at.Y0), y1 = std::min(toRow, at.Y1);
+  if (y0 >= y1) return;
+  const TGroupPicture::TLevel& mask = *at.Mask;
+  const std::uint8_t* alpha = at.Pending->Picture->Alpha.data() + mask.Offset;
+  const int width = at.X1 - at.X0;
+  TTaps columns[kMostColumns];
+  for (int x = 0; x < width; ++x) Taps((at.X0 + x - at.Left) * at.PerPixel, at.PerPixel, mask.Width, columns[x]);
+  const TAlphaColor colour = at.Pending->Colour;
+  const std::uint32_t r = colour >> 16 & 0xff, g = colour >> 8 & 0xff, b = colour & 0xff;
+  std::uint32_t collapsed[kMostColumns];  // the mask's rows under one screen row, weighed
+  TTaps rows;
+  for (int y = y0; y < y1; ++y) {
+    Taps((y - at.Top) * at.PerPixel, at.PerPixel, mask.Height, rows);
+    if (rows.Count == 0) continue;
+    std::fill(collapsed, collapsed + mask.Width, 0u);
+    for (int j = 0; j < rows.Count; ++j) {
+      const std::uint8_t* row = alpha + static_cast<std::size_t>(rows.First + j) * mask.Width;
+      const std::uint32_t w = rows.Weight[j];
+      for (int i = 0; i < mask.Width; ++i) collapsed[i] += w * row[i];
+    }
+    auto* line = reinterpret_cast<std::uint32_t*>(fBits + static_cast<std::ptrdiff_t>(y) * fStride) + at.X0;
+    for (int x = 0; x < width; ++x) {
+      const TTaps& c = columns[x];
+      std::uint32_t sum = 0;
+      for (int i = 0; i < c.Count; ++i) sum += c.Weight[i] * collapsed[c.First + i];
+      const std::uint32_t a = std::min<std::uint32_t>((sum + (1u << 15)) >> 16, 255);
+      if (a == 0) continue;
+      const std::uint32_t d = line[x], keep = 255 - a;
+      const auto mix = [&](std::uint32_t source, int shift) {
+        return ((source * a + (d >> shift & 0xff) * keep + 127) / 255) << shift;
+      };
+      line[x] = mix(255, 24) | mix(r, 16) | mix(g, 8) | mix(b, 0);
+    }
+  }
+  dirty |= QRect(QPoint(at.X0, y0), QPoint(at.X1 - 1, y1 - 1));
+}
+
+void TPictureLayer::Flush(TCanvas& canvas) {
+  std::fill(fTouched.begin(), fTouched.end(), 0);
+  if (fPending.empty() || fWidth <= 0 || fHeight <= 0) {
+    fPending.clear();
+    return;
+  }
+  if (fImage.isNull()) {
+    fImage = QImage(fWidth, fHeight, QImage::Format_ARGB32_Premultiplied);
+    fImage.fill(Qt::transparent);
+  }
+  fBits = fImage.bits();
+  fStride = fImage.bytesPerLine();
+  std::vector<TPlaced> placed;
+  placed.reserve(fPending.size());
+  for (const TPending& p : fPending)
+    if (TPlaced at; Place(p, at)) placed.push_back(at);
+  // The top and bottom halves of the layer on two threads: a picture across the middle is blended
+  // by both, each into its own rows, so the pixels are those of one thread doing all.
+  const int middle = fHeight / 2;
+  QRect dirty[2];
+  RunSplit(placed.size() >= SharedFrom ? 1 : 0, 2, [&](std::size_t from, std::size_t to) {
+    const int fromRow = from == 0 ? 0 : middle, toRow = to == 2 ? fHeight : middle;
+    for (const TPlaced& at : placed) BlendRows(at, fromRow, toRow, dirty[from]);
+  });
+  fPending.clear();
+  const QRect touched = dirty[0] | dirty[1];
+  if (touched.isEmpty()) return;
+  const TRectF box{static_cast<float>(touched.left()), static_cast<float>(touched.top()),
+                   static_cast<float>(touched.right() + 1), static_cast<float>(touched.bottom() + 1)};
+  const double opacity = canvas.ImageOpacity();
+  canvas.SetImageOpacity(1);
+  canvas.DrawImage(fImage, box, box);
+  canvas.SetImageOpacity(opacity);
+  for (int y = touched.top(); y <= touched.bottom(); ++y)
+    std::memset(fImage.scanLine(y) + static_cast<std::size_t>(touched.left()) * 4, 0,
+                static_cast<std::size_t>(touched.width()) * 4);
+}

@@ -1,0 +1,178 @@
+// Small groups on a screen are blended from their pictures: the frame stays close to the full
+// drawing, and no change of the drawing leaves an old picture showing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "DrawingFixture.h"
+#include "GroupPicture.h"
+
+namespace {
+
+constexpr int kWidth = 400, kHeight = 300;
+
+// Signs: groups of three polygons in a cell of 40 x 50 world units, 60 to a row, 45 rows, the
+// third polygon cut through by a hole (its contour doubles back), and every fifth sign red.
+void FillSigns(TDocument& e) {
+  std::uint64_t s = 12345;
+  const auto next = [&s](double lo, double hi) {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    return lo + (hi - lo) * static_cast<double>(s >> 11) / static_cast<double>(1ull << 53);
+  };
+  for (int row = 0; row < 45; ++row)
+    for (int col = 0; col < 60; ++col) {
+      auto g = std::make_unique<TGroup>();
+      const double x = col * 40, y = row * 50;
+      for (int k = 0; k < 3; ++k) {
+        auto o = std::make_unique<TShape>();
+        o->Kind = TShapeKind::Polygon;
+        o->Brush.Color = (row * 60 + col) % 5 == 0 ? 0xffc00000u : OpaqueBlack;
+        const double cx = x + next(10, 30), cy = y + next(10, 40), rx = next(3, 12), ry = next(3, 14);
+        const int n = 12 + static_cast<int>(next(0, 30));
+        for (int i = 0; i < n; ++i) {
+          const double a = 6.283185307179586 * i / n;
+          o->Vertices.push_back(TVertex{cx + rx * std::cos(a), cy + ry * std::sin(a), 0, false, {}});
+        }
+        if (k == 2)
+          for (int i = 0; i < n; ++i) {
+            const double a = -6.283185307179586 * i / n;
+            o->Vertices.push_back(TVertex{cx + rx / 2 * std::cos(a), cy + ry / 2 * std::sin(a), 0, false, {}});
+          }
+        g->Objects.push_back(std::move(o));
+      }
+      e.Objects.push_back(std::move(g));
+    }
+}
+
+// The whole field fitted into the frame: a sign about six pixels wide.
+void FitView(TDocument& e) {
+  e.Zoom = 0.16;
+  e.SetOffset(20, 20);
+}
+
+QImage Frame(TDocument& e, bool screen) { return RenderToImage(e, kWidth, kHeight, screen); }
+
+std::size_t Pictured(const TDocument& e) {
+  return static_cast<std::size_t>(std::count_if(e.Objects.begin(), e.Objects.end(), [](const auto& g) {
+    return g->Picture != nullptr;
+  }));
+}
+
+// The same drawing read afresh: its pictures are all new.
+QImage FreshFrame(TDocument& e) {
+  TMemoryStream stream;
+  e.SaveToStream(stream);
+  stream.SetPosition(0);
+  TDocument copy;
+  copy.LoadFromStream(stream);
+  copy.Zoom = e.Zoom;
+  copy.SetOffset(e.OffsetX, e.OffsetY);
+  for (std::size_t g = 0; g < e.Objects.size(); ++g) copy.Objects[g]->Marked = e.Objects[g]->Marked;
+  copy.CreateRegions();
+  return Frame(copy, true);
+}
+
+class GroupPictureTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    FillSigns(e);
+    FitView(e);
+    e.CreateRegions();
+  }
+  TDocument e;
+};
+
+TEST_F(GroupPictureTest, AFittedFrameStaysCloseToTheFullDrawing) {
+  const QImage full = Frame(e, false), screen = Frame(e, true);
+  EXPECT_GT(Pictured(e), e.Objects.size() * 3 / 4);  // most signs came from their pictures
+  EXPECT_LE(DifferingShare(screen, full), 0.02);
+  // And at sizes in between, through those drawn with thinned points, up to where groups are
+  // drawn in full again.
+  for (double zoom : {0.05, 0.11, 0.19, 0.5, 1.2}) {
+    SCOPED_TRACE(zoom);
+    e.Zoom = zoom;
+    e.CreateRegionsForView();
+    EXPECT_LE(DifferingShare(Frame(e, true), Frame(e, false)), 0.02);
+  }
+}
+
+TEST_F(GroupPictureTest, LargeGroupsAndExportsDrawInFull) {
+  e.Zoom = 2;  // signs of 80 by 100 pixels
+  e.CreateRegionsForView();
+  EXPECT_TRUE(Frame(e, true) == Frame(e, false));
+  EXPECT_EQ(Pictured(e), 0u);
+  FitView(e);
+  e.CreateRegionsForView();
+  TRecordingCanvas exported;  // no visible rectangle, as exports and printing draw
+  e.Render(exported);
+  EXPECT_EQ(exported.Of("polygon").size(), 3 * e.Objects.size());
+  EXPECT_TRUE(exported.Of("image").empty());
+}
+
+TEST_F(GroupPictureTest, NoChangeLeavesAnOldPictureShowing) {
+  Frame(e, true);  // the pictures made
+  for (int i : {7, 8, 9, 61}) ASSERT_TRUE(e.Objects[static_cast<std::size_t>(i)]->Picture) << i;
+  const auto command = [this](auto change) {
+    e.BeginUndoStep();
+    change();
+    e.EndUndoStep();
+    e.CreateRegions();  // as the window does when a step ends
+  };
+  // An edit: one sign's polygon reshaped.
+  command([this] {
+    for (TVertex& v : e.Objects[61]->Objects[0]->Vertices) v.x += (v.y - e.Objects[61]->Objects[0]->Vertices[0].y) * 0.8;
+  });
+  EXPECT_TRUE(Frame(e, true) == FreshFrame(e)) << "edit";
+  // Its undo.
+  e.Undo();
+  e.CreateRegions();
+  EXPECT_TRUE(Frame(e, true) == FreshFrame(e)) << "undo";
+  // A new colour for a selected sign, which is then let go.
+  command([this] {
+    e.Objects[7]->Marked = true;
+    e.SetBrushColor(0xff0000c0u);
+    e.Objects[7]->Marked = false;
+  });
+  EXPECT_TRUE(Frame(e, true) == FreshFrame(e)) << "style";
+  // A selected sign is drawn in full with its frame, and from its picture once let go.
+  e.Objects[8]->Marked = true;
+  EXPECT_TRUE(Frame(e, true) == FreshFrame(e)) << "selection";
+  e.Objects[8]->Marked = false;
+  EXPECT_TRUE(Frame(e, true) == FreshFrame(e)) << "selection released";
+  // A selected sign dragged across others, without a new measure or state, as a drag moves it.
+  e.Objects[9]->Marked = true;
+  e.Move(3, 70);
+  EXPECT_TRUE(Frame(e, true) == FreshFrame(e)) << "drag";
+  e.Objects[9]->Marked = false;
+  e.CreateRegions();
+  EXPECT_TRUE(Frame(e, true) == FreshFrame(e)) << "drag released";
+  // Zoom: the same pictures serve a nearer view.
+  e.Zoom = 0.12;
+  e.CreateRegionsForView();
+  EXPECT_TRUE(Frame(e, true) == FreshFrame(e)) << "zoom";
+}
+
+TEST_F(GroupPictureTest, TwoThreadsDrawWhatOneDraws) {
+  Frame(e, true);  // the pictures made
+  std::uint64_t s = 99;
+  const auto next = [&s](double lo, double hi) {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    return lo + (hi - lo) * static_cast<double>(s >> 11) / static_cast<double>(1ull << 53);
+  };
+  const std::size_t shared = TPictureLayer::SharedFrom;
+  for (int view = 0; view < 20; ++view) {
+    e.Zoom = next(0.03, 0.2);
+    e.SetOffset(static_cast<std::int32_t>(next(-600, 100)), static_cast<std::int32_t>(next(-600, 100)));
+    e.CreateRegionsForView();
+    TPictureLayer::SharedFrom = 1;
+    const QImage two = Frame(e, true);
+    TPictureLayer::SharedFrom = static_cast<std::size_t>(-1);
+    const QImage one = Frame(e, true);
+    TPictureLayer::SharedFrom = shared;
+    EXPECT_TRUE(two == one) << "view " << view << " at zoom " << e.Zoom;
+  }
+}
+
+}  // namespace
