@@ -55,7 +55,7 @@ void Drag(benchmark::State& state, bool all, bool layers) {
   if (!Engine().MarkedLayersExist()) state.SkipWithError("the press selected nothing");
   if (!layers) TDragCache::Of(View()).End();
   View()->repaint();  // the press's repaint, which draws the layers
-  const QPoint at = DragToAndFro(state, View(), Engine(), Middle);
+  const QPoint at = DragToAndFro(state, View(), Middle);
   if (layers && TDragCache::Of(View()).Builds() != 1) state.SkipWithError("the drag did not reuse its layers");
   Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
 }

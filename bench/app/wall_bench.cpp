@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
 #include <QProcess>
@@ -76,6 +77,15 @@ bool BuildWall(QString& why) {
 
 void Counters(benchmark::State& state) {
   state.counters["groups"] = static_cast<double>(Engine().GetObjectCount());
+  std::size_t pictured = 0, pictureable = 0;
+  for (const auto& g : Engine().Objects) {
+    pictured += g->Picture != nullptr;
+    pictureable += g->PictureColour != 0;
+  }
+  state.counters["pictured"] = static_cast<double>(pictured);
+  state.counters["zoom"] = Engine().GetZoom();
+  state.counters["sign_px"] = Engine().Objects.empty() ? 0 : Engine().Objects[500]->Region.Width();
+  state.counters["pictureable"] = static_cast<double>(pictureable);
   state.counters["vertices"] = static_cast<double>(Engine().GetVertexCount());
 }
 
@@ -120,6 +130,20 @@ void BM_WallZoomStep(benchmark::State& state) {
   Counters(state);
 }
 
+// The regions for a view that only moved, and a frame's drawing alone (the engine's, into the
+// viewport's canvas): the two halves of a scroll step.
+void BM_WallRegionsForView(benchmark::State& state) {
+  Show(state.range(0) != 0);
+  TDocument& e = Engine();
+  std::size_t objects = 0;
+  for (const auto& g : e.Objects) objects += g->Objects.size();
+  for (auto _ : state) {
+    e.SetOffset(e.GetOffsetX() + 1, e.GetOffsetY());
+    e.CreateRegionsForView();
+  }
+  state.counters["objects"] = static_cast<double>(objects);
+}
+
 void BM_WallDragOneSign(benchmark::State& state) {
   Show(false);
   // A sign of the first line, a little in from the corner.
@@ -128,9 +152,48 @@ void BM_WallDragOneSign(benchmark::State& state) {
   Send(QEvent::MouseButtonPress, first, Qt::LeftButton, Qt::LeftButton);
   if (!Engine().MarkedLayersExist()) state.SkipWithError("the press selected nothing");
   View()->repaint();
-  const QPoint at = DragToAndFro(state, View(), Engine(), first);
+  const QPoint at = DragToAndFro(state, View(), first);
   Send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
   Counters(state);
+}
+
+// Saving and reading the wall's document by itself, against the same bytes written and read with
+// plain calls.
+void BM_WallSave(benchmark::State& state) {
+  const QString file = gDir->filePath(QStringLiteral("saved.tsd"));
+  for (auto _ : state) Engine().SaveToFile(file);
+  state.counters["MB"] = static_cast<double>(QFileInfo(file).size()) / 1e6;
+}
+
+void BM_WallPlainWrite(benchmark::State& state) {
+  const QByteArray bytes(QFileInfo(WallFile()).size(), 'x');
+  const QString file = gDir->filePath(QStringLiteral("plain.bin"));
+  for (auto _ : state) {
+    QFile f(file + QStringLiteral(".tmp"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) state.SkipWithError("cannot write");
+    f.close();
+    QFile::remove(file);
+    QFile::rename(file + QStringLiteral(".tmp"), file);
+  }
+}
+
+void BM_WallLoad(benchmark::State& state) {
+  for (auto _ : state) {
+    auto e = std::make_unique<TDocument>();
+    e->LoadFromFile(WallFile());
+    benchmark::DoNotOptimize(e->GetObjectCount());
+    state.PauseTiming();  // freeing it is not part of reading it
+    e.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_WallPlainRead(benchmark::State& state) {
+  for (auto _ : state) {
+    QFile f(WallFile());
+    if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("cannot read");
+    benchmark::DoNotOptimize(f.readAll().size());
+  }
 }
 
 // Milliseconds a program takes, -1 when it fails.
@@ -179,7 +242,12 @@ void Steps(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_WallOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_WallScrollStep)->Apply(Steps);
 BENCHMARK(BM_WallZoomStep)->Apply(Steps);
+BENCHMARK(BM_WallRegionsForView)->Apply(Steps);
 BENCHMARK(BM_WallDragOneSign)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
+BENCHMARK(BM_WallSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WallPlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WallLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WallPlainRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_InkscapeOverTessaro)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
@@ -195,6 +263,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     benchmark::AddCustomContext("wall_vertices", std::to_string(Engine().GetVertexCount()));
+    // A copy for measures outside the bench (the peak memory of reading it, say).
+    if (const QString keep = qEnvironmentVariable("TESSARO_WALL_KEEP"); !keep.isEmpty()) QFile::copy(WallFile(), keep);
     return 0;
   });
 }

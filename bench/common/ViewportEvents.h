@@ -24,16 +24,15 @@ inline void SendWheel(TViewport* view, int notches, Qt::KeyboardModifiers modifi
 }
 
 // The steps of a drag pressed at from: each a pointer move of 7 pixels to and fro with the button
-// held, the regions remade and a synchronous repaint, as one event of a real drag. Returns where
-// the pointer is, for the release.
-inline QPoint DragToAndFro(benchmark::State& state, TViewport* view, TDocument& engine, QPoint from) {
+// held and a synchronous repaint, as the editor handles one event of a real drag (it remakes the
+// regions at the release). Returns where the pointer is, for the release.
+inline QPoint DragToAndFro(benchmark::State& state, TViewport* view, QPoint from) {
   QPoint at = from;
   int step = 7;
   for (auto _ : state) {
     at += QPoint(step, 0);
     step = -step;
     SendMouse(view, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton);
-    engine.CreateRegions();
     view->repaint();
   }
   return at;

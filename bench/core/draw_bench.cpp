@@ -141,6 +141,36 @@ void BM_MoveSelection(benchmark::State& state) {
   }
 }
 
+// The edits alone on the whole selection: what a vertex costs to move, rotate and scale.
+template <class Step>
+void EditSelection(benchmark::State& state, Step step) {
+  TBenchView view;
+  view.engine.MarkAllObjects();
+  int sign = 1;
+  for (auto _ : state) {
+    step(view.engine, sign);
+    sign = -sign;
+  }
+  state.counters["per_vertex"] =
+      benchmark::Counter(static_cast<double>(view.engine.GetVertexCount()),
+                         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_MoveOnly(benchmark::State& state) {
+  EditSelection(state, [](TDocument& e, int sign) { e.Move(10.0 * sign, 0); });
+}
+
+void BM_RotateOnly(benchmark::State& state) {
+  EditSelection(state, [](TDocument& e, int sign) { e.Rotate(0.01 * sign, TVertex{500, 500, 0}); });
+}
+
+void BM_ScaleOnly(benchmark::State& state) {
+  EditSelection(state, [](TDocument& e, int sign) {
+    const double f = sign > 0 ? 1.01 : 1 / 1.01;
+    e.Scale(f, f);
+  });
+}
+
 void Configure(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->MinTime(1.0);
 }
@@ -156,6 +186,9 @@ BENCHMARK(BM_IsOn2DObjectSignOverScan)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_MoveSelection)->Apply(Configure);
+BENCHMARK(BM_MoveOnly)->Apply(Configure);
+BENCHMARK(BM_RotateOnly)->Apply(Configure);
+BENCHMARK(BM_ScaleOnly)->Apply(Configure);
 
 }  // namespace
 
