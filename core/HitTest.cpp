@@ -161,6 +161,8 @@ struct TShapeMeasure {
   std::uint64_t Sum = 0;
 };
 
+// sum: also the checksum, whose running sums cost more than the box's comparisons.
+template <bool sum>
 TShapeMeasure Measure(const TShape& o) {
   TShapeMeasure m;
   m.Sum = o.Vertices.size();
@@ -178,22 +180,28 @@ TShapeMeasure Measure(const TShape& o) {
     maxY = v.y > maxY ? v.y : maxY;
     nonFinite += (v.x - v.x) + (v.y - v.y);
     flat &= v.z == z;
-    sumX += v.x;
-    sumY += v.y;
-    sumZ += v.z;
-    running += sumX - sumY;  // weighs each vertex by its place, so that an order change shows
+    if constexpr (sum) {
+      sumX += v.x;
+      sumY += v.y;
+      sumZ += v.z;
+      running += sumX - sumY;  // weighs each vertex by its place, so that an order change shows
+    }
   }
-  m.Sum ^= std::bit_cast<std::uint64_t>(sumX) ^ std::rotl(std::bit_cast<std::uint64_t>(sumY), 21) ^
-           std::rotl(std::bit_cast<std::uint64_t>(running), 42) ^ std::rotl(std::bit_cast<std::uint64_t>(sumZ), 11);
+  if constexpr (sum)
+    m.Sum ^= std::bit_cast<std::uint64_t>(sumX) ^ std::rotl(std::bit_cast<std::uint64_t>(sumY), 21) ^
+             std::rotl(std::bit_cast<std::uint64_t>(running), 42) ^ std::rotl(std::bit_cast<std::uint64_t>(sumZ), 11);
   if (!flat || nonFinite != 0 || !std::isfinite(z)) return m;
   m.Extent = {minX, minY, maxX, maxY, z, true};
   return m;
 }
+}  // namespace
 
-// The region from a kept world box, when this view maps it exactly: a mapping that grows with x
-// and y (zoom and distance not below zero, the depth in front of the viewer) keeps the order of
-// the vertices, so the mapped corners are the smallest and largest mapped points. Corners carried
-// past the float range would be left out one by one: then the vertices decide.
+TWorldExtent ShapeWorldExtent(const TShape& o) { return Measure<false>(o).Extent; }
+
+// A mapping that grows with x and y (zoom and distance not below zero, the depth in front of the
+// viewer) keeps the order of the vertices, so the mapped corners are the smallest and largest
+// mapped points. Corners carried past the float range would be left out one by one: then the
+// vertices decide.
 bool RegionFromExtent(const TWorldExtent& e, const TViewTransform& view, TRectF& region) {
   if (!e.Measured || !(view.Zoom >= 0 && view.Perspective >= 0 && view.Perspective + e.Z > 0)) return false;
   const TPointF low = view.Map(TVertex{e.MinX, e.MinY, e.Z}), high = view.Map(TVertex{e.MaxX, e.MaxY, e.Z});
@@ -201,7 +209,6 @@ bool RegionFromExtent(const TWorldExtent& e, const TViewTransform& view, TRectF&
   region = TRectF{low.x, low.y, high.x, high.y};
   return true;
 }
-}  // namespace
 
 bool TShape::CreateRegion(const TViewTransform& view) { return RefreshRegion(*this, view); }
 
@@ -290,7 +297,7 @@ void TGroup::CreateRegions(const TViewTransform& view, bool measure) {
   for (auto& o : Objects) {
     widest = std::max(widest, o->DrawnPenWidth());
     text = text || o->Kind == TShapeKind::Text;
-    const TShapeMeasure m = Measure(*o);
+    const TShapeMeasure m = Measure<true>(*o);
     const TWorldExtent& e = m.Extent;
     const bool drawn = RegionFromExtent(e, view, o->Region) || RefreshRegion(*o, view);
     if (o->Kind != TShapeKind::Polygon || !e.Measured || e.Z != 0 || o->Brush.Color != colour) colour = 0;

@@ -47,7 +47,13 @@ TViewExtent ExtentOfGroups(const TGroupList& groups, const TViewTransform& view,
   for (const auto& g : groups) {
     if (!pick(*g)) continue;
     for (const auto& o : g->Objects) {
-      view.Map(o->Vertices, points);
+      // Scaling asks for these bounds at every step of its drag: the box's corners serve where
+      // they give the same bounds as every vertex.
+      if (TRectF r; RegionFromExtent(ShapeWorldExtent(*o), view, r)) {
+        points = {TPointF{r.Left, r.Top}, TPointF{r.Right, r.Bottom}};
+      } else {
+        view.Map(o->Vertices, points);
+      }
       for (const TPointF& p : points) {
         if (!IsFiniteView(p)) continue;
         e.minX = std::min(e.minX, p.x);

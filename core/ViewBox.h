@@ -32,6 +32,13 @@ struct TViewBox {
   TRectF Rect() const { return any ? TRectF{minX, minY, maxX, maxY} : TRectF{}; }
 };
 
+// A shape's world box, measured only where the view maps it to the shape's view box exactly (see
+// TWorldExtent): a pass of comparisons, no division.
+TWorldExtent ShapeWorldExtent(const TShape& o);
+// The view box that the view gives a measured world box; false where it would not be exact, and
+// then the vertices must be mapped one by one.
+bool RegionFromExtent(const TWorldExtent& e, const TViewTransform& view, TRectF& region);
+
 inline TViewBox GroupViewBox(const TGroup& group, const TViewTransform& view) {
   TViewBox box;
   std::vector<TPointF> points;
