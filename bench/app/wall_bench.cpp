@@ -219,7 +219,9 @@ void BM_InkscapeOverTessaro(benchmark::State& state) {
   const QString ours = gDir->filePath(QStringLiteral("ours.png")), theirs = gDir->filePath(QStringLiteral("theirs.png"));
   double tessaro = 0, other = 0;
   for (auto _ : state) {
-    tessaro = TimeOf(cli, {QStringLiteral("render"), WallFile(), ours});
+    // The whole wall at 1 %, about 2300 by 1750 pixels: the stored zoom would make a picture far
+    // larger than either program draws.
+    tessaro = TimeOf(cli, {QStringLiteral("render"), WallFile(), ours, QStringLiteral("--zoom"), QStringLiteral("0.01")});
     const QImage drawn(ours);
     other = TimeOf(inkscape, {QStringLiteral("--export-type=png"), QStringLiteral("--export-filename=") + theirs,
                               QStringLiteral("--export-width=%1").arg(drawn.width()), svg});
