@@ -239,11 +239,12 @@ void TScreenGroups::Draw(std::size_t index) {
     case THow::Full:
       break;
   }
-  // Pictures blended so far that this group may cover are drawn first, to lie under it.
+  // Pictures blended so far that this group may cover are drawn first, to lie under it. Where it
+  // lies is known from its region only while that fits the view and the group did not move since.
   const TRectF& r = group.Region;
   const float m = group.InkMargin;
-  const bool judged = fHow[index] != THow::Full || fJudged;
-  if (!judged || fPictures.Under(TRectF{r.Left - m, r.Top - m, r.Right + m, r.Bottom + m})) fPictures.Flush(fCanvas);
+  const bool placed = fJudged && !group.Marked && !group.Editable;
+  if (!placed || fPictures.Under(TRectF{r.Left - m, r.Top - m, r.Right + m, r.Bottom + m})) fPictures.Flush(fCanvas);
   if (fHow[index] == THow::Thin)
     RenderGroupThinned(group, fCanvas, fView, fPoints);
   else
