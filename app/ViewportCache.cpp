@@ -2,24 +2,16 @@
 // above, and the overlays on top.
 #include "ViewportCache.h"
 
-#include <QHash>
 #include <QPainter>
 #include <QWidget>
-#include <bit>
 #include <cmath>
 
 #include "Document.h"
 #include "QPainterCanvas.h"
 #include "RenderParts.h"
+#include "ViewHash.h"
 
 namespace {
-
-// A running hash of everything a cached layer shows besides the moving selection's place.
-struct THash {
-  std::uint64_t h = 1469598103934665603ull;
-  void Add(std::uint64_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); }
-  void Add(double v) { Add(std::bit_cast<std::uint64_t>(v)); }
-};
 
 // A group that the drag moves as one piece: closed groups move whole, and only vertices at depth
 // zero shift by the same number of pixels as the pointer.
@@ -73,7 +65,7 @@ TDragCache::TKey TDragCache::MakeKey(const TDocument& engine, QSize size, qreal 
   // command, which the state covers.
   const bool cull = engine.RegionsFitView();
   const TRectF visible{0, 0, static_cast<float>(size.width()), static_cast<float>(size.height())};
-  THash hash;
+  TViewHash hash;
   hash.Add(static_cast<std::uint64_t>(engine.Objects.size()));
   for (const auto& g : engine.Objects) {
     if (cull && OutsideView(*g, visible)) continue;
@@ -81,23 +73,10 @@ TDragCache::TKey TDragCache::MakeKey(const TDocument& engine, QSize size, qreal 
              static_cast<std::uint64_t>(g->Objects.size()) << 2);
     for (const auto& o : g->Objects) {
       const TShape& ob = *o;
-      hash.Add(reinterpret_cast<std::uintptr_t>(&ob));
-      hash.Add(static_cast<std::uint64_t>(ob.Marked) | static_cast<std::uint64_t>(ob.Editable) << 1 |
-               static_cast<std::uint64_t>(ob.Kind) << 2 | static_cast<std::uint64_t>(ob.Vertices.size()) << 8);
-      hash.Add(static_cast<std::uint64_t>(ob.Pen.Color) << 32 | ob.Brush.Color);
-      hash.Add(ob.Pen.Width);
-      hash.Add(static_cast<std::uint64_t>(static_cast<std::uint32_t>(ob.Font.Size)) << 32 |
-               static_cast<std::uint32_t>(ob.Font.Style));
-      if (ob.Kind == TShapeKind::Text) {
-        hash.Add(static_cast<std::uint64_t>(qHash(ob.Text)));
-        hash.Add(static_cast<std::uint64_t>(qHash(ob.Font.Name)));
-      }
+      hash.AddLook(ob);
       if (g->Marked || ob.Vertices.empty()) continue;
-      for (const TVertex* v : {&ob.Vertices.front(), &ob.Vertices.back()}) {
-        hash.Add(v->x);
-        hash.Add(v->y);
-        hash.Add(v->z);
-      }
+      hash.AddVertex(ob.Vertices.front());
+      hash.AddVertex(ob.Vertices.back());
       if (ob.Marked && ob.Editable)
         for (const TVertex& v : ob.Vertices) hash.Add(static_cast<std::uint64_t>(v.Marked));
     }

@@ -8,6 +8,9 @@
 #include "MainWindow.h"
 #include "Tools.h"
 #include "Viewport.h"
+#include "QPainterCanvas.h"
+#include "RenderParts.h"
+#include "ScreenFrame.h"
 #include "ViewportCache.h"
 
 void TMainWindow::ViewportMouseDown(Qt::MouseButton button, float x, float y, const QPoint& globalPos,
@@ -128,5 +131,10 @@ void TMainWindow::ViewportPaint(TCanvas& canvas) {
   e.SetZoom(ViewZoom());
   e.SetOffset(e.GetOffsetX(), e.GetOffsetY());
   if (fTools->Active().Paint(canvas)) return;
+  if (auto* painted = dynamic_cast<TQPainterCanvas*>(&canvas)) {
+    TScreenFrame::Of(Viewport).Paint(e, painted->Painter(), Viewport->size(), Viewport->devicePixelRatioF());
+    RenderOverlays(e, canvas);
+    return;
+  }
   e.Render();
 }

@@ -90,16 +90,26 @@ void TBackgroundPicture::Draw(TCanvas& canvas, double zoom, double offsetX, doub
                       QPointF((world.right() + offsetX) * zoom, (world.bottom() + offsetY) * zoom)));
 }
 
+int TBackgroundPicture::LevelFor(double scale) {
+  // The copy whose pixels come closest to the view's without being fewer than them.
+  int level = 0;
+  for (double shown = scale; shown * 2 <= 1 && level < MaxLevel; shown *= 2) ++level;
+  return level;
+}
+
+void TBackgroundPicture::Prepare(const QRectF& view) const {
+  if (IsEmpty() || !fVisible || fOpacity <= 0) return;
+  const double scale = view.width() / fPicture.width();
+  if (std::isfinite(scale) && scale > 0) Level(LevelFor(scale));
+}
+
 void TBackgroundPicture::Draw(TCanvas& canvas, const QRectF& view) const {
   if (IsEmpty() || !fVisible || fOpacity <= 0) return;
   const double scale = view.width() / fPicture.width();  // view pixels per picture pixel
   if (!std::isfinite(scale) || scale <= 0 || !std::isfinite(view.left()) || !std::isfinite(view.top()) ||
       !std::isfinite(view.right()) || !std::isfinite(view.bottom()))
     return;
-  // The copy whose pixels come closest to the view's without being fewer than them.
-  int level = 0;
-  for (double shown = scale; shown * 2 <= 1 && level < MaxLevel; shown *= 2) ++level;
-  const QImage& picture = Level(level);
+  const QImage& picture = Level(LevelFor(scale));
   const double before = canvas.ImageOpacity();
   canvas.SetImageOpacity(fOpacity);
   canvas.DrawImage(picture, TRectF{0, 0, static_cast<float>(picture.width()), static_cast<float>(picture.height())},

@@ -52,8 +52,13 @@ class TBackgroundPicture {
   void Draw(TCanvas& canvas, const QRectF& view) const;
   // The same with the flat view mapping: world point w shows at (w + offset) * zoom.
   void Draw(TCanvas& canvas, double zoom, double offsetX, double offsetY) const;
+  // Makes the halved copy that Draw into this rectangle takes, so that threads drawing parts of
+  // one frame only read.
+  void Prepare(const QRectF& view) const;
 
  private:
+  // The halved copy that a picture shown at scale (view pixels per picture pixel) is taken from.
+  static int LevelFor(double scale);
   // The picture halved level times (0: the picture itself), made when first needed.
   const QImage& Level(int level) const;
 

@@ -112,9 +112,11 @@ void Taps(double from, double length, int size, TTaps& t) {
 }
 }  // namespace
 
-TPictureLayer::TPictureLayer(int width, int height, const TViewTransform& view)
+TPictureLayer::TPictureLayer(int width, int height, const TViewTransform& view, int fromRow, int toRow)
     : fWidth(width),
       fHeight(height),
+      fFromRow(std::clamp(fromRow, 0, std::max(height, 0))),
+      fToRow(std::clamp(toRow, fFromRow, std::max(height, 0))),
       fView(view),
       fTilesAcross(std::max(0, (width + kTile - 1) / kTile)),
       fTilesDown(std::max(0, (height + kTile - 1) / kTile)),
@@ -134,7 +136,9 @@ bool TPictureLayer::TileSpan(const TRectF& box, int& left, int& top, int& right,
 }
 
 void TPictureLayer::Blend(const TGroupPicture& picture, TAlphaColor colour, const TRectF& region) {
-  fPending.push_back({&picture, colour});
+  // A picture reaches a pixel past its group's box (the mask's border); one outside this layer's
+  // rows adds no pixel to them, yet counts for what lies under a box.
+  if (!(region.Bottom + 2 < fFromRow || region.Top - 2 >= fToRow)) fPending.push_back({&picture, colour});
   int left, top, right, bottom;
   if (!TileSpan(region, left, top, right, bottom)) return;
   for (int y = top; y <= bottom; ++y)
@@ -234,11 +238,13 @@ void TPictureLayer::Flush(TCanvas& canvas) {
   for (const TPending& p : fPending)
     if (TPlaced at; Place(p, at)) placed.push_back(at);
   // The top and bottom halves of the layer on two threads: a picture across the middle is blended
-  // by both, each into its own rows, so the pixels are those of one thread doing all.
-  const int middle = fHeight / 2;
+  // by both, each into its own rows, so the pixels are those of one thread doing all. A band's
+  // layer is already drawn on a thread of its own.
+  const bool whole = fFromRow == 0 && fToRow == fHeight;
+  const int middle = (fFromRow + fToRow) / 2;
   QRect dirty[2];
-  RunSplit(placed.size() >= SharedFrom ? 1 : 0, 2, [&](std::size_t from, std::size_t to) {
-    const int fromRow = from == 0 ? 0 : middle, toRow = to == 2 ? fHeight : middle;
+  RunSplit(whole && placed.size() >= SharedFrom ? 1 : 0, 2, [&](std::size_t from, std::size_t to) {
+    const int fromRow = from == 0 ? fFromRow : middle, toRow = to == 2 ? fToRow : middle;
     for (const TPlaced& at : placed) BlendRows(at, fromRow, toRow, dirty[from]);
   });
   fPending.clear();

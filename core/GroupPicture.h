@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRect>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -45,10 +46,12 @@ void MakeGroupPictures(const std::vector<TGroup*>& groups);
 // One frame's layer of small groups, as large as the view. Blend collects pictures; Flush blends
 // them, its rows shared between two threads when there are many, draws the result onto the canvas
 // and leaves the layer clear, so that groups drawn in full between two flushes keep their place in
-// the stacking order.
+// the stacking order. A layer for a band of the frame blends the rows [fromRow, toRow) only, on
+// its own thread, but tells what lies under a box as the whole frame's layer does.
 class TPictureLayer {
  public:
-  TPictureLayer(int width, int height, const TViewTransform& view);
+  TPictureLayer(int width, int height, const TViewTransform& view, int fromRow = 0,
+                int toRow = std::numeric_limits<int>::max());
   // The picture in the colour, at the place the view gives the group's world box; region is the
   // group's box in view pixels.
   void Blend(const TGroupPicture& picture, TAlphaColor colour, const TRectF& region);
@@ -81,6 +84,7 @@ class TPictureLayer {
   void BlendRows(const TPlaced& at, int fromRow, int toRow, QRect& dirty);
 
   int fWidth, fHeight;
+  int fFromRow, fToRow;  // the rows blended, within the layer
   TViewTransform fView;
   QImage fImage;  // made at the first flush with pictures
   uchar* fBits = nullptr;

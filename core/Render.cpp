@@ -5,10 +5,14 @@
 #include <limits>
 #include <vector>
 
+#include <QPainter>
+
 #include "Canvas.h"
 #include "Document.h"
 #include "GroupPicture.h"
+#include "QPainterCanvas.h"
 #include "RenderParts.h"
+#include "SecondThread.h"
 #include "ViewBox.h"
 
 namespace {
@@ -124,23 +128,28 @@ void TDocument::Render() {
   if (TCanvas* c = Host().ViewportCanvas()) Render(*c);
 }
 
+namespace {
+// Where the background shows: its corners are mapped as the vertices of an object at depth zero,
+// so that the photo stays under what was traced on it however the view maps the drawing.
+QRectF BackgroundViewRect(const TDocument& engine) {
+  const QRectF world = engine.Background.WorldRect();
+  const TViewTransform view = engine.View();
+  const TPointF topLeft = view.Map(TVertex{world.left(), world.top(), 0});
+  const TPointF bottomRight = view.Map(TVertex{world.right(), world.bottom(), 0});
+  return QRectF(QPointF(topLeft.x, topLeft.y), QPointF(bottomRight.x, bottomRight.y));
+}
+}  // namespace
+
 void RenderBackground(const TDocument& engine, TCanvas& aCanvas) {
   const TBackgroundPicture& photo = engine.Background;
   if (photo.IsEmpty() || !photo.Visible()) return;
-  // Its corners are mapped as the vertices of an object at depth zero, so that the photo stays
-  // under what was traced on it however the view maps the drawing.
-  const QRectF world = photo.WorldRect();
-  TShape corners;
-  corners.Vertices = {TVertex{world.left(), world.top(), 0}, TVertex{world.right(), world.bottom(), 0}};
-  const TViewTransform view = engine.View();
-  const TPointF topLeft = view.Map(corners.Vertices[0]), bottomRight = view.Map(corners.Vertices[1]);
-  photo.Draw(aCanvas, QRectF(QPointF(topLeft.x, topLeft.y), QPointF(bottomRight.x, bottomRight.y)));
+  photo.Draw(aCanvas, BackgroundViewRect(engine));
 }
 
 void RenderGroup(TGroup& group, TCanvas& aCanvas, const TViewTransform& view, std::vector<TPointF>& points) {
   TViewBox box;
   for (auto& o : group.Objects) {
-    o->DrawMarker = o->Editable;
+    if (o->DrawMarker != o->Editable) o->DrawMarker = o->Editable;  // bands of a frame only read it
     o->Render(aCanvas, view, points);
     if (group.Marked) box.Add(points);
   }
@@ -197,15 +206,22 @@ bool ShownSmall(const TGroup& group) {
 }
 }  // namespace
 
-TScreenGroups::TScreenGroups(TDocument& engine, TCanvas& canvas, const TRectF& visible)
-    : fEngine(engine),
-      fCanvas(canvas),
-      fView(engine.View()),
-      fPictures(static_cast<int>(std::ceil(visible.Right)), static_cast<int>(std::ceil(visible.Bottom)), fView) {
+TScreenPlan::TScreenPlan(TDocument& engine, const TRectF& visible) : fEngine(engine), fVisible(visible) {
   const std::size_t n = engine.Objects.size();
   fHow.assign(n, THow::Full);
   fJudged = engine.RegionsFitView();
-  if (!fJudged) return;
+  // Whatever bands draw reads and never writes: the background's halved copy and the shapes'
+  // marker flags are made ready here.
+  const TBackgroundPicture& photo = engine.Background;
+  if (!photo.IsEmpty() && photo.Visible()) photo.Prepare(BackgroundViewRect(engine));
+  const auto ready = [](TGroup& g) {
+    for (auto& o : g.Objects)
+      if (o->DrawMarker != o->Editable) o->DrawMarker = o->Editable;
+  };
+  if (!fJudged) {
+    for (auto& g : engine.Objects) ready(*g);
+    return;
+  }
   // One pass over the groups decides how each is drawn. The pictures this frame lacks are made
   // before any is drawn, on two threads where there are many: a wall fitted into the window
   // needs tens of thousands of them at once.
@@ -217,41 +233,100 @@ TScreenGroups::TScreenGroups(TDocument& engine, TCanvas& canvas, const TRectF& v
     } else if (ShownSmall(g)) {
       fHow[i] = THow::Picture;
       small.push_back(&g);
-    } else if (ShownThin(g)) {
-      fHow[i] = THow::Thin;
+    } else {
+      if (ShownThin(g)) fHow[i] = THow::Thin;
+      ready(g);
     }
   }
   MakeGroupPictures(small);
 }
 
+namespace {
+// Rows below which a band costs its thread more than it saves.
+constexpr int kBandRows = 64;
+
+int LayerSide(float v) { return std::isfinite(v) ? static_cast<int>(std::ceil(std::clamp(v, 0.0f, 1e6f))) : 0; }
+}  // namespace
+
+TScreenGroups::TScreenGroups(TDocument& engine, TCanvas& canvas, const TRectF& visible)
+    : fOwnPlan(std::in_place, engine, visible),
+      fPlan(*fOwnPlan),
+      fCanvas(canvas),
+      fView(engine.View()),
+      fTop(std::numeric_limits<int>::min()),
+      fBottom(std::numeric_limits<int>::max()),
+      fPictures(LayerSide(visible.Right), LayerSide(visible.Bottom), fView) {}
+
+TScreenGroups::TScreenGroups(const TScreenPlan& plan, TCanvas& canvas, int top, int bottom)
+    : fPlan(plan),
+      fCanvas(canvas),
+      fView(plan.Engine().View()),
+      fTop(top),
+      fBottom(bottom),
+      fPictures(LayerSide(plan.Visible().Right), LayerSide(plan.Visible().Bottom), fView, top, bottom) {}
+
 void TScreenGroups::Draw(std::size_t index) {
-  TGroup& group = *fEngine.Objects[index];
-  switch (fHow[index]) {
-    case THow::Left:
+  TGroup& group = *fPlan.Engine().Objects[index];
+  const TScreenPlan::THow how = fPlan.How(index);
+  switch (how) {
+    case TScreenPlan::THow::Left:
       return;
-    case THow::Picture:
-      if (const TGroupPicture* picture = GroupPicture(group)) {
+    case TScreenPlan::THow::Picture:
+      if (const TGroupPicture* picture = group.Picture.get()) {  // made with the plan
         fPictures.Blend(*picture, group.PictureColour, group.Region);
         return;
       }
       break;
-    case THow::Thin:
-    case THow::Full:
+    case TScreenPlan::THow::Thin:
+    case TScreenPlan::THow::Full:
       break;
   }
   // Pictures blended so far that this group may cover are drawn first, to lie under it. Where it
   // lies is known from its region only while that fits the view and the group did not move since.
   const TRectF& r = group.Region;
   const float m = group.InkMargin;
-  const bool placed = fJudged && !group.Marked && !group.Editable;
+  const bool placed = fPlan.Judged() && !group.Marked && !group.Editable;
   if (!placed || fPictures.Under(TRectF{r.Left - m, r.Top - m, r.Right + m, r.Bottom + m})) fPictures.Flush(fCanvas);
-  if (fHow[index] == THow::Thin)
+  // A band leaves out what cannot reach its rows.
+  if (placed && (r.Bottom + m < fTop || r.Top - m > fBottom)) return;
+  if (how == TScreenPlan::THow::Thin)
     RenderGroupThinned(group, fCanvas, fView, fPoints);
   else
     RenderGroup(group, fCanvas, fView, fPoints);
 }
 
 void TScreenGroups::Finish() { fPictures.Flush(fCanvas); }
+
+void RenderScreen(TDocument& engine, QImage& image, const QRect& area, int threads) {
+  if (image.isNull() || area.isEmpty()) return;
+  const qreal ratio = image.devicePixelRatio();
+  const TRectF visible{static_cast<float>(area.left()), static_cast<float>(area.top()),
+                       static_cast<float>(area.right() + 1), static_cast<float>(area.bottom() + 1)};
+  const TScreenPlan plan(engine, visible);
+  // Each band paints through its own image over the same pixels (a painter may not share a
+  // device), clipped to its own rows: the geometry is the whole frame's, so the pixels are too.
+  uchar* bits = image.bits();
+  const auto band = [&](int top, int bottom) {
+    QImage rows(bits, image.width(), image.height(), image.bytesPerLine(), image.format());
+    rows.setDevicePixelRatio(ratio);
+    QPainter painter(&rows);
+    const QRect clip(area.left(), top, area.width(), bottom - top);
+    painter.setClipRect(clip);
+    painter.fillRect(clip, Qt::white);
+    TQPainterCanvas canvas(painter);
+    canvas.SetVisibleRect(visible);
+    RenderBackground(engine, canvas);
+    TScreenGroups groups(plan, canvas, top, bottom);
+    for (std::size_t i = 0; i < engine.Objects.size(); ++i) groups.Draw(i);
+    groups.Finish();
+  };
+  // Bands meet on a row of view pixels only where that is a row of the image's pixels too.
+  const int middle = area.top() + area.height() / 2;
+  const bool split = threads > 1 && ratio == 1 && area.height() >= 2 * kBandRows;
+  RunSplit(split ? 1 : 0, 2, [&](std::size_t from, std::size_t to) {
+    band(from == 0 ? area.top() : middle, to == 2 ? area.bottom() + 1 : middle);
+  });
+}
 
 void TDocument::Render(TCanvas& aCanvas) {
   aCanvas.BeginScene();

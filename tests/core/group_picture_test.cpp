@@ -7,6 +7,7 @@
 
 #include "DrawingFixture.h"
 #include "GroupPicture.h"
+#include "RenderParts.h"
 
 namespace {
 
@@ -172,6 +173,47 @@ TEST_F(GroupPictureTest, TwoThreadsDrawWhatOneDraws) {
     const QImage one = Frame(e, true);
     TPictureLayer::SharedFrom = shared;
     EXPECT_TRUE(two == one) << "view " << view << " at zoom " << e.Zoom;
+  }
+}
+
+// A screen's frame drawn in two bands on two threads is the frame one thread draws, pixel for
+// pixel, over random views of signs crossed by lines and a text, with a large shape and a selected
+// group across the bands' border; and one thread draws what the plain screen drawing draws.
+TEST_F(GroupPictureTest, BandsDrawWhatOneThreadDraws) {
+  auto add = [this](TShapeKind kind, std::vector<TVertex> vertices, double pen, TAlphaColor colour) {
+    auto g = std::make_unique<TGroup>();
+    auto o = std::make_unique<TShape>();
+    o->Kind = kind;
+    o->Vertices = std::move(vertices);
+    o->Pen.Width = pen;
+    o->Pen.Color = colour;
+    o->Brush.Color = colour;
+    g->Objects.push_back(std::move(o));
+    e.Objects.push_back(std::move(g));
+  };
+  for (int k = 0; k < 6; ++k)
+    add(TShapeKind::Polyline, {{0, k * 400.0, 0, false, {}}, {2400, k * 400.0 + 250, 0, false, {}}}, 3, 0xff2050c0u);
+  add(TShapeKind::Polygon, {{300, 300, 0, false, {}}, {1900, 900, 0, false, {}}, {700, 2100, 0, false, {}}}, 1,
+      0x8040a040u);
+  add(TShapeKind::Text, {{600, 1000, 0, false, {}}, {1500, 1120, 0, false, {}}}, 1, 0xff000000u);
+  e.Objects.back()->Objects[0]->Text = QStringLiteral("Amun-Re, lord of the thrones");
+  e.Objects.back()->Objects[0]->Font.Size = 40;
+  e.Objects[1200]->Marked = true;
+  std::uint64_t s = 4242;
+  const auto next = [&s](double lo, double hi) {
+    s = s * 6364136223846793005ull + 1442695040888963407ull;
+    return lo + (hi - lo) * static_cast<double>(s >> 11) / static_cast<double>(1ull << 53);
+  };
+  const QRect all(0, 0, kWidth, kHeight);
+  for (int view = 0; view < 20; ++view) {
+    e.Zoom = next(0.03, 1.5);
+    e.SetOffset(static_cast<std::int32_t>(next(-1800, 100)), static_cast<std::int32_t>(next(-1800, 100)));
+    e.CreateRegions();
+    QImage two(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied), one = two;
+    RenderScreen(e, two, all, 2);
+    RenderScreen(e, one, all, 1);
+    EXPECT_TRUE(two == one) << "view " << view << " at zoom " << e.Zoom;
+    EXPECT_TRUE(one == Frame(e, true)) << "view " << view << " at zoom " << e.Zoom;
   }
 }
 
