@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "Document.h"
 #include "RenderParts.h"
+#include "SecondThread.h"
 #include "ViewHash.h"
 
 namespace {
@@ -64,32 +66,47 @@ TScreenFrame::TKey TScreenFrame::MakeKey(const TDocument& engine, QSize size, qr
   key.size = size;
   key.ratio = ratio;
   // The state number covers every command. Without one only the selection changes, and what is
-  // selected or open: a drag or a vertex edit moves those before the command closes.
-  std::size_t hashed = 0;
-  for (const auto& g : engine.Objects)
-    if (g->Marked || g->Editable)
-      for (const auto& o : g->Objects) hashed += o->Vertices.size();
-  bool flat = hashed <= kMostHashedVertices;
-  TViewHash hash;
-  hash.Add(static_cast<std::uint64_t>(engine.Objects.size()));
-  for (const auto& g : engine.Objects) {
-    hash.Add(reinterpret_cast<std::uintptr_t>(g.get()));
-    hash.Add(static_cast<std::uint64_t>(g->Marked) | static_cast<std::uint64_t>(g->Editable) << 1 |
-             static_cast<std::uint64_t>(g->Objects.size()) << 2);
-    // A box kept at one depth tells it; a group without one (mixed depths, a coordinate that is
-    // not a number) is taken to be deep.
-    if (g->Extent.Measured ? g->Extent.Z != 0 : g->GetVertexCount() > 0) flat = false;
-    if (!(g->Marked || g->Editable) || hashed > kMostHashedVertices) continue;
-    for (const auto& o : g->Objects) {
-      hash.AddLook(*o);
-      for (const TVertex& v : o->Vertices) {
-        hash.AddVertex(v);
-        hash.Add(static_cast<std::uint64_t>(v.Marked));
-      }
+  // selected or open: a drag or a vertex edit moves those before the command closes. One pass
+  // over every group, in two halves on two threads, then one over those selected or open.
+  struct THalf {
+    TViewHash hash;
+    bool flat = true;
+    std::vector<const TGroup*> chosen;
+  } halves[2];
+  const std::size_t n = engine.Objects.size();
+  RunSplit(n >= 20000 ? n / 2 : 0, n, [&](std::size_t from, std::size_t to) {
+    THalf& half = halves[from == 0 ? 0 : 1];
+    for (std::size_t i = from; i < to; ++i) {
+      const TGroup& g = *engine.Objects[i];
+      half.hash.Add(reinterpret_cast<std::uintptr_t>(&g));
+      half.hash.Add(static_cast<std::uint64_t>(g.Marked) | static_cast<std::uint64_t>(g.Editable) << 1 |
+                    static_cast<std::uint64_t>(g.Objects.size()) << 2);
+      // A box kept at one depth tells it; a group without one (mixed depths, a coordinate that
+      // is not a number) is taken to be deep.
+      if (g.Extent.Measured ? g.Extent.Z != 0 : g.GetVertexCount() > 0) half.flat = false;
+      if (g.Marked || g.Editable) half.chosen.push_back(&g);
     }
-  }
+  });
+  TViewHash hash;
+  hash.Add(static_cast<std::uint64_t>(n));
+  hash.Add(halves[0].hash.h);
+  hash.Add(halves[1].hash.h);
+  std::size_t chosenVertices = 0;
+  for (const THalf& half : halves)
+    for (const TGroup* g : half.chosen) chosenVertices += static_cast<std::size_t>(g->GetVertexCount());
+  const bool hashable = chosenVertices <= kMostHashedVertices;
+  if (hashable)
+    for (const THalf& half : halves)
+      for (const TGroup* g : half.chosen)
+        for (const auto& o : g->Objects) {
+          hash.AddLook(*o);
+          for (const TVertex& v : o->Vertices) {
+            hash.AddVertex(v);
+            hash.Add(static_cast<std::uint64_t>(v.Marked));
+          }
+        }
   key.contents = hash.h;
-  shiftable = flat && engine.RegionsFitView();
+  shiftable = hashable && halves[0].flat && halves[1].flat && engine.RegionsFitView();
   return key;
 }
 

@@ -100,6 +100,15 @@ struct TTaps {
   std::uint32_t Weight[kMost];
 };
 
+// Each channel of the premultiplied pixel x times a / 255, rounded, two channels at a time.
+inline std::uint32_t ByteMul(std::uint32_t x, std::uint32_t a) {
+  std::uint32_t t = (x & 0xff00ffu) * a;
+  t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+  x = ((x >> 8) & 0xff00ffu) * a;
+  x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+  return x | t;
+}
+
 void Taps(double from, double length, int size, TTaps& t) {
   const double to = from + length, perUnit = 256 / length;
   const int first = std::max(static_cast<int>(std::floor(from)), 0);
@@ -177,10 +186,13 @@ bool TPictureLayer::Place(const TPending& p, TPlaced& placed) const {
   const double top = (picture.OriginY + view.OffsetY) * view.Zoom + view.ShiftY;
   const double right = left + mask.Width / perPixel, bottom = top + mask.Height / perPixel;
   if (!(std::isfinite(left) && std::isfinite(top) && std::isfinite(right) && std::isfinite(bottom))) return false;
-  placed = {&p, &mask, perPixel, left, top,
-            std::max(0, static_cast<int>(std::floor(left))), std::min(fWidth, static_cast<int>(std::ceil(right))),
-            std::max(0, static_cast<int>(std::floor(top))), std::min(fHeight, static_cast<int>(std::ceil(bottom)))};
-  return placed.X0 < placed.X1 && placed.Y0 < placed.Y1 && mask.Width <= kMostColumns;
+  // Clamped before the conversion: a damaged document may place a group far off any screen.
+  const auto within = [](double v, int most) { return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(most))); };
+  placed = {&p, &mask, perPixel, left, top, within(std::floor(left), fWidth), within(std::ceil(right), fWidth),
+            within(std::floor(top), fHeight), within(std::ceil(bottom), fHeight)};
+  // A damaged document's group may show far larger than the picture it was judged by.
+  return placed.X0 < placed.X1 && placed.Y0 < placed.Y1 && mask.Width <= kMostColumns &&
+         placed.X1 - placed.X0 <= kMostColumns;
 }
 
 void TPictureLayer::BlendRows(const TPlaced& at, int fromRow, int toRow, QRect& dirty) {
@@ -191,8 +203,7 @@ void TPictureLayer::BlendRows(const TPlaced& at, int fromRow, int toRow, QRect& 
   const int width = at.X1 - at.X0;
   TTaps columns[kMostColumns];
   for (int x = 0; x < width; ++x) Taps((at.X0 + x - at.Left) * at.PerPixel, at.PerPixel, mask.Width, columns[x]);
-  const TAlphaColor colour = at.Pending->Colour;
-  const std::uint32_t r = colour >> 16 & 0xff, g = colour >> 8 & 0xff, b = colour & 0xff;
+  const std::uint32_t colour = at.Pending->Colour | 0xff000000u;
   std::uint32_t collapsed[kMostColumns];  // the mask's rows under one screen row, weighed
   TTaps rows;
   for (int y = y0; y < y1; ++y) {
@@ -211,11 +222,10 @@ void TPictureLayer::BlendRows(const TPlaced& at, int fromRow, int toRow, QRect& 
       for (int i = 0; i < c.Count; ++i) sum += c.Weight[i] * collapsed[c.First + i];
       const std::uint32_t a = std::min<std::uint32_t>((sum + (1u << 15)) >> 16, 255);
       if (a == 0) continue;
-      const std::uint32_t d = line[x], keep = 255 - a;
-      const auto mix = [&](std::uint32_t source, int shift) {
-        return ((source * a + (d >> shift & 0xff) * keep + 127) / 255) << shift;
-      };
-      line[x] = mix(255, 24) | mix(r, 16) | mix(g, 8) | mix(b, 0);
+      // The colour at this coverage over what the layer holds there, premultiplied; most pixels
+      // of a frame are the first a picture puts there.
+      const std::uint32_t over = a == 255 ? colour : ByteMul(colour, a), d = line[x];
+      line[x] = d == 0 ? over : over + ByteMul(d, 255 - a);
     }
   }
   dirty |= QRect(QPoint(at.X0, y0), QPoint(at.X1 - 1, y1 - 1));
@@ -245,7 +255,16 @@ void TPictureLayer::Flush(TCanvas& canvas) {
   QRect dirty[2];
   RunSplit(whole && placed.size() >= SharedFrom ? 1 : 0, 2, [&](std::size_t from, std::size_t to) {
     const int fromRow = from == 0 ? fFromRow : middle, toRow = to == 2 ? fToRow : middle;
-    for (const TPlaced& at : placed) BlendRows(at, fromRow, toRow, dirty[from]);
+    for (std::size_t k = 0; k < placed.size(); ++k) {
+      // The masks lie apart in memory: ask for the one after next while this one is blended.
+      if (k + 2 < placed.size()) {
+        const TPlaced& ahead = placed[k + 2];
+        const std::uint8_t* mask = ahead.Pending->Picture->Alpha.data() + ahead.Mask->Offset;
+        const std::size_t bytes = static_cast<std::size_t>(ahead.Mask->Width) * ahead.Mask->Height;
+        for (std::size_t b = 0; b < bytes; b += 64) __builtin_prefetch(mask + b);
+      }
+      BlendRows(placed[k], fromRow, toRow, dirty[from]);
+    }
   });
   fPending.clear();
   const QRect touched = dirty[0] | dirty[1];

@@ -19,7 +19,7 @@ class TCanvas;
 class TGroup;
 
 // Groups whose region is at most this many view pixels wide and high may be drawn from a picture.
-constexpr float kPictureGroupPixels = 8;
+constexpr float kPictureGroupPixels = 16;
 
 // A group's coverage mask at falling sizes, each level half the one before, all in one buffer.
 struct TGroupPicture {

@@ -381,9 +381,10 @@ void TDocument::MakeRegions(bool measure) {
   const TViewTransform view = View();
   // On a large drawing the groups are shared between this thread and one more, each group
   // measured whole by one of them, so the result does not depend on the split. A group whose
-  // vertices are read costs them all; one whose kept box serves costs about one.
+  // vertices are read costs them all; one whose kept box serves costs about as much as a few
+  // vertices, for its cache lines must be fetched: a wall's hundred thousand boxes are shared too.
   const auto cost = [measure](const TGroup& g) {
-    if (!measure && !g.Marked && !g.Editable && g.Extent.Measured) return std::size_t{1};
+    if (!measure && !g.Marked && !g.Editable && g.Extent.Measured) return std::size_t{16};
     std::size_t n = 0;
     for (const auto& o : g.Objects) n += o->Vertices.size();
     return n;

@@ -19,6 +19,7 @@
 
 #include "ExportPlacement.h"
 #include "Exports.h"
+#include "RenderParts.h"
 #include "QPainterCanvas.h"
 #endif
 
@@ -117,6 +118,15 @@ void Look(TDocument& engine, std::uint8_t seed, bool pictures) {
     TQPainterCanvas canvas(painter);
     engine.Render(canvas);
   }
+  // As a screen draws it, regions made for its view: groups left out, small ones from their
+  // pictures, the frame in two bands.
+  const double zoom = engine.GetZoom();
+  engine.SetZoom(1.0 / (1 + seed % 64));
+  engine.CreateRegionsForView();
+  QImage screen(96, 160, QImage::Format_RGB32);
+  RenderScreen(engine, screen, QRect(0, 0, 96, 160));
+  engine.SetZoom(zoom);
+  engine.CreateRegions();
   if (!pictures) return;
   RenderPicture(engine, false, false);
   engine.MarkAllObjects();

@@ -217,4 +217,21 @@ TEST_F(GroupPictureTest, BandsDrawWhatOneThreadDraws) {
   }
 }
 
+// A damaged document may leave a group's picture to be shown far larger than it was made for,
+// wider than a row of the blend can take: it is left out, and nothing is written past the row.
+TEST(GroupPictureLayer, APictureShownFarLargerThanItsMaskIsLeftOut) {
+  EnsureGuiApplication();
+  TGroupPicture picture;
+  picture.Scale = 1e-3;  // a mask pixel for a thousand world units
+  picture.LevelCount = 1;
+  picture.Levels[0] = {3, 3, 0};
+  picture.Alpha.assign(9, 255);
+  const TViewTransform view{1, 0, 0};  // shown at 1000 view pixels a mask pixel
+  TPictureLayer layer(400, 300, view);
+  layer.Blend(picture, OpaqueBlack, TRectF{0, 0, 4, 4});
+  TRecordingCanvas canvas;
+  layer.Flush(canvas);
+  EXPECT_TRUE(canvas.Of("image").empty());
+}
+
 }  // namespace
