@@ -18,8 +18,6 @@
 namespace {
 // The first reservation: a small file is read in one go, a large one grows by doubling.
 constexpr std::uint64_t kFirstChunk = 64u << 10;
-// Regular files up to this size are held in one buffer of their size after the first chunk.
-constexpr std::uint64_t kOneStep = 64u << 20;
 constexpr std::uint64_t kReadStep = 1u << 20;
 
 QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
@@ -56,15 +54,14 @@ bool TInputFile::Open(const QString& fileName, TInputKinds kinds, QString& reaso
 bool TInputFile::Fill(TMemoryStream& s, std::uint64_t end) {
   while (s.Size() < end && !fEnded) {
     if (s.Size() == s.Capacity()) {
-      // Doubling keeps the copies few and what is held within twice what was read; a regular
-      // file never needs more than its size, whatever a walk asks for.
-      // Once the first chunk (which holds the header) is read, a regular file of moderate size
-      // gets its whole size at once: a library of tens of megabytes is then copied once, not
-      // once per doubling.
+      // Doubling keeps the copies few and what is held within twice what was read. Once the
+      // first chunk (which holds the header) is read, a regular file gets room for its whole size
+      // at once, one byte more to find the end: the room's pages are taken only as reads fill
+      // them, so a file damaged early costs what was read, and a wall of hundreds of megabytes
+      // is copied once, not once per doubling.
       std::uint64_t want = std::max<std::uint64_t>(2 * s.Capacity(), kFirstChunk);
-      if (fRegular && s.Capacity() >= kFirstChunk) want = std::max<std::uint64_t>(want, kOneStep);
-      // One byte more than the size lets the end be found without growing again.
-      if (fRegular) want = s.Size() < fSize ? std::min(want, fSize + 1) : s.Size() + kFirstChunk;
+      if (fRegular) want = s.Size() < fSize ? (s.Capacity() >= kFirstChunk ? fSize + 1 : std::min(want, fSize + 1))
+                                            : s.Size() + kFirstChunk;
       s.Reserve(static_cast<std::size_t>(want));
     }
     // Reads go no further than the walk asks (and a megabyte at least): a room held in advance

@@ -322,11 +322,21 @@ TLoadReport TDocument::LoadFromStream(TMemoryStream& s) {
 
 void TDocument::SaveToFile(const QString& aFileName) {
   DeleteEmptyLayers();
-  TMemoryStream s;
-  SaveToStream(s);
+  // The header as a stream of the document holds it.
+  HeaderToStore();
+  PrepareHeader(FileHeader, static_cast<std::int32_t>(Objects.size()));
   // Written beside the old file and renamed over it, so a failure keeps the previous file. The
-  // path is the user's choice, a link included.
-  WriteFileAtomically(aFileName, s, TLinkAtTarget::WriteThrough);
+  // path is the user's choice, a link included. The bytes go out a megabyte at a time: a wall's
+  // hundreds of megabytes are never held a second time.
+  WriteFileAtomically(
+      aFileName,
+      [this](QIODevice& device) {
+        TDocumentStreamWriter writer(device, FileHeader);
+        for (auto& g : Objects)
+          if (!writer.Add(*g)) return false;
+        return writer.Finish();
+      },
+      TLinkAtTarget::WriteThrough);
   for (auto& g : Objects) g->Modified = false;
 }
 

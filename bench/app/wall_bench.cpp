@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWheelEvent>
@@ -158,7 +159,7 @@ void BM_WallDragOneSign(benchmark::State& state) {
 }
 
 // Saving and reading the wall's document by itself, against the same bytes written and read with
-// plain calls.
+// plain calls, and written durably as a save is.
 void BM_WallSave(benchmark::State& state) {
   const QString file = gDir->filePath(QStringLiteral("saved.tsd"));
   for (auto _ : state) Engine().SaveToFile(file);
@@ -174,6 +175,17 @@ void BM_WallPlainWrite(benchmark::State& state) {
     f.close();
     QFile::remove(file);
     QFile::rename(file + QStringLiteral(".tmp"), file);
+  }
+}
+
+// The same bytes made durable as a save must make them: written beside the file, synced to
+// the disk and renamed over it.
+void BM_WallPlainSyncedWrite(benchmark::State& state) {
+  const QByteArray bytes(QFileInfo(WallFile()).size(), 'x');
+  const QString file = gDir->filePath(QStringLiteral("synced.bin"));
+  for (auto _ : state) {
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) state.SkipWithError("cannot write");
   }
 }
 
@@ -248,6 +260,7 @@ BENCHMARK(BM_WallRegionsForView)->Apply(Steps);
 BENCHMARK(BM_WallDragOneSign)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_WallSave)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_WallPlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_WallPlainSyncedWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_WallLoad)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_WallPlainRead)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_InkscapeOverTessaro)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);

@@ -291,6 +291,26 @@ class FileTest : public StreamTest {
   QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 };
 
+// A saved file holds exactly the bytes of the document's stream, also where it is written out in
+// several pieces, its header filled in last.
+TEST_F(FileTest, ASavedFileIsTheDocumentsStream) {
+  engine.Author = "Scribe";
+  engine.SetZoom(0.25);
+  for (int g = 0; g < 300; ++g) {
+    auto shape = MakeObject(TShapeKind::Polygon, {});
+    for (int v = 0; v < 150; ++v) shape->Vertices.push_back(TVertex{g * 10.0 + v, v * 0.5, 0, false, {}});
+    auto group = std::make_unique<TGroup>();
+    group->Objects.push_back(std::move(shape));
+    engine.Objects.push_back(std::move(group));
+  }
+  engine.SaveToFile(Path("large.tsd"));
+  QFile saved(Path("large.tsd"));
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  EXPECT_GT(bytes.size(), 1 << 20);  // more than one piece
+  EXPECT_TRUE(bytes == Save(engine));
+}
+
 TEST_F(FileTest, SaveDropsEmptyGroupsAndLoadReplacesTheDocument) {
   engine.Objects.push_back(std::make_unique<TGroup>());
   engine.Objects.push_back(MakeGroup({"A"}));
