@@ -12,6 +12,7 @@
 #include "RenderParts.h"
 #include "SecondThread.h"
 #include "ViewHash.h"
+#include "ViewportChild.h"
 
 namespace {
 
@@ -49,12 +50,7 @@ std::pair<int, int> ViewSpan(int from, int to, qreal ratio) {
 }  // namespace
 
 TScreenFrame& TScreenFrame::Of(QWidget* viewport) {
-  static constexpr const char* Name = "TScreenFrame";
-  for (QObject* child : viewport->children())
-    if (child->objectName() == QLatin1String(Name)) return *static_cast<TScreenFrame*>(child);
-  auto* frame = new TScreenFrame(viewport);
-  frame->setObjectName(QLatin1String(Name));
-  return *frame;
+  return ViewportChild<TScreenFrame>(viewport, "TScreenFrame", [](QObject* parent) { return new TScreenFrame(parent); });
 }
 
 TScreenFrame::TKey TScreenFrame::MakeKey(const TDocument& engine, QSize size, qreal ratio, bool& shiftable) const {

@@ -10,6 +10,7 @@
 #include "QPainterCanvas.h"
 #include "RenderParts.h"
 #include "ViewHash.h"
+#include "ViewportChild.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ bool IsRigid(const TGroup& g) {
 }  // namespace
 
 TDragCache& TDragCache::Of(QWidget* viewport) {
-  static constexpr const char* Name = "TDragCache";
-  for (QObject* child : viewport->children())
-    if (child->objectName() == QLatin1String(Name)) return *static_cast<TDragCache*>(child);
-  auto* cache = new TDragCache(viewport);
-  cache->setObjectName(QLatin1String(Name));
-  return *cache;
+  return ViewportChild<TDragCache>(viewport, "TDragCache", [](QObject* parent) { return new TDragCache(parent); });
 }
 
 void TDragCache::Begin() {

@@ -113,12 +113,15 @@ double InkDistance2(const TShape& o, const TViewTransform& view, TPointF p) {
   return gap * gap;
 }
 
-// The object's region in the view, as CreateRegion makes it, without keeping it.
-TRectF RegionIn(const TShape& o, const TViewTransform& view) {
+// The box in the view of the object's points that have a place there.
+TViewBox ShapeViewBox(const TShape& o, const TViewTransform& view) {
   TViewBox box;
   view.MapEach(o.Vertices, [&box](TPointF p) { box.Add(p); });
-  return box.Rect();
+  return box;
 }
+
+// The object's region in the view, as CreateRegion makes it, without keeping it.
+TRectF RegionIn(const TShape& o, const TViewTransform& view) { return ShapeViewBox(o, view).Rect(); }
 
 // The squared distance from p to a region's box: no ink of the object lies nearer.
 double RegionDistance2(const TRectF& r, TPointF p) {
@@ -148,8 +151,7 @@ namespace {
 // there is none (no vertices, or none finite), and the region is then empty and widens nothing.
 // The points go straight into the box: no buffer is needed.
 bool RefreshRegion(TShape& o, const TViewTransform& view) {
-  TViewBox box;
-  view.MapEach(o.Vertices, [&box](TPointF p) { box.Add(p); });
+  const TViewBox box = ShapeViewBox(o, view);
   o.Region = box.Rect();
   return box.any;
 }

@@ -14,15 +14,8 @@ namespace {
 // The largest difference of any channel at any pixel, or -1 for pictures of different sizes.
 int MaxDifference(const QImage& a, const QImage& b) {
   if (a.size() != b.size()) return -1;
-  int worst = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x)
-      worst = std::max({worst, std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                        std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
-  }
-  return worst;
+  const std::vector<int> d = ChannelDifferences(a, b);
+  return d.empty() ? 0 : *std::max_element(d.begin(), d.end());
 }
 
 // Compositing a layer over the page may round a blended edge pixel one step differently from
@@ -31,12 +24,8 @@ constexpr int LayerRounding = 2;
 
 }  // namespace
 
-class DragCacheTest : public QObject {
+class DragCacheTest : public QObject, TShownWindow {
   Q_OBJECT
-
-  std::unique_ptr<TTestMainWindow> w;
-  TDocument* e = nullptr;
-  TViewport* v = nullptr;
 
   // What the viewport shows, through its paint path.
   QImage Shown() { return v->grab().toImage().convertToFormat(QImage::Format_RGB32); }
@@ -71,13 +60,7 @@ class DragCacheTest : public QObject {
 
  private slots:
   void init() {
-    w = std::make_unique<TTestMainWindow>();
-    w->resize(900, 700);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->ZoomPercentModel->setValue(50);  // zoom 0.5: a pointer pixel moves the selection two world units
-    e = &w->Engine();
-    v = w->Viewport;
+    QVERIFY(ShowWindow());
     Document();
   }
   void cleanup() { w.reset(); }

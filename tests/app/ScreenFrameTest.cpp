@@ -14,15 +14,8 @@ namespace {
 // The number of pixels where some channel differs by more than tolerance.
 int Differing(const QImage& a, const QImage& b, int tolerance) {
   if (a.size() != b.size()) return a.width() * a.height() + 1;
-  int differ = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x)
-      differ += std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                          std::abs(qBlue(pa[x]) - qBlue(pb[x]))}) > tolerance;
-  }
-  return differ;
+  const std::vector<int> d = ChannelDifferences(a, b);
+  return static_cast<int>(std::count_if(d.begin(), d.end(), [tolerance](int v) { return v > tolerance; }));
 }
 
 // A scrolled frame places each vertex at the old offset plus whole pixels, a fresh one at the new
@@ -31,12 +24,8 @@ constexpr int ShiftRounding = 8;
 
 }  // namespace
 
-class ScreenFrameTest : public QObject {
+class ScreenFrameTest : public QObject, TShownWindow {
   Q_OBJECT
-
-  std::unique_ptr<TTestMainWindow> w;
-  TDocument* e = nullptr;
-  TViewport* v = nullptr;
 
   TScreenFrame& Frame() { return TScreenFrame::Of(v); }
   // The frame of the present state drawn afresh, by one thread.
@@ -116,13 +105,7 @@ class ScreenFrameTest : public QObject {
 
  private slots:
   void init() {
-    w = std::make_unique<TTestMainWindow>();
-    w->resize(900, 700);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    e = &w->Engine();
-    v = w->Viewport;
-    w->ZoomPercentModel->setValue(50);
+    QVERIFY(ShowWindow());
     Document();
     Repaint();
   }

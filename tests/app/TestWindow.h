@@ -2,12 +2,16 @@
 #pragma once
 
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QStringList>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "Autosave.h"
 #include "MainWindow.h"
@@ -114,3 +118,38 @@ inline void AddSquare(TDocument& e, double x, double y, double s) {
   e.ClearInsertObject();
   e.CreateRegions();
 }
+
+// The largest difference of any channel at each pixel of two pictures of one size (RGB32), row
+// by row; empty for pictures of different sizes.
+inline std::vector<int> ChannelDifferences(const QImage& a, const QImage& b) {
+  std::vector<int> differences;
+  if (a.size() != b.size()) return differences;
+  differences.reserve(static_cast<std::size_t>(a.width()) * a.height());
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x)
+      differences.push_back(std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                                      std::abs(qBlue(pa[x]) - qBlue(pb[x]))}));
+  }
+  return differences;
+}
+
+// A main window of 900 x 700 shown at zoom 50 % (a pointer pixel is two world units), with its
+// document and viewport: what the viewport tests drive.
+struct TShownWindow {
+  std::unique_ptr<TTestMainWindow> w;
+  TDocument* e = nullptr;
+  TViewport* v = nullptr;
+  // False when the window did not come up.
+  bool ShowWindow() {
+    w = std::make_unique<TTestMainWindow>();
+    w->resize(900, 700);
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w.get())) return false;
+    w->ZoomPercentModel->setValue(50);
+    e = &w->Engine();
+    v = w->Viewport;
+    return true;
+  }
+};
