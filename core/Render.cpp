@@ -226,6 +226,7 @@ TScreenPlan::TScreenPlan(TDocument& engine, const TRectF& visible) : fEngine(eng
   // before any is drawn, on two threads where there are many: a wall fitted into the window
   // needs tens of thousands of them at once.
   std::vector<TGroup*> small;
+  std::vector<std::size_t> smallAt;
   for (std::size_t i = 0; i < n; ++i) {
     TGroup& g = *engine.Objects[i];
     if (OutsideView(g, visible)) {
@@ -233,12 +234,19 @@ TScreenPlan::TScreenPlan(TDocument& engine, const TRectF& visible) : fEngine(eng
     } else if (ShownSmall(g)) {
       fHow[i] = THow::Picture;
       small.push_back(&g);
+      smallAt.push_back(i);
     } else {
       if (ShownThin(g)) fHow[i] = THow::Thin;
       ready(g);
     }
   }
   MakeGroupPictures(small);
+  // A group whose box cannot be pictured (coordinates near the largest number) is drawn whole.
+  for (std::size_t k = 0; k < small.size(); ++k)
+    if (!small[k]->Picture || small[k]->Picture->LevelCount == 0) {
+      fHow[smallAt[k]] = THow::Full;
+      ready(*small[k]);
+    }
 }
 
 namespace {

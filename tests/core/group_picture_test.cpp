@@ -234,4 +234,23 @@ TEST(GroupPictureLayer, APictureShownFarLargerThanItsMaskIsLeftOut) {
   EXPECT_TRUE(canvas.Of("image").empty());
 }
 
+// A group whose box is wider than the largest number (coordinates near it on either side) has
+// no picture to be drawn from: its mask's size would not be a number.
+TEST(GroupPictureLayer, ABoxWiderThanTheLargestNumberHasNoPicture) {
+  TDocument e;
+  auto g = std::make_unique<TGroup>();
+  auto o = std::make_unique<TShape>();
+  o->Kind = TShapeKind::Polygon;
+  o->Brush.Color = OpaqueBlack;
+  o->Vertices = {{-1e308, 0, 0, false, {}}, {1e308, 0, 0, false, {}}, {0, 5, 0, false, {}}};
+  g->Objects.push_back(std::move(o));
+  e.Objects.push_back(std::move(g));
+  e.CreateRegions();
+  TGroup& group = *e.Objects[0];
+  ASSERT_NE(group.PictureColour, 0u);  // one opaque colour at depth zero: it may have one
+  const TGroupPicture* picture = GroupPicture(group);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->LevelCount, 0);
+}
+
 }  // namespace
