@@ -66,7 +66,6 @@ TScreenFrame::TKey TScreenFrame::MakeKey(const TDocument& engine, QSize size, qr
   // over every group, in two halves on two threads, then one over those selected or open.
   struct THalf {
     TViewHash hash;
-    bool flat = true;
     std::vector<const TGroup*> chosen;
   } halves[2];
   const std::size_t n = engine.Objects.size();
@@ -77,9 +76,6 @@ TScreenFrame::TKey TScreenFrame::MakeKey(const TDocument& engine, QSize size, qr
       half.hash.Add(reinterpret_cast<std::uintptr_t>(&g));
       half.hash.Add(static_cast<std::uint64_t>(g.Marked) | static_cast<std::uint64_t>(g.Editable) << 1 |
                     static_cast<std::uint64_t>(g.Objects.size()) << 2);
-      // A box kept at one depth tells it; a group without one (mixed depths, a coordinate that
-      // is not a number) is taken to be deep.
-      if (g.Extent.Measured ? g.Extent.Z != 0 : g.GetVertexCount() > 0) half.flat = false;
       if (g.Marked || g.Editable) half.chosen.push_back(&g);
     }
   });
@@ -102,7 +98,9 @@ TScreenFrame::TKey TScreenFrame::MakeKey(const TDocument& engine, QSize size, qr
           }
         }
   key.contents = hash.h;
-  shiftable = hashable && halves[0].flat && halves[1].flat && engine.RegionsFitView();
+  // Unselected groups change only by a command, which the state covers: their depths are those
+  // the regions were made with.
+  shiftable = hashable && engine.RegionsFitView() && engine.RegionsFlat();
   return key;
 }
 

@@ -183,6 +183,9 @@ class TDocument {
   // Whether the regions were made for the present view and document: then a group's region and
   // margin tell whether any of it shows. The selected and open groups may have moved since.
   bool RegionsFitView() const;
+  // Whether every vertex lay at depth zero when the regions were last made: then moving the
+  // offsets moves the whole drawing by the same pixels.
+  bool RegionsFlat() const { return fRegions.Flat; }
   void IsOn2DObject(std::int32_t x, std::int32_t y, std::int32_t& aWorldID, std::int32_t& aGroupID,
                     std::int32_t& aObjectID, std::int32_t& aVertexID) const;
   void Grab(double x, double y);
@@ -250,6 +253,7 @@ class TDocument {
     std::uint64_t State = 0;
     std::size_t Groups = 0;
     bool Made = false;
+    bool Flat = false;
   } fRegions;
   // The open undo step: how many have begun, and the document and state it began with (no
   // copy when the copy could not be made).

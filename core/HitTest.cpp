@@ -398,21 +398,35 @@ void TDocument::MakeRegions(bool measure) {
   if (total >= kShared) {
     for (std::size_t half = 0; split < Objects.size() && half < total / 2; ++split) half += cost(*Objects[split]);
   }
+  // Each half also unites its regions and tells whether its vertices all lie at depth zero (a
+  // box kept at one depth tells it; a group without one, of mixed depths or with a coordinate
+  // that is not a number, counts as deep), while its groups are at hand.
+  struct THalf {
+    TRectF Region{};
+    bool Any = false, Flat = true;
+  } halves[2];
   RunSplit(split, Objects.size(), [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) Objects[i]->CreateRegions(view, measure);
-  });
-  TRectF r{};
-  bool first = true;
-  for (auto& g : Objects) {
-    if (first) {
-      r = g->Region;
-      first = false;
-      continue;
+    THalf& half = halves[from == 0 ? 0 : 1];
+    for (std::size_t i = from; i < to; ++i) {
+      TGroup& g = *Objects[i];
+      g.CreateRegions(view, measure);
+      if (g.Extent.Measured ? g.Extent.Z != 0 : g.GetVertexCount() > 0) half.Flat = false;
+      if (!half.Any) {
+        half.Region = g.Region;
+        half.Any = true;
+      } else {
+        half.Region.Unite(g.Region);
+      }
     }
-    r.Unite(g->Region);
-  }
+  });
+  // In the order of the groups, as one pass would unite them.
+  TRectF r = halves[0].Region;
+  if (!halves[0].Any)
+    r = halves[1].Region;
+  else if (halves[1].Any)
+    r.Unite(halves[1].Region);
   Region = r;
-  fRegions = {view, fState, Objects.size(), true};
+  fRegions = {view, fState, Objects.size(), true, halves[0].Flat && halves[1].Flat};
 }
 
 std::int32_t TDocument::PickGroup(std::int32_t x, std::int32_t y, std::int32_t& aObjectID,

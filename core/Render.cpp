@@ -241,12 +241,38 @@ TScreenPlan::TScreenPlan(TDocument& engine, const TRectF& visible) : fEngine(eng
     }
   }
   MakeGroupPictures(small);
-  // A group whose box cannot be pictured (coordinates near the largest number) is drawn whole.
-  for (std::size_t k = 0; k < small.size(); ++k)
-    if (!small[k]->Picture || small[k]->Picture->LevelCount == 0) {
+  fPictured.resize(n);
+  for (std::size_t k = 0; k < small.size(); ++k) {
+    TGroup& g = *small[k];
+    // A group whose box cannot be pictured (coordinates near the largest number) is drawn whole.
+    if (!g.Picture || g.Picture->LevelCount == 0) {
       fHow[smallAt[k]] = THow::Full;
-      ready(*small[k]);
+      ready(g);
+      continue;
     }
+    fPictured[smallAt[k]] = {g.Picture.get(), g.PictureColour, g.Region};
+  }
+}
+
+int TScreenPlan::MiddleRow(int top, int bottom) const {
+  const int middle = top + (bottom - top) / 2;
+  if (bottom - top < 4) return middle;
+  std::vector<std::size_t> perRow(static_cast<std::size_t>(bottom - top), 0);
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < fHow.size(); ++i) {
+    if (fHow[i] != THow::Picture) continue;
+    const TRectF& r = fPictured[i].Region;
+    const float centre = (r.Top + r.Bottom) / 2;
+    if (!(centre >= static_cast<float>(top) && centre < static_cast<float>(bottom))) continue;
+    ++perRow[static_cast<std::size_t>(centre - static_cast<float>(top))];
+    ++total;
+  }
+  // Without many pictures the rows' areas are what costs: the halves stay equal.
+  if (total < 1000) return middle;
+  std::size_t above = 0;
+  for (std::size_t row = 0; row < perRow.size(); ++row)
+    if ((above += perRow[row]) * 2 >= total) return std::clamp(top + static_cast<int>(row) + 1, top + 1, bottom - 1);
+  return middle;
 }
 
 namespace {
@@ -274,23 +300,22 @@ TScreenGroups::TScreenGroups(const TScreenPlan& plan, TCanvas& canvas, int top, 
       fPictures(LayerSide(plan.Visible().Right), LayerSide(plan.Visible().Bottom), fView, top, bottom) {}
 
 void TScreenGroups::Draw(std::size_t index) {
-  TGroup& group = *fPlan.Engine().Objects[index];
   const TScreenPlan::THow how = fPlan.How(index);
   switch (how) {
     case TScreenPlan::THow::Left:
       return;
-    case TScreenPlan::THow::Picture:
-      if (const TGroupPicture* picture = group.Picture.get()) {  // made with the plan
-        fPictures.Blend(*picture, group.PictureColour, group.Region);
-        return;
-      }
-      break;
+    case TScreenPlan::THow::Picture: {
+      const TScreenPlan::TPictured& p = fPlan.Pictured(index);
+      fPictures.Blend(*p.Picture, p.Colour, p.Region);
+      return;
+    }
     case TScreenPlan::THow::Thin:
     case TScreenPlan::THow::Full:
       break;
   }
   // Pictures blended so far that this group may cover are drawn first, to lie under it. Where it
   // lies is known from its region only while that fits the view and the group did not move since.
+  TGroup& group = *fPlan.Engine().Objects[index];
   const TRectF& r = group.Region;
   const float m = group.InkMargin;
   const bool placed = fPlan.Judged() && !group.Marked && !group.Editable;
@@ -329,8 +354,8 @@ void RenderScreen(TDocument& engine, QImage& image, const QRect& area, int threa
     groups.Finish();
   };
   // Bands meet on a row of view pixels only where that is a row of the image's pixels too.
-  const int middle = area.top() + area.height() / 2;
   const bool split = threads > 1 && ratio == 1 && area.height() >= 2 * kBandRows;
+  const int middle = split ? plan.MiddleRow(area.top(), area.bottom() + 1) : area.top() + area.height() / 2;
   RunSplit(split ? 1 : 0, 2, [&](std::size_t from, std::size_t to) {
     band(from == 0 ? area.top() : middle, to == 2 ? area.bottom() + 1 : middle);
   });

@@ -41,11 +41,23 @@ class TScreenPlan {
   const TRectF& Visible() const { return fVisible; }
   THow How(std::size_t index) const { return fHow[index]; }
   bool Judged() const { return fJudged; }
+  // What a group drawn from its picture is drawn with, gathered here so that each band reads it
+  // from one array and not from a hundred thousand groups.
+  struct TPictured {
+    const TGroupPicture* Picture = nullptr;
+    TAlphaColor Colour = 0;
+    TRectF Region;
+  };
+  const TPictured& Pictured(std::size_t index) const { return fPictured[index]; }
+  // The row between top and bottom with as many pictures above it as below: where two bands
+  // share the work.
+  int MiddleRow(int top, int bottom) const;
 
  private:
   TDocument& fEngine;
   TRectF fVisible;
   std::vector<THow> fHow;
+  std::vector<TPictured> fPictured;
   bool fJudged = false;  // the regions fit the view: a group's region tells where it lies
 };
 
