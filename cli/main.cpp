@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "Document.h"
+#include "HugePageHeap.h"
 #include "LicenseNotice.h"
 
 std::vector<TCliCommand>& CliCommands() {
@@ -165,6 +166,8 @@ int main(int argc, char* argv[]) {
       return 0;
     }
   }
+  // As the editor does: a large document's vertex arrays are read much faster on huge pages.
+  RestartWithHugePageHeap(argv);
   qInstallMessageHandler(DropLibraryMessages);
   // A command-line tool needs no display; fonts and painting still come from Qt.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
