@@ -177,6 +177,9 @@ void TDocument::DeleteSelectedObjects() {
 void TDocument::DeleteAllObjects() {
   Objects.clear();
   Objects.shrink_to_fit();
+  // A new state: what was kept of the old drawing (regions, the screen's frame) must not pass
+  // for the next one, whose groups may even reuse the old ones' memory.
+  SetChanged();
 }
 
 void TDocument::DeleteEmptyLayers() {

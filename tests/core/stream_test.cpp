@@ -311,6 +311,19 @@ TEST_F(FileTest, ASavedFileIsTheDocumentsStream) {
   EXPECT_TRUE(bytes == Save(engine));
 }
 
+// What is kept of a drawing for a state (regions, the screen's frame) must never pass for the
+// document read in its place, nor for the empty one of File > New.
+TEST_F(FileTest, AReplacedDocumentHasANewState) {
+  engine.Objects.push_back(MakeGroup({"A"}));
+  engine.SaveToFile(Path("a.tsd"));
+  const std::uint64_t before = engine.GetState();
+  engine.LoadFromFile(Path("a.tsd"));
+  EXPECT_NE(engine.GetState(), before);
+  const std::uint64_t loaded = engine.GetState();
+  engine.DeleteAllObjects();
+  EXPECT_NE(engine.GetState(), loaded);
+}
+
 TEST_F(FileTest, SaveDropsEmptyGroupsAndLoadReplacesTheDocument) {
   engine.Objects.push_back(std::make_unique<TGroup>());
   engine.Objects.push_back(MakeGroup({"A"}));
