@@ -188,6 +188,8 @@ class TMainWindow : public QMainWindow, public TEngineHost {
   void ViewportMouseMove(Qt::MouseButtons buttons, float x, float y);
   void ViewportMouseUp(Qt::MouseButton button, float x, float y);
   void ViewportPaint(TCanvas& canvas);
+  // The document as the viewport shows it, through its kept frame, with the hover and marquee.
+  void PaintDocument(TCanvas& canvas);
   void RescaleByValue(float v);
   void ScaleToPoints(double points);
   void CreateGroupActionExecute();

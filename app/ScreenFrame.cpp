@@ -145,6 +145,7 @@ void TScreenFrame::DrawShifted(TDocument& engine, QPoint shift, qreal ratio) {
 }
 
 void TScreenFrame::Paint(TDocument& engine, QPainter& painter, QSize size, qreal ratio) {
+  ++fPaints;
   bool shiftable = false;
   const TKey key = MakeKey(engine, size, ratio, shiftable);
   QPoint shift;

@@ -26,6 +26,7 @@ class TScreenFrame : public QObject {
 
   // For tests: the frame as last drawn, and how it was made since the widget was made.
   const QImage& Image() const { return fImage; }
+  int Paints() const { return fPaints; }
   int WholeDraws() const { return fWholeDraws; }
   int ShiftedDraws() const { return fShiftedDraws; }
 
@@ -52,5 +53,5 @@ class TScreenFrame : public QObject {
   TKey fKey;
   std::int32_t fOffsetX = 0, fOffsetY = 0;  // the engine's offsets the frame shows
   bool fKept = false;
-  int fWholeDraws = 0, fShiftedDraws = 0;
+  int fPaints = 0, fWholeDraws = 0, fShiftedDraws = 0;
 };

@@ -131,10 +131,15 @@ void TMainWindow::ViewportPaint(TCanvas& canvas) {
   e.SetZoom(ViewZoom());
   e.SetOffset(e.GetOffsetX(), e.GetOffsetY());
   if (fTools->Active().Paint(canvas)) return;
+  PaintDocument(canvas);
+}
+
+void TMainWindow::PaintDocument(TCanvas& canvas) {
+  TDocument& e = *fEngine;
   if (auto* painted = dynamic_cast<TQPainterCanvas*>(&canvas)) {
     TScreenFrame::Of(Viewport).Paint(e, painted->Painter(), Viewport->size(), Viewport->devicePixelRatioF());
     RenderOverlays(e, canvas);
     return;
   }
-  e.Render();
+  e.Render(canvas);
 }

@@ -43,18 +43,18 @@ void TDocument::AddInsertObject() {
 
 void TDocument::SetText(const QString& Value) { InsertObject->Text = Value; }
 
-void TDocument::RenderInsertions(std::int32_t x, std::int32_t y) {
-  if (TCanvas* c = Host().ViewportCanvas()) RenderInsertions(*c, x, y);
+void TDocument::RenderInsertions(TCanvas& aCanvas, std::int32_t x, std::int32_t y) {
+  Render(aCanvas);
+  RenderInsertion(aCanvas, x, y);
 }
 
-void TDocument::RenderInsertions(TCanvas& aCanvas, std::int32_t x, std::int32_t y) {
+void TDocument::RenderInsertion(TCanvas& aCanvas, std::int32_t x, std::int32_t y) const {
   // The unfinished object is mapped without perspective: it is drawn flat, with z = 0.
   std::vector<TPointF> points;
   points.reserve(InsertObject->Vertices.size() + 1);
   for (const TVertex& v : InsertObject->Vertices)
     points.push_back({static_cast<float>((v.x + OffsetX) * Zoom), static_cast<float>((v.y + OffsetY) * Zoom)});
   points.push_back({static_cast<float>(x), static_cast<float>(y)});
-  Render(aCanvas);
   const TShape& o = *InsertObject;
   if (o.Kind == TShapeKind::Polyline) {
     aCanvas.BeginScene();

@@ -14,8 +14,11 @@ bool IsDrawingHint(const QString& text) { return text.startsWith(QLatin1String("
 
 void TInsertTool::Moved() { fWindow.RepaintViewport(); }
 
-bool TInsertTool::Paint(TCanvas&) {
-  fWindow.Engine().RenderInsertions(fTools.Pointer.X, fTools.Pointer.Y);
+bool TInsertTool::Paint(TCanvas& canvas) {
+  // The drawing from the viewport's kept frame: a pointer move while a line is drawn costs the
+  // line, not the drawing under it.
+  fWindow.PaintDocument(canvas);
+  fWindow.Engine().RenderInsertion(canvas, fTools.Pointer.X, fTools.Pointer.Y);
   return true;
 }
 

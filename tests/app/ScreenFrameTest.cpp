@@ -135,6 +135,32 @@ class ScreenFrameTest : public QObject, TShownWindow {
     }
   }
 
+  // A line being drawn follows the pointer over the kept frame: every move shows the line to the
+  // pointer, and the drawing under it is not drawn again.
+  void ALineBeingDrawnComesOverTheKeptFrame() {
+    w->PolylineAction->trigger();
+    const QPoint from(120, 100);
+    MoveTo(v, from);
+    Press(v, from);
+    Release(v, from);
+    Repaint();
+    const int whole = Frame().WholeDraws(), paints = Frame().Paints();
+    for (const QPoint to : {QPoint(400, 300), QPoint(300, 420), QPoint(500, 150)}) {
+      MoveTo(v, to);
+      Repaint();
+      const QImage shown = v->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      // Along the line to the pointer the view differs from the frame under it.
+      int crossed = 0;
+      for (int k = 1; k < 20; ++k) {
+        const QPoint at = from + (to - from) * k / 20;
+        crossed += shown.pixel(at) != Frame().Image().pixel(at);
+      }
+      QVERIFY2(crossed >= 15, qPrintable(QString::number(crossed)));
+    }
+    QVERIFY(Frame().Paints() >= paints + 3);
+    QCOMPARE(Frame().WholeDraws(), whole);
+  }
+
   // Whatever changes while a frame is kept shows at the next paint: a selection, a style, an
   // edit, its undo, a zoom, a vertex moved in an open group without a command, a depth.
   void EveryChangeShows() {
