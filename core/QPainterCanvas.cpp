@@ -225,13 +225,13 @@ void TQPainterCanvas::DrawImage(const QImage& Image, const TRectF& Source, const
   if (Image.isNull() || ImageOpacity() <= 0) return;
   QRectF target = ToQRect(Destination), source = ToQRect(Source);
   if (target.isEmpty() || source.isEmpty()) return;
-  // Only the part on the device is drawn: a picture zoomed far in is never scaled whole.
+  // Only the part on the device is drawn: a picture zoomed far in is never scaled whole. Not the
+  // part in the clip: bands of one frame, each clipped to its rows, must sample the picture alike.
   if (const QPaintDevice* device = fPainter.device()) {
     bool invertible = false;
     const QTransform toUser = fPainter.combinedTransform().inverted(&invertible);
     if (invertible) {
-      QRectF shown = target & toUser.mapRect(QRectF(0, 0, device->width(), device->height()));
-      if (fPainter.hasClipping()) shown &= fPainter.clipBoundingRect();
+      const QRectF shown = target & toUser.mapRect(QRectF(0, 0, device->width(), device->height()));
       if (shown.isEmpty()) return;
       const double sx = source.width() / target.width(), sy = source.height() / target.height();
       source = QRectF(source.left() + (shown.left() - target.left()) * sx,

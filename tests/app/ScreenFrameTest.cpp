@@ -72,6 +72,13 @@ class ScreenFrameTest : public QObject, TShownWindow {
       group->Add(line);
       e->Objects.push_back(std::move(group));
     }
+    // A photo under the drawing, of sharp stripes, at 3 world units a pixel: a frame that samples
+    // it unlike a fresh one at a strip's edge shows there.
+    QImage photo(900, 700, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y)
+      for (int x = 0; x < photo.width(); ++x)
+        photo.setPixel(x, y, (x / 3 + y / 5) % 2 ? qRgb(250, 235, 200) : qRgb(120, 90, 60));
+    e->Background.SetPicture(photo, QString(), QPointF(-50, -50), 3);
     e->SetChanged();
     w->DocumentChanged();
   }

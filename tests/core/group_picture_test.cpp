@@ -178,7 +178,8 @@ TEST_F(GroupPictureTest, TwoThreadsDrawWhatOneDraws) {
 
 // A screen's frame drawn in two bands on two threads is the frame one thread draws, pixel for
 // pixel, over random views of signs crossed by lines and a text, with a large shape and a selected
-// group across the bands' border; and one thread draws what the plain screen drawing draws.
+// group across the bands' border, over a photo; and one thread draws what the plain screen drawing
+// draws.
 TEST_F(GroupPictureTest, BandsDrawWhatOneThreadDraws) {
   auto add = [this](TShapeKind kind, std::vector<TVertex> vertices, double pen, TAlphaColor colour) {
     auto g = std::make_unique<TGroup>();
@@ -199,6 +200,12 @@ TEST_F(GroupPictureTest, BandsDrawWhatOneThreadDraws) {
   e.Objects.back()->Objects[0]->Text = QStringLiteral("Amun-Re, lord of the thrones");
   e.Objects.back()->Objects[0]->Font.Size = 40;
   e.Objects[1200]->Marked = true;
+  // A photo under it all, half transparent, shown at many scales.
+  QImage photo(300, 200, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y)
+    for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+  e.Background.SetPicture(photo, QStringLiteral("photo.png"), QPointF(-100, -100), 8);
+  e.Background.SetOpacity(0.5);
   std::uint64_t s = 4242;
   const auto next = [&s](double lo, double hi) {
     s = s * 6364136223846793005ull + 1442695040888963407ull;
