@@ -6,11 +6,11 @@
 #include <QSlider>
 
 #include "MainWindow.h"
-#include "Tools.h"
-#include "Viewport.h"
 #include "QPainterCanvas.h"
 #include "RenderParts.h"
 #include "ScreenFrame.h"
+#include "Tools.h"
+#include "Viewport.h"
 #include "ViewportCache.h"
 
 void TMainWindow::ViewportMouseDown(Qt::MouseButton button, float x, float y, const QPoint& globalPos,

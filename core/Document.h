@@ -217,9 +217,7 @@ class TDocument {
   void ClearInsertObject();
   void AddInsertObject();
   void SetText(const QString& Value);
-  // The drawing with the object being inserted over it, its next point at view pixel (x, y);
-  // RenderInsertion draws that object alone, over a drawing already drawn.
-  void RenderInsertions(TCanvas& aCanvas, std::int32_t x, std::int32_t y);
+  // The object being inserted, its next point at view pixel (x, y), over a drawing already drawn.
   void RenderInsertion(TCanvas& aCanvas, std::int32_t x, std::int32_t y) const;
   void SetPenColor(TAlphaColor Value);
   void SetBrushColor(TAlphaColor Value);

@@ -60,8 +60,10 @@ bool TInputFile::Fill(TMemoryStream& s, std::uint64_t end) {
       // them, so a file damaged early costs what was read, and a wall of hundreds of megabytes
       // is copied once, not once per doubling.
       std::uint64_t want = std::max<std::uint64_t>(2 * s.Capacity(), kFirstChunk);
-      if (fRegular) want = s.Size() < fSize ? (s.Capacity() >= kFirstChunk ? fSize + 1 : std::min(want, fSize + 1))
-                                            : s.Size() + kFirstChunk;
+      if (fRegular && s.Size() >= fSize)
+        want = s.Size() + kFirstChunk;  // the file grew while it was read
+      else if (fRegular)
+        want = s.Capacity() >= kFirstChunk ? fSize + 1 : std::min(want, fSize + 1);
       s.Reserve(static_cast<std::size_t>(want));
     }
     // Reads go no further than the walk asks (and a megabyte at least): a room held in advance

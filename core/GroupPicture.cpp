@@ -26,8 +26,7 @@ std::shared_ptr<TGroupPicture> DrawPicture(const TGroup& group) {
   picture->Scale = side > 0 ? kMaskSide / side : 1;
   // A box whose side or scale overflows (a damaged document's coordinates near the largest
   // number) has no picture: the group is drawn from its vertices.
-  if (!std::isfinite(side) || !std::isfinite(picture->Scale) || !(picture->Scale > 0) ||
-      !std::isfinite(1 / picture->Scale) || !(std::max(maxX - minX, maxY - minY) * picture->Scale <= kMaskSide))
+  if (!(picture->Scale > 0 && std::isfinite(1 / picture->Scale) && side * picture->Scale <= kMaskSide))
     return picture;
   // A pixel of border takes the antialiased edge.
   picture->OriginX = minX - 1 / picture->Scale;

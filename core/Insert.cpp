@@ -43,11 +43,6 @@ void TDocument::AddInsertObject() {
 
 void TDocument::SetText(const QString& Value) { InsertObject->Text = Value; }
 
-void TDocument::RenderInsertions(TCanvas& aCanvas, std::int32_t x, std::int32_t y) {
-  Render(aCanvas);
-  RenderInsertion(aCanvas, x, y);
-}
-
 void TDocument::RenderInsertion(TCanvas& aCanvas, std::int32_t x, std::int32_t y) const {
   // The unfinished object is mapped without perspective: it is drawn flat, with z = 0.
   std::vector<TPointF> points;

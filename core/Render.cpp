@@ -146,10 +146,19 @@ void RenderBackground(const TDocument& engine, TCanvas& aCanvas) {
   photo.Draw(aCanvas, BackgroundViewRect(engine));
 }
 
+namespace {
+// Open shapes draw their vertex handles. Written only where it differs, so that bands of a frame,
+// whose plan made the flags ready, only read them.
+void ReadyMarkers(TGroup& group) {
+  for (auto& o : group.Objects)
+    if (o->DrawMarker != o->Editable) o->DrawMarker = o->Editable;
+}
+}  // namespace
+
 void RenderGroup(TGroup& group, TCanvas& aCanvas, const TViewTransform& view, std::vector<TPointF>& points) {
   TViewBox box;
+  ReadyMarkers(group);
   for (auto& o : group.Objects) {
-    if (o->DrawMarker != o->Editable) o->DrawMarker = o->Editable;  // bands of a frame only read it
     o->Render(aCanvas, view, points);
     if (group.Marked) box.Add(points);
   }
@@ -214,12 +223,8 @@ TScreenPlan::TScreenPlan(TDocument& engine, const TRectF& visible) : fEngine(eng
   // marker flags are made ready here.
   const TBackgroundPicture& photo = engine.Background;
   if (!photo.IsEmpty() && photo.Visible()) photo.Prepare(BackgroundViewRect(engine));
-  const auto ready = [](TGroup& g) {
-    for (auto& o : g.Objects)
-      if (o->DrawMarker != o->Editable) o->DrawMarker = o->Editable;
-  };
   if (!fJudged) {
-    for (auto& g : engine.Objects) ready(*g);
+    for (auto& g : engine.Objects) ReadyMarkers(*g);
     return;
   }
   // One pass over the groups decides how each is drawn. The pictures this frame lacks are made
@@ -237,7 +242,7 @@ TScreenPlan::TScreenPlan(TDocument& engine, const TRectF& visible) : fEngine(eng
       smallAt.push_back(i);
     } else {
       if (ShownThin(g)) fHow[i] = THow::Thin;
-      ready(g);
+      ReadyMarkers(g);
     }
   }
   MakeGroupPictures(small);
@@ -247,7 +252,7 @@ TScreenPlan::TScreenPlan(TDocument& engine, const TRectF& visible) : fEngine(eng
     // A group whose box cannot be pictured (coordinates near the largest number) is drawn whole.
     if (!g.Picture || g.Picture->LevelCount == 0) {
       fHow[smallAt[k]] = THow::Full;
-      ready(g);
+      ReadyMarkers(g);
       continue;
     }
     fPictured[smallAt[k]] = {g.Picture.get(), g.PictureColour, g.Region};

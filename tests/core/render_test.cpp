@@ -309,7 +309,7 @@ TEST_F(RenderTest, InsertionsDrawARubberSegmentToThePointer) {
   {
     QPainter painter(&img);
     TQPainterCanvas canvas(painter);
-    engine.RenderInsertions(canvas, 30, 50);
+    engine.RenderInsertion(canvas, 30, 50);
   }
   EXPECT_EQ(img.pixel(30, 30), qRgb(0, 0, 255));  // inside the triangle to the pointer
   EXPECT_EQ(img.pixel(12, 45), qRgb(255, 255, 255));
@@ -317,7 +317,7 @@ TEST_F(RenderTest, InsertionsDrawARubberSegmentToThePointer) {
   TRecordingCanvas rec;
   engine.ClearInsertObject();
   engine.SetInsertObjectKind(0);
-  engine.RenderInsertions(rec, 7, 8);
+  engine.RenderInsertion(rec, 7, 8);
   ASSERT_EQ(rec.Of("polyline").size(), 1u);
   ASSERT_EQ(rec.Of("polyline")[0].Points.size(), 1u);  // only the pointer
   EXPECT_EQ(rec.Of("polyline")[0].Thickness, 1.0);
