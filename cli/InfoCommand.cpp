@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "ControlCharacters.h"
 #include "Document.h"
+#include "DocumentStream.h"
 #include "Win1252.h"
 
 namespace {
@@ -20,16 +21,17 @@ int InfoCommand(const QStringList& args, QTextStream& out, QTextStream& err) {
     err << "usage: tessaro-cli info FILE.tsd\n";
     return 2;
   }
-  TMemoryStream s;
-  bool opened = false;
-  QString reason;
-  if (!ReadFileToStream(args[0], s, opened, reason, TInputKinds::AlsoStreams)) {
-    err << "error: Cannot " << (opened ? "read" : "open") << " \"" << EchoText(args[0]) << "\": " << reason << "\n";
+  TDocument engine;
+  const TDocumentFileRead found = ReadDocumentFile(args[0], TInputKinds::AlsoStreams, engine.FileHeader, engine.Objects);
+  if (!found.Opened || !found.Read) {
+    err << "error: Cannot " << (found.Opened ? "read" : "open") << " \"" << EchoText(args[0]) << "\": " << found.Reason
+        << "\n";
     return 1;
   }
-  TDocument engine;
-  const TLoadReport report = engine.LoadFromStream(s);
-  const bool headerRead = s.Size() >= sizeof(TFileHeader);
+  // The header's view and texts are shown even from a file that is not a document.
+  const bool headerRead = found.HeaderRead;
+  if (headerRead) engine.ApplyHeader();
+  const TLoadReport& report = found.Report;
   const bool magic = headerRead && IsDocumentHeader(engine.FileHeader);
 
   if (headerRead) {

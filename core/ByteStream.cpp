@@ -7,7 +7,7 @@ void TMemoryStream::Reserve(std::size_t n) {
   if (n <= fCapacity) return;
   // Default-initialised: the bytes are written before they are read, so zeroing them would
   // only cost time.
-  std::unique_ptr<std::uint8_t[]> bigger(new std::uint8_t[n]);
+  std::unique_ptr<std::uint8_t[], TFree> bigger(new (kAlignment) std::uint8_t[n]);
   // Document-sized buffers are touched page by page; huge pages make that far cheaper.
   constexpr std::size_t kHuge = 2u << 20;
   if (n >= 2 * kHuge) {
@@ -28,4 +28,44 @@ void TMemoryStream::ReleaseReadBytes() {
   const std::uintptr_t end = (base + fPos) & ~(page - 1);
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED);
   fReleased = fPos;
+}
+
+std::size_t TMemoryStream::ReadSome(void* dst, std::size_t n) {
+  auto* out = static_cast<std::uint8_t*>(dst);
+  std::size_t done = std::min(n, Held());
+  if (done) std::memcpy(out, fData.get() + fPos, done);
+  fPos += done;
+  if (done == n || !fSource) return done;
+  // The window is used up. A long run goes straight to its place; a short one through the window.
+  fPos = fSize = 0;
+  if (n - done >= fCapacity / 2) return done + fSource->ReadInto(out + done, n - done);
+  while (done < n && Refill()) {
+    const std::size_t k = std::min(n - done, Held());
+    std::memcpy(out + done, fData.get() + fPos, k);
+    fPos += k;
+    done += k;
+  }
+  return done;
+}
+
+void TMemoryStream::ReadThrough(TByteSource& source, std::size_t window) {
+  Clear();
+  Reserve(window);
+  fSource = &source;
+}
+
+bool TMemoryStream::Have(std::size_t n) {
+  while (Held() < n && fSource && n <= fCapacity && Refill()) {
+  }
+  return Held() >= n;
+}
+
+bool TMemoryStream::Refill() {
+  const std::size_t held = Held();
+  if (held && fPos) std::memmove(fData.get(), fData.get() + fPos, held);
+  fPos = 0;
+  fSize = held;
+  const std::size_t got = fSource->ReadInto(fData.get() + fSize, fCapacity - fSize);
+  fSize += got;
+  return got > 0;
 }

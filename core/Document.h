@@ -146,6 +146,8 @@ class TDocument {
   // The header with the document's texts, zoom and offsets put in, as a save stores it.
   const TFileHeader& HeaderToStore();
   TLoadReport LoadFromStream(TMemoryStream& aStream);
+  // Takes the view and texts of the header read into FileHeader.
+  void ApplyHeader();
   void SaveToFile(const QString& aFileName);
   // A file that is not a document leaves the open document as it was. The editor reads regular
   // files only; the command line also reads pipes and devices, front to back.
@@ -234,7 +236,6 @@ class TDocument {
                     std::uint64_t state);
   void RestoreSnapshot(TStreamList& from, std::vector<std::uint64_t>& fromStates, TStreamList& to,
                        std::vector<std::uint64_t>& toStates);
-  void ApplyHeader();
   void MakeRegions(bool measure);
 
   TEngineHost* fHost = nullptr;

@@ -9,9 +9,30 @@
 
 class QIODevice;
 
+// How a reader takes running out of memory part way: as damage, keeping what was read (a sign,
+// an undo step), or as the failure it is, which a file's reader must not call damage.
+enum class TOutOfMemory { KeepsWhatWasRead, Throws };
+
 // Reads a document stream from position 0: its header into header (unchanged when the stream is
 // too short to hold one) and its groups appended to groups. Damage keeps what was read.
-TLoadReport ReadDocumentStream(TMemoryStream& s, TFileHeader& header, TGroupList& groups);
+TLoadReport ReadDocumentStream(TMemoryStream& s, TFileHeader& header, TGroupList& groups,
+                               TOutOfMemory outOfMemory = TOutOfMemory::KeepsWhatWasRead);
+
+// What reading a document file found.
+struct TDocumentFileRead {
+  bool Opened = false;  // false: missing, not of a kind taken, or not to be opened
+  bool Read = false;    // false: opened, but a read failed
+  QString Reason;       // why it could not be opened or read
+  bool HeaderRead = false;  // the file held a header's bytes, which are in header
+  TLoadReport Report;
+};
+
+// Reads a document file into header and groups as ReadDocumentStream reads a stream: a regular
+// file through a window as the groups are built, a stream (pipe, terminal) walked into memory
+// first as far as its structure carries. Running out of memory throws std::bad_alloc, the
+// groups as they were.
+TDocumentFileRead ReadDocumentFile(const QString& fileName, TInputKinds kinds, TFileHeader& header,
+                                   TGroupList& groups);
 
 // Writes header and groups from position 0. The header's magic text, version and group count
 // are set as every writer sets them, and its two texts are cut to their fields and zero-filled.

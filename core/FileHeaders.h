@@ -46,12 +46,6 @@ static_assert(sizeof(TFileHeader) == 192 && offsetof(TFileHeader, FileVersion) =
               offsetof(TFileHeader, ObjCount) == 168 && offsetof(TFileHeader, Zoom) == 176 &&
               offsetof(TFileHeader, OffsetX) == 184 && offsetof(TFileHeader, OffsetY) == 188);
 
-// Reads a document file into a stream to be read once from its start, as far as its structure
-// carries (see ReadDocumentInput); false, with the reason, when the file cannot be opened
-// (opened is then false), is not of a kind taken, or cannot be read.
-bool ReadFileToStream(const QString& aFileName, TMemoryStream& s, bool& opened, QString& reason,
-                      TInputKinds kinds = TInputKinds::RegularFiles);
-
 // Whether a header read from a stream is a document's: the magic text and version 1.
 bool IsDocumentHeader(const TFileHeader& header);
 

@@ -82,6 +82,23 @@ bool TInputFile::Fill(TMemoryStream& s, std::uint64_t end) {
   return s.Size() >= end;
 }
 
+std::size_t TInputFile::ReadInto(void* dst, std::size_t n) {
+  auto* out = static_cast<std::uint8_t*>(dst);
+  std::size_t done = 0;
+  while (done < n && !fEnded) {
+    const ssize_t got = ::read(fFd, out + done, n - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fReadError = SystemReason(errno);
+    if (got <= 0) {
+      fEnded = true;
+      break;
+    }
+    done += static_cast<std::size_t>(got);
+  }
+  fOffset += done;
+  return done;
+}
+
 namespace {
 // The document's structure, walked over bytes read on demand; each step says whether the bytes
 // it needs are there and hold what the loader accepts.
@@ -137,7 +154,11 @@ bool ReadDocumentInput(const QString& fileName, TMemoryStream& s, bool& opened, 
   TInputFile in;
   s.Clear();
   opened = in.Open(fileName, kinds, reason);
-  if (!opened) return false;
+  return opened && ReadDocumentInput(in, s, reason);
+}
+
+bool ReadDocumentInput(TInputFile& in, TMemoryStream& s, QString& reason) {
+  s.Clear();
   TDocumentWalk(in, s).Walk();
   if (!in.ReadError().isEmpty()) {
     reason = in.ReadError();

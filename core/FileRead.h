@@ -14,13 +14,14 @@
 // /dev/stdin, a pipe, "<(cat doc.tsd)").
 enum class TInputKinds { RegularFiles, AlsoStreams };
 
-// One input file, read into a stream from its start as far as a reader asks.
-class TInputFile {
+// One input file, read into a stream from its start as far as a reader asks, or through one
+// (TMemoryStream::ReadThrough) as its reader goes.
+class TInputFile : public TByteSource {
  public:
   TInputFile() = default;
   TInputFile(const TInputFile&) = delete;
   TInputFile& operator=(const TInputFile&) = delete;
-  ~TInputFile();
+  ~TInputFile() override;
 
   // Opens without blocking and checks the type of what was opened; false, with the reason,
   // for what cannot be opened, a directory, or anything the kinds do not take.
@@ -32,12 +33,20 @@ class TInputFile {
   void FillAll(TMemoryStream& s) { Fill(s, UINT64_MAX); }
   // The system's reason when a read failed, empty while none did.
   const QString& ReadError() const { return fReadError; }
+  // A regular file, whose size is known; otherwise a stream that can be read only once.
+  bool IsRegular() const { return fRegular; }
+
+  std::size_t ReadInto(void* dst, std::size_t n) override;
+  // What a regular file holds past the bytes read by its size when opened; nothing is known of
+  // a stream.
+  std::uint64_t Left() const override { return fRegular && fSize > fOffset ? fSize - fOffset : 0; }
 
  private:
   int fFd = -1;
   bool fRegular = false;
   bool fEnded = false;
-  std::uint64_t fSize = 0;  // of a regular file
+  std::uint64_t fSize = 0;    // of a regular file
+  std::uint64_t fOffset = 0;  // the bytes ReadInto has read
   QString fReadError;
 };
 
@@ -47,6 +56,8 @@ class TInputFile {
 // False, with the reason, when the input cannot be opened or read; opened tells which.
 bool ReadDocumentInput(const QString& fileName, TMemoryStream& s, bool& opened, QString& reason,
                        TInputKinds kinds = TInputKinds::RegularFiles);
+// The same for an input already opened and not yet read.
+bool ReadDocumentInput(TInputFile& in, TMemoryStream& s, QString& reason);
 
 // Reads a whole input that has no structure to walk (a text) into bytes, at most `limit` of
 // them: false, with the reason, when it cannot be opened or read, is not of a kind taken, or

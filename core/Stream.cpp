@@ -2,6 +2,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "Document.h"
 #include "DocumentStream.h"
@@ -39,8 +40,9 @@ QString ReadUtf16(TMemoryStream& s, std::int32_t length) {
   const std::size_t want = static_cast<std::size_t>(length);
   const std::size_t have = std::min(want, s.Remaining() / 2);
   QString text(static_cast<qsizetype>(have), Qt::Uninitialized);
-  s.Read(text.data(), have * 2);
-  if (have < want) throw TReadError("text runs past the end of the stream");
+  const std::size_t got = s.ReadSome(text.data(), have * 2) / 2;
+  if (got < have) text.truncate(static_cast<qsizetype>(got));
+  if (got < want) throw TReadError("text runs past the end of the stream");
   return text;
 }
 
@@ -86,16 +88,17 @@ void TShape::LoadFromStream(TMemoryStream& s, std::int32_t, std::int32_t) {
   const std::size_t want = static_cast<std::size_t>(n);
   const std::size_t have = std::min(want, s.Remaining() / sizeof(TVertex));
   Vertices.assign(have, TVertex{});
-  s.Read(Vertices.data(), have * sizeof(TVertex));
+  const std::size_t got = s.ReadSome(Vertices.data(), have * sizeof(TVertex)) / sizeof(TVertex);
+  Vertices.resize(got);  // a file cut while it was read
   // The mark is stored as a byte that other writers may set to any value: every non-zero byte
   // means marked. Normalised through the raw bytes before anything reads the flag as a bool.
   auto* raw = reinterpret_cast<unsigned char*>(Vertices.data());
-  for (std::size_t i = 0; i < have; ++i) {
+  for (std::size_t i = 0; i < got; ++i) {
     unsigned char& mark = raw[i * sizeof(TVertex) + offsetof(TVertex, Marked)];
     mark = mark != 0 ? 1 : 0;
   }
-  ObjCount = static_cast<std::int32_t>(have);
-  if (have < want) throw TReadError("vertices run past the end of the stream");
+  ObjCount = static_cast<std::int32_t>(got);
+  if (got < want) throw TReadError("vertices run past the end of the stream");
   TextLength = s.ReadValue<std::int32_t>();
   Text = ReadUtf16(s, TextLength);
   Pen = s.ReadValue<TPen>();
@@ -219,7 +222,7 @@ void WriteDocumentStream(TMemoryStream& s, TFileHeader& header, TGroupList& grou
   for (auto& g : groups) g->SaveToStream(s);
 }
 
-TLoadReport ReadDocumentStream(TMemoryStream& s, TFileHeader& header, TGroupList& groups) {
+TLoadReport ReadDocumentStream(TMemoryStream& s, TFileHeader& header, TGroupList& groups, TOutOfMemory outOfMemory) {
   // Damage is tolerated: what was read before it stays, and the report says so.
   TLoadReport report;
   const std::size_t before = groups.size();
@@ -239,8 +242,15 @@ TLoadReport ReadDocumentStream(TMemoryStream& s, TFileHeader& header, TGroupList
         break;
       }
     }
-    // A sound stream ends exactly where its last object ends.
-    if (s.Remaining() != 0) report.Status = TLoadReport::Damaged;
+    // A sound stream ends exactly where its last object ends (a file may have grown since its
+    // size was taken).
+    if (s.Have(1)) report.Status = TLoadReport::Damaged;
+  } catch (const std::bad_alloc&) {
+    if (outOfMemory == TOutOfMemory::Throws) {
+      groups.resize(before);
+      throw;
+    }
+    if (report.Status == TLoadReport::Whole) report.Status = TLoadReport::Damaged;
   } catch (const std::exception&) {
     if (report.Status == TLoadReport::Whole) report.Status = TLoadReport::Damaged;
   }
@@ -340,29 +350,46 @@ void TDocument::SaveToFile(const QString& aFileName) {
   for (auto& g : Objects) g->Modified = false;
 }
 
-bool ReadFileToStream(const QString& aFileName, TMemoryStream& s, bool& opened, QString& reason, TInputKinds kinds) {
-  return ReadDocumentInput(aFileName, s, opened, reason, kinds);
+TDocumentFileRead ReadDocumentFile(const QString& fileName, TInputKinds kinds, TFileHeader& header,
+                                   TGroupList& groups) {
+  TDocumentFileRead read;
+  TInputFile in;
+  read.Opened = in.Open(fileName, kinds, read.Reason);
+  if (!read.Opened) return read;
+  read.Reason.clear();  // why it was not a regular file, when it is a stream taken
+  TMemoryStream s;
+  if (in.IsRegular()) {
+    // Read as the groups are built: the file's bytes are not held a second time, and the walk
+    // of the structure is the loader's own.
+    s.ReadThrough(in);
+    read.HeaderRead = s.Have(sizeof(TFileHeader));
+    read.Report = ReadDocumentStream(s, header, groups, TOutOfMemory::Throws);
+    read.Reason = in.ReadError();
+  } else if (ReadDocumentInput(in, s, read.Reason)) {
+    // A stream is walked into memory first, as far as its structure carries.
+    read.HeaderRead = s.Size() >= sizeof(TFileHeader);
+    read.Report = ReadDocumentStream(s, header, groups, TOutOfMemory::Throws);
+  }
+  read.Read = read.Reason.isEmpty();
+  return read;
 }
 
 TLoadReport TDocument::LoadFromFile(const QString& aFileName, TInputKinds kinds) {
-  // Open the file before dropping the document, so a missing file costs the user nothing.
-  TMemoryStream s;
-  bool opened = false;
-  QString reason;
-  if (!ReadFileToStream(aFileName, s, opened, reason, kinds))
-    throw TFileError(QStringLiteral("Cannot %1 file \"%2\": %3")
-                         .arg(opened ? QStringLiteral("read") : QStringLiteral("open"), aFileName, reason)
-                         .toStdString());
-
-  // Bytes that are not a document never replace the open one.
-  if (s.Size() < sizeof(TFileHeader)) return TLoadReport{};
+  // Read beside the open document, so that a missing, unreadable or foreign file costs the user
+  // nothing.
   TFileHeader header;
-  std::memcpy(&header, s.Data(), sizeof header);
-  if (!IsDocumentHeader(header)) return TLoadReport{};
+  TGroupList groups;
+  const TDocumentFileRead read = ReadDocumentFile(aFileName, kinds, header, groups);
+  if (!read.Opened || !read.Read)
+    throw TFileError(QStringLiteral("Cannot %1 file \"%2\": %3")
+                         .arg(read.Opened ? QStringLiteral("read") : QStringLiteral("open"), aFileName, read.Reason)
+                         .toStdString());
+  if (!read.HeaderRead || !IsDocumentHeader(header)) return TLoadReport{};
 
   DeleteAllObjects();
   fTmpWorld = fTmpGroup = fTmpObject = fTmpVertex = -1;
-  const TLoadReport report = LoadFromStream(s);
-  s.Clear();
-  return report;
+  FileHeader = header;
+  Objects = std::move(groups);
+  ApplyHeader();
+  return read.Report;
 }

@@ -360,38 +360,60 @@ qint64 StartupKiB(const QString& doc) {
   return high;
 }
 
-// Junk costs at most about three times its size; below what it needs, the tool says it ran out
-// of memory in one line instead of aborting.
+// Junk costs at most about three times its size; below what a document needs, the tool says it
+// ran out of memory in one line instead of aborting, and leaves damage for damage.
 TEST_F(HostileInput, JunkStaysWithinThreeTimesItsSizeAndMemoryRunsOutCleanly) {
   const qint64 base = StartupKiB(Path("doc.tsd"));
   ASSERT_GT(base, 0);
   constexpr qsizetype kSize = 24 * 1024 * 1024;
   Write(Path("groups.tsd"), JunkGroups(kSize));
   Write(Path("objects.tsd"), JunkObjects(kSize));
+  {
+    // A sound document of one polygon whose vertices fill the size.
+    TDocument e;
+    e.Objects.push_back(std::make_unique<TGroup>());
+    auto o = std::make_unique<TShape>();
+    o->Kind = TShapeKind::Polygon;
+    o->Vertices.assign(kSize / sizeof(TVertex), TVertex{1, 2, 0, false, {}});
+    e.Objects.back()->Objects.push_back(std::move(o));
+    e.SaveToFile(Path("vertices.tsd"));
+  }
   const qint64 threeTimes = base + 3 * kSize / 1024;
-  // The groups' junk breaks the structure at its first group header, so reading stops there
-  // and even a starved run finds the damage; the objects' junk is sound records to the end.
+  // The groups' junk breaks the structure at its first group header, and the objects' junk is
+  // empty records, which a group claiming more than its bytes hold does not keep: a file read as
+  // it is built costs neither, and even a starved run finds the damage. The vertices must be held.
   const struct {
     const char* Name;
+    const char* Said;     // how a run with three times the size ends, empty for well
     const char* Starved;  // how a run with less memory than the file ends
-  } junks[] = {{"groups.tsd", "damaged: "}, {"objects.tsd", "error: out of memory"}};
-  for (const auto& [junk, starvedSays] : junks) {
+  } junks[] = {{"groups.tsd", "damaged", "damaged"},
+               {"objects.tsd", "damaged", "damaged"},
+               {"vertices.tsd", "", "error: out of memory"}};
+  for (const auto& [junk, said, starvedSays] : junks) {
     SCOPED_TRACE(junk);
     for (const QString& command : {QStringLiteral("info"), QStringLiteral("convert")}) {
       QStringList args{command, Path(junk)};
       if (command == "convert") args << Path("junk.svg");
       const TRun r = Cli(args, "-v", threeTimes);
-      EXPECT_EQ(r.Code, 1) << r.Err.toStdString();
-      EXPECT_EQ(Lines(r.Err).size(), 1) << r.Err.toStdString();
-      EXPECT_TRUE(r.Err.contains("damaged")) << r.Err.toStdString();
+      EXPECT_EQ(r.Code, *said ? 1 : 0) << r.Err.toStdString();
+      if (*said) {
+        EXPECT_EQ(Lines(r.Err).size(), 1) << r.Err.toStdString();
+        EXPECT_TRUE(r.Err.contains(QLatin1String(said))) << r.Err.toStdString();
+      } else {
+        EXPECT_TRUE(r.Err.isEmpty()) << r.Err.toStdString();
+      }
       ExpectNoNoise(r);
     }
     // Too little even to hold the file.
-    const TRun starved = Cli({"info", Path(junk)}, "-v", base + kSize / 2 / 1024);
-    EXPECT_EQ(starved.Code, 1);
-    EXPECT_EQ(Lines(starved.Err).size(), 1) << starved.Err.toStdString();
-    EXPECT_TRUE(starved.Err.startsWith(QLatin1String(starvedSays))) << starved.Err.toStdString();
-    ExpectNoNoise(starved);
+    for (const QString& command : {QStringLiteral("info"), QStringLiteral("convert")}) {
+      QStringList args{command, Path(junk)};
+      if (command == "convert") args << Path("junk.svg");
+      const TRun starved = Cli(args, "-v", base + kSize / 2 / 1024);
+      EXPECT_EQ(starved.Code, 1);
+      EXPECT_EQ(Lines(starved.Err).size(), 1) << starved.Err.toStdString();
+      EXPECT_TRUE(starved.Err.contains(QLatin1String(starvedSays))) << starved.Err.toStdString();
+      ExpectNoNoise(starved);
+    }
   }
 }
 

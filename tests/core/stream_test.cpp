@@ -311,6 +311,56 @@ TEST_F(FileTest, ASavedFileIsTheDocumentsStream) {
   EXPECT_TRUE(bytes == Save(engine));
 }
 
+// A file is read through a window as its groups are built, long runs of vertices straight into
+// place: whole or cut anywhere, lengthened or damaged, it reads as the stream of its bytes does.
+TEST_F(FileTest, AFileReadsAsTheStreamOfItsBytes) {
+  engine.Author = "Scribe";
+  engine.SetZoom(0.25);
+  for (int g = 0; g < 400; ++g) {
+    auto group = MakeGroup({"sign"});
+    // A run longer than the window in the middle, so that it is read straight into its place.
+    auto shape = MakeObject(TShapeKind::Polygon, {});
+    const int n = g == 200 ? 60000 : 100;
+    for (int v = 0; v < n; ++v) shape->Vertices.push_back(TVertex{g * 10.0 + v, v * 0.5, 0, v % 7 == 0, {}});
+    group->Objects.push_back(std::move(shape));
+    engine.Objects.push_back(std::move(group));
+  }
+  const QByteArray whole = Save(engine);
+  ASSERT_GT(whole.size(), 3 << 20);  // several windows
+  const qsizetype window = 1 << 20;
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+  } cases[] = {
+      {"whole", whole},
+      {"one byte more", whole + QByteArray(1, '\x01')},
+      {"cut at the window", whole.left(window)},
+      {"cut a byte past the window", whole.left(window + 1)},
+      {"cut in the long run", whole.left(whole.size() / 2)},
+      {"cut a byte short", whole.left(whole.size() - 1)},
+      {"cut after the header", whole.left(sizeof(TFileHeader))},
+      {"a group version broken past the window", With(whole, static_cast<int>(whole.size()) - 3000, QByteArray(64, '\xff'))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDocument fromBytes;
+    TMemoryStream in(c.Bytes.constData(), static_cast<std::size_t>(c.Bytes.size()));
+    const TLoadReport expected = fromBytes.LoadFromStream(in);
+    QFile file(Path("case.tsd"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(c.Bytes), c.Bytes.size());
+    file.close();
+    TDocument fromFile;
+    const TLoadReport read = fromFile.LoadFromFile(Path("case.tsd"));
+    EXPECT_EQ(read.Status, expected.Status);
+    EXPECT_EQ(read.GroupsRead, expected.GroupsRead);
+    EXPECT_EQ(read.GroupsStored, expected.GroupsStored);
+    EXPECT_EQ(fromFile.GetVertexCount(), fromBytes.GetVertexCount());
+    EXPECT_EQ(fromFile.Author, fromBytes.Author);
+    EXPECT_TRUE(Save(fromFile) == Save(fromBytes));
+  }
+}
+
 // What is kept of a drawing for a state (regions, the screen's frame) must never pass for the
 // document read in its place, nor for the empty one of File > New.
 TEST_F(FileTest, AReplacedDocumentHasANewState) {
