@@ -72,6 +72,7 @@ TScreenFrame::TKey TScreenFrame::MakeKey(const TDocument& engine, QSize size, qr
   RunSplit(n >= 20000 ? n / 2 : 0, n, [&](std::size_t from, std::size_t to) {
     THalf& half = halves[from == 0 ? 0 : 1];
     for (std::size_t i = from; i < to; ++i) {
+      if (i + kFetchAhead < to) PrefetchGroup(*engine.Objects[i + kFetchAhead], 1);
       const TGroup& g = *engine.Objects[i];
       half.hash.Add(reinterpret_cast<std::uintptr_t>(&g));
       half.hash.Add(static_cast<std::uint64_t>(g.Marked) | static_cast<std::uint64_t>(g.Editable) << 1 |

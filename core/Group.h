@@ -37,9 +37,10 @@ class alignas(64) TGroup {
   // a stamp of its geometry and colour, and the picture, made when first needed.
   TAlphaColor PictureColour = 0;
   std::uint64_t PictureStamp = 0;
-  std::shared_ptr<TGroupPicture> Picture;
-  // The box of all its shapes' vertices as last measured (see TWorldExtent).
+  // The box of all its shapes' vertices as last measured (see TWorldExtent). Before the picture:
+  // the passes over every group read the first two cache lines only.
   TWorldExtent Extent;
+  std::shared_ptr<TGroupPicture> Picture;
 
   void Add(const TShape& Obj);
   void CreateNewChunk(const TShape& Chunk);
@@ -126,4 +127,15 @@ class alignas(64) TGroup {
 // The true box of a group's vertices in world units; null for a group without any.
 QRectF WorldExtent(const TGroup& group);
 
+// How many groups ahead a pass over a large drawing asks for the next group's memory.
+constexpr std::size_t kFetchAhead = 16;
+// Asks for the first cache lines of a group, which a pass over the groups reads: the first holds
+// its shapes' list, flags and region, the second its box and picture.
+inline void PrefetchGroup(const TGroup& group, std::size_t lines = 2) {
+  const auto* bytes = reinterpret_cast<const char*>(&group);
+  for (std::size_t line = 0; line < lines; ++line) __builtin_prefetch(bytes + 64 * line);
+}
+
+
+static_assert(offsetof(TGroup, Extent) + sizeof(TWorldExtent) <= 128, "a group's box lies in its first two cache lines");
 using TGroupList = std::vector<std::unique_ptr<TGroup>>;

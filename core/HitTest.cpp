@@ -408,6 +408,9 @@ void TDocument::MakeRegions(bool measure) {
   RunSplit(split, Objects.size(), [&](std::size_t from, std::size_t to) {
     THalf& half = halves[from == 0 ? 0 : 1];
     for (std::size_t i = from; i < to; ++i) {
+      // The groups lie scattered among their vertices: fetching those further on while this one
+      // is worked keeps the pass from waiting on memory at every group.
+      if (i + kFetchAhead < to) PrefetchGroup(*Objects[i + kFetchAhead]);
       TGroup& g = *Objects[i];
       g.CreateRegions(view, measure);
       if (g.Extent.Measured ? g.Extent.Z != 0 : g.GetVertexCount() > 0) half.Flat = false;
@@ -449,6 +452,7 @@ std::int32_t TDocument::PickGroup(std::int32_t x, std::int32_t y, std::int32_t& 
                        : GroupInkDistance2(group, hit.View, p, beat);
   };
   for (std::size_t g = Objects.size(); g-- > 0;) {
+    if (g >= kFetchAhead) PrefetchGroup(*Objects[g - kFetchAhead], 1);
     const TGroup& group = *Objects[g];
     std::int32_t object = -1, vertex = -1;
     if (!group.Editable) {

@@ -233,6 +233,7 @@ TScreenPlan::TScreenPlan(TDocument& engine, const TRectF& visible) : fEngine(eng
   std::vector<TGroup*> small;
   std::vector<std::size_t> smallAt;
   for (std::size_t i = 0; i < n; ++i) {
+    if (i + kFetchAhead < n) PrefetchGroup(*engine.Objects[i + kFetchAhead], 2);
     TGroup& g = *engine.Objects[i];
     if (OutsideView(g, visible)) {
       fHow[i] = THow::Left;
