@@ -116,12 +116,17 @@ inline std::uint32_t ByteMul(std::uint32_t x, std::uint32_t a) {
 void Taps(double from, double length, int size, TTaps& t) {
   const double to = from + length, perUnit = 256 / length;
   const int first = std::max(static_cast<int>(std::floor(from)), 0);
+  const int end = std::min({static_cast<int>(std::ceil(to)), size, first + TTaps::kMost});
   t.First = first;
-  t.Count = 0;
-  for (int i = first; i < to && i < size && t.Count < TTaps::kMost; ++i) {
-    const double covered = std::min<double>(to, i + 1) - std::max<double>(from, i);
-    t.Weight[t.Count++] = static_cast<std::uint32_t>(covered * perUnit + 0.5);
-  }
+  t.Count = std::max(end - first, 0);
+  if (t.Count == 0) return;
+  // Every pixel but the two at the ends lies wholly under the span.
+  const auto weight = [perUnit](double covered) { return static_cast<std::uint32_t>(covered * perUnit + 0.5); };
+  const std::uint32_t whole = weight(1);
+  for (int k = 1; k + 1 < t.Count; ++k) t.Weight[k] = whole;
+  const int last = end - 1;
+  t.Weight[0] = weight(std::min<double>(to, first + 1) - std::max<double>(from, first));
+  if (last > first) t.Weight[t.Count - 1] = weight(std::min<double>(to, last + 1) - std::max<double>(from, last));
 }
 }  // namespace
 

@@ -20,8 +20,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWheelEvent>
-#include <memory>
-#include <new>
 
 #include "BenchWindow.h"
 #include "Exports.h"
@@ -202,19 +200,11 @@ void BM_WallLoad(benchmark::State& state) {
   }
 }
 
-// Into memory that starts on a cache line: the kernel's copy into memory 16 bytes past one (where
-// the allocator's blocks start) is three times slower on some processors, and a plain read
-// should be the fastest there is.
 void BM_WallPlainRead(benchmark::State& state) {
-  constexpr std::align_val_t kLine{64};
   for (auto _ : state) {
     QFile f(WallFile());
     if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("cannot read");
-    const auto size = static_cast<std::size_t>(f.size());
-    std::unique_ptr<char[], void (*)(char*)> bytes(new (kLine) char[size],
-                                                  [](char* p) { ::operator delete[](p, std::align_val_t{64}); });
-    if (f.read(bytes.get(), static_cast<qint64>(size)) != static_cast<qint64>(size)) state.SkipWithError("cannot read");
-    benchmark::DoNotOptimize(bytes.get());
+    benchmark::DoNotOptimize(f.readAll().size());
   }
 }
 
