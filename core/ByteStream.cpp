@@ -36,9 +36,8 @@ std::size_t TMemoryStream::ReadSome(void* dst, std::size_t n) {
   if (done) std::memcpy(out, fData.get() + fPos, done);
   fPos += done;
   if (done == n || !fSource) return done;
-  // The window is used up. A long run goes straight to its place; a short one through the window.
-  fPos = fSize = 0;
-  if (n - done >= fCapacity / 2) return done + fSource->ReadInto(out + done, n - done);
+  // Through the window even for a long run: the kernel's copy straight into an array that lies a
+  // few bytes off the file's page offsets is three times slower on some processors.
   while (done < n && Refill()) {
     const std::size_t k = std::min(n - done, Held());
     std::memcpy(out + done, fData.get() + fPos, k);
@@ -61,10 +60,12 @@ bool TMemoryStream::Have(std::size_t n) {
 }
 
 bool TMemoryStream::Refill() {
-  const std::size_t held = Held();
-  if (held && fPos) std::memmove(fData.get(), fData.get() + fPos, held);
-  fPos = 0;
-  fSize = held;
+  // Each byte keeps the offset within a page that it has in the file (the window's start is the
+  // file's), so that the kernel copies page to page.
+  const std::size_t held = Held(), at = fPos % 4096;
+  if (held && fPos != at) std::memmove(fData.get() + at, fData.get() + fPos, held);
+  fPos = at;
+  fSize = at + held;
   const std::size_t got = fSource->ReadInto(fData.get() + fSize, fCapacity - fSize);
   fSize += got;
   return got > 0;

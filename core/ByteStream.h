@@ -91,8 +91,8 @@ class TMemoryStream {
   std::size_t ReadSome(void* dst, std::size_t n);
 
   // Reads from the source through a window of the given size instead of holding the input: the
-  // bytes of a file of hundreds of megabytes are copied into what is built from them, and long
-  // runs go there straight from the source. Data(), Size() and positions are then the window's.
+  // bytes of a file of hundreds of megabytes go through the window into what is built from them.
+  // Data(), Size() and positions are then the window's.
   void ReadThrough(TByteSource& source, std::size_t window = 1u << 20);
   // Whether at least n bytes can be read from the position, reading them in from the source
   // where they are still there (n no larger than the window).
@@ -123,7 +123,7 @@ class TMemoryStream {
   };
   void ReleaseReadBytes();
   std::size_t Held() const { return fPos < fSize ? fSize - fPos : 0; }
-  // Moves the unread bytes to the window's start and reads in behind them; false when the
+  // Moves the unread bytes to the window's first page and reads in behind them; false when the
   // source gave nothing.
   bool Refill();
 

@@ -20,6 +20,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <sys/mman.h>
 
 #include "BenchWindow.h"
 #include "Exports.h"
@@ -200,11 +201,23 @@ void BM_WallLoad(benchmark::State& state) {
   }
 }
 
+// Into fresh memory on huge pages that starts on a page, as the file's bytes do: the fastest plain
+// read there is. The kernel's copy into memory a few bytes off the file's page offsets (as
+// QByteArray's may be) is three times slower on some processors.
 void BM_WallPlainRead(benchmark::State& state) {
   for (auto _ : state) {
     QFile f(WallFile());
     if (!f.open(QIODevice::ReadOnly)) state.SkipWithError("cannot read");
-    benchmark::DoNotOptimize(f.readAll().size());
+    const auto size = static_cast<std::size_t>(f.size());
+    void* bytes = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (bytes == MAP_FAILED) {
+      state.SkipWithError("no memory");
+      return;
+    }
+    madvise(bytes, size, MADV_HUGEPAGE);
+    if (f.read(static_cast<char*>(bytes), static_cast<qint64>(size)) != static_cast<qint64>(size))
+      state.SkipWithError("cannot read");
+    munmap(bytes, size);
   }
 }
 

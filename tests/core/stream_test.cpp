@@ -311,14 +311,14 @@ TEST_F(FileTest, ASavedFileIsTheDocumentsStream) {
   EXPECT_TRUE(bytes == Save(engine));
 }
 
-// A file is read through a window as its groups are built, long runs of vertices straight into
-// place: whole or cut anywhere, lengthened or damaged, it reads as the stream of its bytes does.
+// A file is read through a window as its groups are built: whole or cut anywhere, lengthened or
+// damaged, it reads as the stream of its bytes does, runs longer than the window included.
 TEST_F(FileTest, AFileReadsAsTheStreamOfItsBytes) {
   engine.Author = "Scribe";
   engine.SetZoom(0.25);
   for (int g = 0; g < 400; ++g) {
     auto group = MakeGroup({"sign"});
-    // A run longer than the window in the middle, so that it is read straight into its place.
+    // A run longer than the window in the middle.
     auto shape = MakeObject(TShapeKind::Polygon, {});
     const int n = g == 200 ? 60000 : 100;
     for (int v = 0; v < n; ++v) shape->Vertices.push_back(TVertex{g * 10.0 + v, v * 0.5, 0, v % 7 == 0, {}});
