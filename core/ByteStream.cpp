@@ -61,7 +61,8 @@ bool TMemoryStream::Have(std::size_t n) {
 
 bool TMemoryStream::Refill() {
   // Each byte keeps the offset within a page that it has in the file (the window's start is the
-  // file's), so that the kernel copies page to page.
+  // file's), give or take the buffer's own offset, a whole number of cache lines: the kernel's
+  // copy stays fast (see kAlignment).
   const std::size_t held = Held(), at = fPos % 4096;
   if (held && fPos != at) std::memmove(fData.get() + at, fData.get() + fPos, held);
   fPos = at;

@@ -115,8 +115,9 @@ class TMemoryStream {
 
  private:
   static constexpr std::size_t kReleaseStep = 4u << 20;
-  // Bytes are read into the buffer by the kernel, whose copy is several times slower into memory
-  // that starts off a cache line (16 bytes past it, as the allocator gives) on some processors.
+  // Bytes are read into the buffer by the kernel, whose copy is three times slower on some
+  // processors where its target lies less than 32 bytes past the source's offset within a page,
+  // as the allocator's 16 bytes past a page do.
   static constexpr std::align_val_t kAlignment{64};
   struct TFree {
     void operator()(std::uint8_t* p) const { ::operator delete[](p, kAlignment); }

@@ -1,5 +1,6 @@
 // Feeds any bytes to the document reader. What it keeps must save and read back unchanged, and
-// survive the pointer tools' hit tests, grabbing and moving.
+// survive the pointer tools' hit tests, grabbing and moving. The same bytes read from a file, as
+// its groups are built, must give the same document and report.
 //
 // Built with TESSARO_FUZZ_USE it is a second target that also looks at what was read as the
 // editor does: regions, drawing and every export into memory, none of which may change it. That
@@ -11,6 +12,12 @@
 #include <vector>
 
 #include "Document.h"
+#ifndef TESSARO_FUZZ_USE
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#endif
 #ifdef TESSARO_FUZZ_USE
 #include <QFont>
 #include <QGuiApplication>
@@ -135,6 +142,32 @@ void Look(TDocument& engine, std::uint8_t seed, bool pictures) {
 }
 #endif
 
+#ifndef TESSARO_FUZZ_USE
+// The bytes read from a file give what the stream of them gave: the same report and document.
+void ReadAsFile(const std::uint8_t* data, std::size_t size, const TLoadReport& expected, const TMemoryStream& saved) {
+  static const QString file = QDir::temp().filePath(QStringLiteral("fuzz_document_%1.tsd").arg(getpid()));
+  {
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
+    if (out.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size)) != static_cast<qint64>(size))
+      std::abort();
+  }
+  TDocument fromFile;
+  const TLoadReport report = fromFile.LoadFromFile(file);
+  // A file that is not a document leaves the document alone and reports nothing read.
+  if (expected.Status == TLoadReport::NotADocument) {
+    if (report.Status != TLoadReport::NotADocument || fromFile.GetObjectCount() != 0) std::abort();
+    return;
+  }
+  if (report.Status != expected.Status || report.GroupsRead != expected.GroupsRead ||
+      report.GroupsStored != expected.GroupsStored)
+    std::abort();
+  TMemoryStream again;
+  fromFile.SaveToStream(again);
+  if (!again.SameBytes(saved)) std::abort();
+}
+#endif
+
 // Changes it as the pointer tools do: hit test, grab under a point, move the selection there
 // and back.
 void Touch(TDocument& engine, std::uint8_t seed) {
@@ -153,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t seed = size ? data[size - 1] : 0;
   engine.DeleteAllObjects();
   TMemoryStream in(data, size);
-  engine.LoadFromStream(in);
+  const TLoadReport report = engine.LoadFromStream(in);
 #ifdef TESSARO_FUZZ_USE
   App();
   // Every font name and size read makes Qt keep a font engine and its glyph cache, which only an
@@ -166,6 +199,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TMemoryStream first;
   engine.SaveToStream(first);
+#ifndef TESSARO_FUZZ_USE
+  ReadAsFile(data, size, report, first);
+#else
+  (void)report;
+#endif
 #ifdef TESSARO_FUZZ_USE
   // Looking, drawing and exporting leave the document exactly as it was. An export may refuse
   // a drawing (a picture too large, say) by raising an error; that is no fault.
