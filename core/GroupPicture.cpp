@@ -210,15 +210,24 @@ void TPictureLayer::BlendRows(const TPlaced& at, int fromRow, int toRow, QRect& 
   const TGroupPicture::TLevel& mask = *at.Mask;
   const std::uint8_t* alpha = at.Pending->Picture->Alpha.data() + mask.Offset;
   const int width = at.X1 - at.X0;
+  // Every column takes all kMost taps, those past its count weighing nothing: a loop of one
+  // length for every pixel, where counts of three and four alternate.
   TTaps columns[kMostColumns];
-  for (int x = 0; x < width; ++x) Taps((at.X0 + x - at.Left) * at.PerPixel, at.PerPixel, mask.Width, columns[x]);
+  for (int x = 0; x < width; ++x) {
+    TTaps& c = columns[x];
+    Taps((at.X0 + x - at.Left) * at.PerPixel, at.PerPixel, mask.Width, c);
+    std::fill(c.Weight + c.Count, c.Weight + TTaps::kMost, 0u);
+    c.First = std::min(c.First, mask.Width);  // a column with no taps reads within the row too
+  }
   const std::uint32_t colour = at.Pending->Colour | 0xff000000u;
-  std::uint32_t collapsed[kMostColumns];  // the mask's rows under one screen row, weighed
+  // The mask's rows under one screen row, weighed; zero past the mask's width for the taps that
+  // weigh nothing.
+  std::uint32_t collapsed[kMostColumns + TTaps::kMost];
   TTaps rows;
   for (int y = y0; y < y1; ++y) {
     Taps((y - at.Top) * at.PerPixel, at.PerPixel, mask.Height, rows);
     if (rows.Count == 0) continue;
-    std::fill(collapsed, collapsed + mask.Width, 0u);
+    std::fill(collapsed, collapsed + mask.Width + TTaps::kMost, 0u);
     for (int j = 0; j < rows.Count; ++j) {
       const std::uint8_t* row = alpha + static_cast<std::size_t>(rows.First + j) * mask.Width;
       const std::uint32_t w = rows.Weight[j];
@@ -228,7 +237,7 @@ void TPictureLayer::BlendRows(const TPlaced& at, int fromRow, int toRow, QRect& 
     for (int x = 0; x < width; ++x) {
       const TTaps& c = columns[x];
       std::uint32_t sum = 0;
-      for (int i = 0; i < c.Count; ++i) sum += c.Weight[i] * collapsed[c.First + i];
+      for (int i = 0; i < TTaps::kMost; ++i) sum += c.Weight[i] * collapsed[c.First + i];
       const std::uint32_t a = std::min<std::uint32_t>((sum + (1u << 15)) >> 16, 255);
       if (a == 0) continue;
       // The colour at this coverage over what the layer holds there, premultiplied; most pixels
