@@ -113,21 +113,38 @@ inline std::uint32_t ByteMul(std::uint32_t x, std::uint32_t a) {
   return x | t;
 }
 
-void Taps(double from, double length, int size, TTaps& t) {
-  const double to = from + length, perUnit = 256 / length;
-  const int first = std::max(static_cast<int>(std::floor(from)), 0);
-  const int end = std::min({static_cast<int>(std::ceil(to)), size, first + TTaps::kMost});
-  t.First = first;
-  t.Count = std::max(end - first, 0);
-  if (t.Count == 0) return;
-  // Every pixel but the two at the ends lies wholly under the span.
-  const auto weight = [perUnit](double covered) { return static_cast<std::uint32_t>(covered * perUnit + 0.5); };
-  const std::uint32_t whole = weight(1);
-  for (int k = 1; k + 1 < t.Count; ++k) t.Weight[k] = whole;
-  const int last = end - 1;
-  t.Weight[0] = weight(std::min<double>(to, first + 1) - std::max<double>(from, first));
-  if (last > first) t.Weight[t.Count - 1] = weight(std::min<double>(to, last + 1) - std::max<double>(from, last));
-}
+// The taps of spans of one length over a mask of one size. Places are whole numbers of 65536ths
+// of a mask pixel: a frame takes millions of taps, and the doubles' floors, conversions and
+// divisions cost several times what whole numbers do.
+class TSpans {
+ public:
+  static constexpr std::int64_t kOne = 1 << 16;
+  TSpans(double length, int size)
+      : fLength(std::max<std::int64_t>(Fixed(length), 1)), fReciprocal((std::int64_t{256} << 32) / fLength), fSize(size) {}
+  static std::int64_t Fixed(double v) { return static_cast<std::int64_t>(std::floor(v * kOne + 0.5)); }
+  std::int64_t Length() const { return fLength; }
+  void operator()(std::int64_t from, TTaps& t) const {
+    const std::int64_t to = from + fLength;
+    const std::int64_t first = std::max<std::int64_t>(from >> 16, 0);
+    const std::int64_t end = std::min({(to + kOne - 1) >> 16, std::int64_t{fSize}, first + TTaps::kMost});
+    t.First = static_cast<int>(std::min<std::int64_t>(first, fSize));
+    t.Count = static_cast<int>(std::max<std::int64_t>(end - first, 0));
+    if (t.Count == 0) return;
+    // Every pixel but the two at the ends lies wholly under the span.
+    const std::uint32_t whole = Weight(kOne);
+    for (int k = 1; k + 1 < t.Count; ++k) t.Weight[k] = whole;
+    const std::int64_t last = end - 1;
+    t.Weight[0] = Weight(std::min(to, (first + 1) << 16) - std::max(from, first << 16));
+    if (last > first) t.Weight[t.Count - 1] = Weight(to - (last << 16));
+  }
+
+ private:
+  std::uint32_t Weight(std::int64_t covered) const {
+    return static_cast<std::uint32_t>((covered * fReciprocal + (std::int64_t{1} << 31)) >> 32);
+  }
+  std::int64_t fLength, fReciprocal;
+  int fSize;
+};
 }  // namespace
 
 TPictureLayer::TPictureLayer(int width, int height, const TViewTransform& view, int fromRow, int toRow)
@@ -212,20 +229,23 @@ void TPictureLayer::BlendRows(const TPlaced& at, int fromRow, int toRow, QRect& 
   const int width = at.X1 - at.X0;
   // Every column takes all kMost taps, those past its count weighing nothing: a loop of one
   // length for every pixel, where counts of three and four alternate.
+  const TSpans across(at.PerPixel, mask.Width), down(at.PerPixel, mask.Height);
   TTaps columns[kMostColumns];
+  const std::int64_t left = TSpans::Fixed((at.X0 - at.Left) * at.PerPixel);
   for (int x = 0; x < width; ++x) {
     TTaps& c = columns[x];
-    Taps((at.X0 + x - at.Left) * at.PerPixel, at.PerPixel, mask.Width, c);
-    std::fill(c.Weight + c.Count, c.Weight + TTaps::kMost, 0u);
-    c.First = std::min(c.First, mask.Width);  // a column with no taps reads within the row too
+    across(left + x * across.Length(), c);
+    std::fill(c.Weight + c.Count, c.Weight + TTaps::kMost, 0u);  // a column without taps reads within the row
   }
   const std::uint32_t colour = at.Pending->Colour | 0xff000000u;
   // The mask's rows under one screen row, weighed; zero past the mask's width for the taps that
   // weigh nothing.
   std::uint32_t collapsed[kMostColumns + TTaps::kMost];
   TTaps rows;
+  // Counted from the picture's own first row, not the band's: a band's rows are the frame's.
+  const std::int64_t top = TSpans::Fixed((at.Y0 - at.Top) * at.PerPixel);
   for (int y = y0; y < y1; ++y) {
-    Taps((y - at.Top) * at.PerPixel, at.PerPixel, mask.Height, rows);
+    down(top + (y - at.Y0) * down.Length(), rows);
     if (rows.Count == 0) continue;
     std::fill(collapsed, collapsed + mask.Width + TTaps::kMost, 0u);
     for (int j = 0; j < rows.Count; ++j) {
