@@ -49,8 +49,8 @@ class TScreenPlan {
     TRectF Region;
   };
   const TPictured& Pictured(std::size_t index) const { return fPictured[index]; }
-  // The row between top and bottom with as many pictures above it as below: where two bands
-  // share the work.
+  // The row between top and bottom with as much to draw above it as below, as the plan estimates
+  // it: where two bands share the work.
   int MiddleRow(int top, int bottom) const;
 
  private:
