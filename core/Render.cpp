@@ -192,12 +192,14 @@ bool OutsideView(const TGroup& group, const TRectF& visible) {
 }
 
 namespace {
-// A group shown small enough to be drawn with thinned points. Only fills are thinned: a pen keeps
-// its width in pixels at any zoom, and its joins would change with the points.
+// A group shown small enough to be drawn with thinned points. Fills are thinned, and lines of a
+// pixel: wider pens keep their width in pixels at any zoom, and their joins would change with the
+// points, but a line of one pixel has no joins to change.
 void RenderGroupThinned(const TGroup& group, TCanvas& canvas, const TViewTransform& view, std::vector<TPointF>& points) {
   for (const auto& o : group.Objects) {
     view.Map(o->Vertices, points);
-    if (o->Kind == TShapeKind::Polygon) ThinPoints(points);
+    if (o->Kind == TShapeKind::Polygon || (o->Kind == TShapeKind::Polyline && o->DrawnPenWidth() <= 1))
+      ThinPoints(points);
     DrawMapped(canvas, *o, points, 0, TTextAlign::Leading);
   }
 }
