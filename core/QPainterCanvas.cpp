@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -127,6 +128,159 @@ void TQPainterCanvas::FillPolygon(std::span<const TPointF> Points) {
     if (strip.size() >= 3) fPainter.drawPolygon(strip, Qt::OddEvenFill);
   }
   fPainter.restore();
+}
+
+namespace {
+
+// The side, in pixels, up to which a polygon is filled by AccumulateEdges.
+constexpr int MostSmallSide = 128;
+
+// Each channel of a premultiplied pixel times a / 255, rounded as the raster engine rounds it.
+inline QRgb ByteMul(QRgb x, unsigned a) {
+  unsigned t = (x & 0xff00ffu) * a;
+  t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
+  x = ((x >> 8) & 0xff00ffu) * a;
+  x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
+  return x | t;
+}
+
+// Adds each edge's signed share of every pixel's area to cells, a grid of width columns whose
+// top-left corner is the origin: summed along a row, the cells give the winding coverage of each
+// pixel, exact in area as the raster engine's is. Edges must lie within the grid's rows and
+// within its columns but for the last.
+void AccumulateEdges(std::span<const TPointF> points, float originX, float originY, int width, float* cells) {
+  const std::size_t n = points.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    float x0 = points[i].x - originX, y0 = points[i].y - originY;
+    float x1 = points[(i + 1) % n].x - originX, y1 = points[(i + 1) % n].y - originY;
+    if (y0 == y1) continue;
+    float dir = 1;
+    if (y0 > y1) {
+      std::swap(x0, x1);
+      std::swap(y0, y1);
+      dir = -1;
+    }
+    const float dxdy = (x1 - x0) / (y1 - y0);
+    const float lastColumn = static_cast<float>(width - 2);  // rounding may step past the ends
+    float x = std::clamp(x0, 0.0f, lastColumn);
+    const int rowEnd = static_cast<int>(std::ceil(y1));
+    for (int y = static_cast<int>(y0); y < rowEnd; ++y) {
+      float* row = cells + static_cast<std::ptrdiff_t>(y) * width;
+      const float dy = std::min(static_cast<float>(y + 1), y1) - std::max(static_cast<float>(y), y0);
+      const float xNext = std::clamp(x + dxdy * dy, 0.0f, lastColumn);
+      const float d = dy * dir;
+      const float left = std::min(x, xNext), right = std::max(x, xNext);
+      const float leftFloor = std::floor(left);
+      const int l = static_cast<int>(leftFloor);
+      const float rightCeil = std::ceil(right);
+      const int r = static_cast<int>(rightCeil);
+      if (r <= l + 1) {
+        // Within one column: the part of the pixel right of the edge's middle is covered.
+        const float middle = 0.5f * (x + xNext) - leftFloor;
+        row[l] += d - d * middle;
+        row[l + 1] += d * middle;
+      } else {
+        const float s = 1 / (right - left);
+        const float leftPart = left - leftFloor;
+        const float first = 0.5f * s * (1 - leftPart) * (1 - leftPart);
+        const float rightPart = right - rightCeil + 1;
+        const float last = 0.5f * s * rightPart * rightPart;
+        row[l] += d * first;
+        if (r == l + 2) {
+          row[l + 1] += d * (1 - first - last);
+        } else {
+          const float second = s * (1.5f - leftPart);
+          row[l + 1] += d * (second - first);
+          for (int c = l + 2; c < r - 1; ++c) row[c] += d * s;
+          const float beforeLast = second + static_cast<float>(r - l - 3) * s;
+          row[r - 1] += d * (1 - beforeLast - last);
+        }
+        row[r] += d * last;
+      }
+      x = xNext;
+    }
+  }
+}
+
+}  // namespace
+
+bool TQPainterCanvas::DirectTarget(QImage*& image, QRect& clip) {
+  QPaintEngine* engine = fPainter.paintEngine();
+  QPaintDevice* device = fPainter.device();
+  if (!engine || engine->type() != QPaintEngine::Raster || !device || device->devType() != QInternal::Image)
+    return false;
+  image = static_cast<QImage*>(device);
+  if (image->format() != QImage::Format_ARGB32_Premultiplied && image->format() != QImage::Format_RGB32) return false;
+  if (image->devicePixelRatio() != 1 || !fPainter.combinedTransform().isIdentity() || fPainter.opacity() != 1 ||
+      fPainter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      !(fPainter.renderHints() & QPainter::Antialiasing))
+    return false;
+  clip = image->rect();
+  if (!fPainter.hasClipping()) return true;
+  const QRectF box = fPainter.clipBoundingRect();
+  if (!fClipKnown || box != fClipBox) {
+    fClipBox = box;
+    fClipKnown = true;
+    const QRegion region = fPainter.clipRegion();
+    fClipIsRect = region.rectCount() <= 1 && QRectF(region.boundingRect()) == box;
+  }
+  if (!fClipIsRect) return false;
+  clip &= box.toRect();
+  return true;
+}
+
+// Small polygons come by the thousand on a simplified frame, each costing the raster engine its
+// setup more than its pixels: the coverage is summed here over the polygon's box and blended
+// straight into the image, as the engine blends it.
+void TQPainterCanvas::FillSmallPolygon(std::span<const TPointF> Points) {
+  if (Points.size() < 3) return;
+  float minX = Points[0].x, maxX = minX, minY = Points[0].y, maxY = minY;
+  for (const TPointF& p : Points) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  QImage* image = nullptr;
+  QRect clip;
+  if (!(maxX - minX <= MostSmallSide && maxY - minY <= MostSmallSide) || !DirectTarget(image, clip)) {
+    FillPolygon(Points);
+    return;
+  }
+  const int left = static_cast<int>(std::floor(minX)), top = static_cast<int>(std::floor(minY));
+  const int width = static_cast<int>(std::ceil(maxX)) - left + 2, height = static_cast<int>(std::ceil(maxY)) - top;
+  const int fromX = std::max(left, clip.left()), toX = std::min(left + width - 1, clip.right() + 1);
+  const int fromY = std::max(top, clip.top()), toY = std::min(top + height, clip.bottom() + 1);
+  const QRgb colour = qPremultiply(FillColor());
+  if (fromX >= toX || fromY >= toY || qAlpha(colour) == 0 || height <= 0) return;
+  fCells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0.0f);
+  AccumulateEdges(Points, static_cast<float>(left), static_cast<float>(top), width, fCells.data());
+  const bool opaque = qAlpha(colour) == 255;
+  uchar* bits = const_cast<uchar*>(image->constBits());  // the painter made the image its own
+  const qsizetype stride = image->bytesPerLine();
+  for (int y = fromY; y < toY; ++y) {
+    const float* cells = fCells.data() + static_cast<std::ptrdiff_t>(y - top) * width;
+    auto* pixels = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * stride);
+    float winding = 0;
+    for (int c = 0; c < fromX - left; ++c) winding += cells[c];
+    for (int x = fromX; x < toX; ++x) {
+      winding += cells[x - left];
+      // Odd-even: a winding of 2 covers nothing, of 1 or 3 the whole pixel.
+      float cover = std::abs(winding);
+      if (cover > 1) {
+        cover -= 2 * std::floor(cover * 0.5f);
+        if (cover > 1) cover = 2 - cover;
+      }
+      const unsigned alpha = static_cast<unsigned>(cover * 255 + 0.5f);
+      if (alpha == 0) continue;
+      if (alpha == 255 && opaque) {
+        pixels[x] = colour;
+        continue;
+      }
+      const QRgb source = alpha == 255 ? colour : ByteMul(colour, alpha);
+      pixels[x] = source + ByteMul(pixels[x], 255u - qAlpha(source));
+    }
+  }
 }
 
 // An odd-even fill is the exclusive-or of the fills of a fan of pieces that all start at the

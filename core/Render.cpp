@@ -45,7 +45,9 @@ const std::vector<TPointF>& FiniteViewPoints(const std::vector<TPointF>& mapped,
 // Draws the object from its mapped points. The style code plus styleShift
 // picks the canvas's font style; a code outside the table (checked before the shift, so that
 // the thumbnail table's -1 is not taken for "regular") keeps the style the canvas has.
-void DrawMapped(TCanvas& c, const TShape& o, const std::vector<TPointF>& mapped, int styleShift, TTextAlign textAlign) {
+// A small group's fills may take the canvas's quicker way (see FillSmallPolygon).
+void DrawMapped(TCanvas& c, const TShape& o, const std::vector<TPointF>& mapped, int styleShift, TTextAlign textAlign,
+                bool small = false) {
   ApplyPenAndBrush(c, o);
   const std::int64_t code = o.Font.Style;
   const std::int64_t last = static_cast<int>(TCanvasFontStyle::StrikeOut) - styleShift;
@@ -58,7 +60,10 @@ void DrawMapped(TCanvas& c, const TShape& o, const std::vector<TPointF>& mapped,
       c.StrokePolyline(points);
       break;
     case TShapeKind::Polygon:
-      c.FillPolygon(points);
+      if (small)
+        c.FillSmallPolygon(points);
+      else
+        c.FillPolygon(points);
       break;
     case TShapeKind::Text:
       if (!points.empty()) c.FillText(TShape::BoundsRectOfPoints(points), o.Text, true, textAlign, textAlign);
@@ -196,11 +201,12 @@ namespace {
 // pixel: wider pens keep their width in pixels at any zoom, and their joins would change with the
 // points, but a line of one pixel has no joins to change.
 void RenderGroupThinned(const TGroup& group, TCanvas& canvas, const TViewTransform& view, std::vector<TPointF>& points) {
+  const bool small = group.Region.Width() <= kSmallFillGroupPixels && group.Region.Height() <= kSmallFillGroupPixels;
   for (const auto& o : group.Objects) {
     view.Map(o->Vertices, points);
     if (o->Kind == TShapeKind::Polygon || (o->Kind == TShapeKind::Polyline && o->DrawnPenWidth() <= 1))
       ThinPoints(points);
-    DrawMapped(canvas, *o, points, 0, TTextAlign::Leading);
+    DrawMapped(canvas, *o, points, 0, TTextAlign::Leading, small);
   }
 }
 
