@@ -75,14 +75,20 @@ TQPainterCanvas::TQPainterCanvas(QPainter& Painter) : fPainter(Painter) {
   fPainter.setRenderHint(QPainter::SmoothPixmapTransform, true);
 }
 
-QPen TQPainterCanvas::StrokePen() const {
-  QPen pen(ToQColor(StrokeColor()));
-  // A damaged document may ask for any width; wider than any picture draws the same.
+const QPen& TQPainterCanvas::StrokePen() {
+  // Shapes one after another mostly share their stroke: the pen is made again only when it
+  // changes, and the painter, handed the same pen, sees at once that nothing did.
   const double t = StrokeThickness();
-  pen.setWidthF(std::isfinite(t) ? std::clamp(t, 0.0, MaxThickness) : 1.0);
-  pen.setCapStyle(Qt::FlatCap);
-  pen.setJoinStyle(Qt::MiterJoin);
-  return pen;
+  if (fPenMade && StrokeColor() == fPenColour && t == fPenThickness) return fPen;
+  fPen = QPen(ToQColor(StrokeColor()));
+  // A damaged document may ask for any width; wider than any picture draws the same.
+  fPen.setWidthF(std::isfinite(t) ? std::clamp(t, 0.0, MaxThickness) : 1.0);
+  fPen.setCapStyle(Qt::FlatCap);
+  fPen.setJoinStyle(Qt::MiterJoin);
+  fPenMade = true;
+  fPenColour = StrokeColor();
+  fPenThickness = t;
+  return fPen;
 }
 
 const QPolygonF& TQPainterCanvas::ToPolygon(std::span<const TPointF> Points) {

@@ -23,7 +23,7 @@ class TQPainterCanvas : public TCanvas {
   void DrawImage(const QImage& Image, const TRectF& Source, const TRectF& Destination) override;
 
  private:
-  QPen StrokePen() const;
+  const QPen& StrokePen();
   void FillLargePolygon(const QPolygonF& Polygon, const QColor& Color);
   const QPolygonF& ToPolygon(std::span<const TPointF> Points);
 
@@ -33,6 +33,10 @@ class TQPainterCanvas : public TCanvas {
 
   QPainter& fPainter;
   QPolygonF fPolygon;  // reused: a repaint converts every object's points
+  QPen fPen;            // the stroke's pen, for the colour and thickness it was made with
+  bool fPenMade = false;
+  TAlphaColor fPenColour = 0;
+  double fPenThickness = 0;
   std::vector<float> fCells;  // reused by small fills: each pixel's change of coverage
   // The clip last seen, and whether it is that rectangle only: reading the painter's clip region
   // costs more than a small fill.
