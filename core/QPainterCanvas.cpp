@@ -154,11 +154,19 @@ inline QRgb ByteMul(QRgb x, unsigned a) {
 // top-left corner is the origin: summed along a row, the cells give the winding coverage of each
 // pixel, exact in area as the raster engine's is. Edges must lie within the grid's rows and
 // within its columns but for the last.
+// Floor and ceiling of what is at least zero, without the library's calls for any sign.
+inline int FloorOf(float v) { return static_cast<int>(v); }
+inline int CeilOf(float v) {
+  const int i = static_cast<int>(v);
+  return i + (static_cast<float>(i) < v);
+}
+
 void AccumulateEdges(std::span<const TPointF> points, float originX, float originY, int width, float* cells) {
-  const std::size_t n = points.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    float x0 = points[i].x - originX, y0 = points[i].y - originY;
-    float x1 = points[(i + 1) % n].x - originX, y1 = points[(i + 1) % n].y - originY;
+  TPointF from = points.back();
+  for (const TPointF& to : points) {
+    float x0 = from.x - originX, y0 = from.y - originY;
+    float x1 = to.x - originX, y1 = to.y - originY;
+    from = to;
     if (y0 == y1) continue;
     float dir = 1;
     if (y0 > y1) {
@@ -169,17 +177,15 @@ void AccumulateEdges(std::span<const TPointF> points, float originX, float origi
     const float dxdy = (x1 - x0) / (y1 - y0);
     const float lastColumn = static_cast<float>(width - 2);  // rounding may step past the ends
     float x = std::clamp(x0, 0.0f, lastColumn);
-    const int rowEnd = static_cast<int>(std::ceil(y1));
-    for (int y = static_cast<int>(y0); y < rowEnd; ++y) {
+    const int rowEnd = CeilOf(y1);
+    for (int y = FloorOf(y0); y < rowEnd; ++y) {
       float* row = cells + static_cast<std::ptrdiff_t>(y) * width;
       const float dy = std::min(static_cast<float>(y + 1), y1) - std::max(static_cast<float>(y), y0);
       const float xNext = std::clamp(x + dxdy * dy, 0.0f, lastColumn);
       const float d = dy * dir;
       const float left = std::min(x, xNext), right = std::max(x, xNext);
-      const float leftFloor = std::floor(left);
-      const int l = static_cast<int>(leftFloor);
-      const float rightCeil = std::ceil(right);
-      const int r = static_cast<int>(rightCeil);
+      const int l = FloorOf(left), r = CeilOf(right);
+      const float leftFloor = static_cast<float>(l), rightCeil = static_cast<float>(r);
       if (r <= l + 1) {
         // Within one column: the part of the pixel right of the edge's middle is covered.
         const float middle = 0.5f * (x + xNext) - leftFloor;
