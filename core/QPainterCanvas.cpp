@@ -7,6 +7,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -293,6 +294,89 @@ void TQPainterCanvas::FillSmallPolygon(std::span<const TPointF> Points) {
       pixels[x] = source + ByteMul(pixels[x], 255u - qAlpha(source));
     }
   }
+}
+
+namespace {
+
+// Where a line of a pixel is drawn, as the painter's cosmetic stroker draws it: in 26.6 fixed
+// point, stepping one pixel at a time along the longer axis and sharing each step's ink between
+// the two pixels across it, the ends shaded by how much of their pixel they reach. Pixels go to
+// plot(x, y, coverage of 255).
+template <class Plot>
+void HairlineSegment(float ax, float ay, float bx, float by, Plot&& plot) {
+  int x1 = static_cast<int>(ax * 64), y1 = static_cast<int>(ay * 64);
+  int x2 = static_cast<int>(bx * 64), y2 = static_cast<int>(by * 64);
+  const int dx = x2 - x1, dy = y2 - y1;
+  const bool steep = std::abs(dx) < std::abs(dy);
+  if (!steep && dx == 0) return;
+  // Along the major axis (m) and across it (n), so that one walk serves both directions.
+  int m1 = steep ? y1 : x1, m2 = steep ? y2 : x2, n1 = steep ? x1 : y1, n2 = steep ? x2 : y2;
+  if (m1 > m2) {
+    std::swap(m1, m2);
+    std::swap(n1, n2);
+  }
+  const int inc = static_cast<int>((static_cast<std::int64_t>(n2 - n1) << 16) / (m2 - m1));
+  int n = (n1 - 32) * (1 << 10);
+  n -= (((m1 & 63) - 32) * inc) >> 6;
+  int m = m1 >> 6;
+  const int last = m2 >> 6;
+  int alphaStart, alphaEnd;
+  if (m == last) {
+    alphaStart = m2 - m1;
+    alphaEnd = 0;
+  } else {
+    alphaStart = 64 - (m1 & 63);
+    alphaEnd = m2 & 63;
+  }
+  const auto step = [&](int shade) {
+    const int across = static_cast<std::uint8_t>(n >> 8);
+    const int a = ((255 - across) * shade) >> 6, b = (across * shade) >> 6;
+    if (steep) {
+      plot(n >> 16, m, a);
+      plot((n >> 16) + 1, m, b);
+    } else {
+      plot(m, n >> 16, a);
+      plot(m, (n >> 16) + 1, b);
+    }
+  };
+  step(alphaStart);
+  n += inc;
+  for (++m; m < last; ++m) {
+    step(64);
+    n += inc;
+  }
+  if (alphaEnd) step(alphaEnd);
+}
+
+}  // namespace
+
+// The lines of a pixel on a simplified frame come by the thousand too; each is walked here as the
+// painter's cosmetic stroker walks it and blended straight into the image.
+void TQPainterCanvas::StrokeSmallPolyline(std::span<const TPointF> Points) {
+  if (Points.empty()) return;
+  const double thickness = StrokeThickness();
+  QImage* image = nullptr;
+  QRect clip;
+  bool near = Points.size() >= 2 && thickness <= 1 && thickness >= 0;
+  // The walk's 16.16 fixed point holds a few thousand pixels either side of the image.
+  for (const TPointF& p : Points) near = near && std::abs(p.x) < 8192 && std::abs(p.y) < 8192;
+  if (!near || !DirectTarget(image, clip)) {
+    StrokePolyline(Points);
+    return;
+  }
+  const QRgb colour = qPremultiply(StrokeColor());
+  if (qAlpha(colour) == 0) return;
+  uchar* bits = const_cast<uchar*>(image->constBits());  // the painter made the image its own
+  const qsizetype stride = image->bytesPerLine();
+  const int left = clip.left(), right = clip.right(), top = clip.top(), bottom = clip.bottom();
+  const auto plot = [&](int x, int y, int coverage) {
+    if (x < left || x > right || y < top || y > bottom || coverage <= 0) return;
+    auto* pixel = reinterpret_cast<QRgb*>(bits + static_cast<qsizetype>(y) * stride) + x;
+    const QRgb source = coverage >= 255 ? colour : ByteMul(colour, static_cast<unsigned>(coverage));
+    *pixel = source + ByteMul(*pixel, 255u - qAlpha(source));
+  };
+  for (std::size_t i = 1; i < Points.size(); ++i)
+    HairlineSegment(Points[i - 1].x, Points[i - 1].y, Points[i].x, Points[i].y, plot);
 }
 
 // An odd-even fill is the exclusive-or of the fills of a fan of pieces that all start at the

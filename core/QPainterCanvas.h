@@ -15,6 +15,7 @@ class TQPainterCanvas : public TCanvas {
   void StrokePolyline(std::span<const TPointF> Points) override;
   void FillPolygon(std::span<const TPointF> Points) override;
   void FillSmallPolygon(std::span<const TPointF> Points) override;
+  void StrokeSmallPolyline(std::span<const TPointF> Points) override;
   void FillText(const TRectF& Rect, const QString& Text, bool WordWrap, TTextAlign Horizontal,
                 TTextAlign Vertical) override;
   void StrokeRect(const TRectF& Rect) override;

@@ -45,7 +45,7 @@ const std::vector<TPointF>& FiniteViewPoints(const std::vector<TPointF>& mapped,
 // Draws the object from its mapped points. The style code plus styleShift
 // picks the canvas's font style; a code outside the table (checked before the shift, so that
 // the thumbnail table's -1 is not taken for "regular") keeps the style the canvas has.
-// A small group's fills may take the canvas's quicker way (see FillSmallPolygon).
+// A small group's fills and lines may take the canvas's quicker ways (see FillSmallPolygon).
 void DrawMapped(TCanvas& c, const TShape& o, const std::vector<TPointF>& mapped, int styleShift, TTextAlign textAlign,
                 bool small = false) {
   ApplyPenAndBrush(c, o);
@@ -57,7 +57,10 @@ void DrawMapped(TCanvas& c, const TShape& o, const std::vector<TPointF>& mapped,
   const std::vector<TPointF>& points = FiniteViewPoints(mapped, scratch);
   switch (o.Kind) {
     case TShapeKind::Polyline:
-      c.StrokePolyline(points);
+      if (small)
+        c.StrokeSmallPolyline(points);
+      else
+        c.StrokePolyline(points);
       break;
     case TShapeKind::Polygon:
       if (small)
