@@ -256,7 +256,9 @@ void TQPainterCanvas::FillSmallPolygon(std::span<const TPointF> Points) {
   }
   QImage* image = nullptr;
   QRect clip;
-  if (!(maxX - minX <= MostSmallSide && maxY - minY <= MostSmallSide) || !DirectTarget(image, clip)) {
+  // Pixel indices must be numbers: a box far off the image is left to the engine, which cuts it.
+  const bool near = minX > -1e6f && maxX < 1e6f && minY > -1e6f && maxY < 1e6f;
+  if (!near || !(maxX - minX <= MostSmallSide && maxY - minY <= MostSmallSide) || !DirectTarget(image, clip)) {
     FillPolygon(Points);
     return;
   }

@@ -434,7 +434,8 @@ TEST(SmallFills, ShadeAsTheRasterEngineFillsWithinAFewLevels) {
   const std::vector<TPointF> triangle{{3.3f, 2.7f}, {36.9f, 9.1f}, {12.2f, 31.4f}};
   const std::vector<TPointF> sliver{{1.1f, 30.2f}, {38.7f, 3.4f}, {38.9f, 3.7f}};
   const std::vector<TPointF> across{{-6.5f, -4.25f}, {25.5f, 10.75f}, {44.5f, 40.5f}, {8.25f, 33}};
-  const std::vector<TPointF>* shapes[] = {&ellipse, &star, &ring, &triangle, &sliver, &across};
+  const std::vector<TPointF> far{{-3e9f, 5}, {-3e9f, 30}, {-3e9f, 20}};  // a box far off the image
+  const std::vector<TPointF>* shapes[] = {&ellipse, &star, &ring, &triangle, &sliver, &across, &far};
   const struct {
     QImage::Format format;
     QRegion clip;  // none when empty
@@ -474,7 +475,9 @@ TEST(SmallFills, ShadeAsTheRasterEngineFillsWithinAFewLevels) {
             }
           }
         EXPECT_LE(most, 8);
-        EXPECT_GT(changed, 20);
+        if (shapes[s] != &far) {
+          EXPECT_GT(changed, 20);
+        }
         if (t >= 2) {
           EXPECT_TRUE(got == want);  // not written directly: the engine's own fill
         }
