@@ -48,6 +48,11 @@ class TCanvas {
   // The closed polygon through the points with the fill colour and no outline (even-odd, so
   // that overlapping contours leave holes whichever way they turn).
   virtual void FillPolygon(std::span<const TPointF> Points) = 0;
+  // A polygon of a small group on a screen's simplified frame, filled as FillPolygon fills it but
+  // for a few levels of the edge pixels' shade, where the canvas knows a quicker way.
+  virtual void FillSmallPolygon(std::span<const TPointF> Points) { FillPolygon(Points); }
+  // Likewise a line of such a group, as StrokePolyline draws it.
+  virtual void StrokeSmallPolyline(std::span<const TPointF> Points) { StrokePolyline(Points); }
   // Text in the fill colour and the font, laid into the rectangle.
   virtual void FillText(const TRectF& Rect, const QString& Text, bool WordWrap, TTextAlign Horizontal,
                         TTextAlign Vertical) = 0;

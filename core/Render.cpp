@@ -45,7 +45,9 @@ const std::vector<TPointF>& FiniteViewPoints(const std::vector<TPointF>& mapped,
 // Draws the object from its mapped points. The style code plus styleShift
 // picks the canvas's font style; a code outside the table (checked before the shift, so that
 // the thumbnail table's -1 is not taken for "regular") keeps the style the canvas has.
-void DrawMapped(TCanvas& c, const TShape& o, const std::vector<TPointF>& mapped, int styleShift, TTextAlign textAlign) {
+// A small group's fills and lines may take the canvas's quicker ways (see FillSmallPolygon).
+void DrawMapped(TCanvas& c, const TShape& o, const std::vector<TPointF>& mapped, int styleShift, TTextAlign textAlign,
+                bool small = false) {
   ApplyPenAndBrush(c, o);
   const std::int64_t code = o.Font.Style;
   const std::int64_t last = static_cast<int>(TCanvasFontStyle::StrikeOut) - styleShift;
@@ -55,10 +57,16 @@ void DrawMapped(TCanvas& c, const TShape& o, const std::vector<TPointF>& mapped,
   const std::vector<TPointF>& points = FiniteViewPoints(mapped, scratch);
   switch (o.Kind) {
     case TShapeKind::Polyline:
-      c.StrokePolyline(points);
+      if (small)
+        c.StrokeSmallPolyline(points);
+      else
+        c.StrokePolyline(points);
       break;
     case TShapeKind::Polygon:
-      c.FillPolygon(points);
+      if (small)
+        c.FillSmallPolygon(points);
+      else
+        c.FillPolygon(points);
       break;
     case TShapeKind::Text:
       if (!points.empty()) c.FillText(TShape::BoundsRectOfPoints(points), o.Text, true, textAlign, textAlign);
@@ -192,13 +200,16 @@ bool OutsideView(const TGroup& group, const TRectF& visible) {
 }
 
 namespace {
-// A group shown small enough to be drawn with thinned points. Only fills are thinned: a pen keeps
-// its width in pixels at any zoom, and its joins would change with the points.
+// A group shown small enough to be drawn with thinned points. Fills are thinned, and lines of a
+// pixel: wider pens keep their width in pixels at any zoom, and their joins would change with the
+// points, but a line of one pixel has no joins to change.
 void RenderGroupThinned(const TGroup& group, TCanvas& canvas, const TViewTransform& view, std::vector<TPointF>& points) {
+  const bool small = group.Region.Width() <= kSmallFillGroupPixels && group.Region.Height() <= kSmallFillGroupPixels;
   for (const auto& o : group.Objects) {
     view.Map(o->Vertices, points);
-    if (o->Kind == TShapeKind::Polygon) ThinPoints(points);
-    DrawMapped(canvas, *o, points, 0, TTextAlign::Leading);
+    if (o->Kind == TShapeKind::Polygon || (o->Kind == TShapeKind::Polyline && o->DrawnPenWidth() <= 1))
+      ThinPoints(points);
+    DrawMapped(canvas, *o, points, 0, TTextAlign::Leading, small);
   }
 }
 
@@ -262,22 +273,42 @@ TScreenPlan::TScreenPlan(TDocument& engine, const TRectF& visible) : fEngine(eng
 
 int TScreenPlan::MiddleRow(int top, int bottom) const {
   const int middle = top + (bottom - top) / 2;
-  if (bottom - top < 4) return middle;
-  std::vector<std::size_t> perRow(static_cast<std::size_t>(bottom - top), 0);
-  std::size_t total = 0;
+  if (bottom - top < 4 || !fJudged) return middle;
+  // What each row costs, in the time one vertex takes to draw: the row's pixels, painted white and
+  // shown, the pictures centred on it, and an even share of each drawn group's vertices over the
+  // rows it spans. A document seldom fills the view evenly: halves of equal area left one band
+  // three quarters of the drawing.
+  constexpr double kPixelsPerVertex = 100, kVerticesPerPicture = 16;
+  const std::size_t rows = static_cast<std::size_t>(bottom - top);
+  std::vector<double> change(rows + 1, 0.0);  // from one row's cost to the next; then each row's
+  const auto spread = [&](double cost, float from, float to) {
+    const double first = std::clamp(std::floor(static_cast<double>(from)) - top, 0.0, static_cast<double>(rows));
+    const double last = std::clamp(std::ceil(static_cast<double>(to)) - top, 0.0, static_cast<double>(rows));
+    if (!(first < last)) return;
+    const double perRow = cost / (last - first);
+    change[static_cast<std::size_t>(first)] += perRow;
+    change[static_cast<std::size_t>(last)] -= perRow;
+  };
+  spread(static_cast<double>(fVisible.Width()) / kPixelsPerVertex * static_cast<double>(rows), static_cast<float>(top),
+         static_cast<float>(bottom));
   for (std::size_t i = 0; i < fHow.size(); ++i) {
-    if (fHow[i] != THow::Picture) continue;
-    const TRectF& r = fPictured[i].Region;
-    const float centre = (r.Top + r.Bottom) / 2;
-    if (!(centre >= static_cast<float>(top) && centre < static_cast<float>(bottom))) continue;
-    ++perRow[static_cast<std::size_t>(centre - static_cast<float>(top))];
-    ++total;
+    if (fHow[i] == THow::Left) continue;
+    if (fHow[i] == THow::Picture) {
+      const TRectF& r = fPictured[i].Region;
+      const float centre = (r.Top + r.Bottom) / 2;
+      spread(kVerticesPerPicture, centre, centre + 1);
+      continue;
+    }
+    const TGroup& g = *fEngine.Objects[i];
+    std::size_t vertices = 0;
+    for (const auto& o : g.Objects) vertices += o->Vertices.size();
+    spread(static_cast<double>(vertices), g.Region.Top - g.InkMargin, g.Region.Bottom + g.InkMargin);
   }
-  // Without many pictures the rows' areas are what costs: the halves stay equal.
-  if (total < 1000) return middle;
-  std::size_t above = 0;
-  for (std::size_t row = 0; row < perRow.size(); ++row)
-    if ((above += perRow[row]) * 2 >= total) return std::clamp(top + static_cast<int>(row) + 1, top + 1, bottom - 1);
+  double rowCost = 0, total = 0;
+  for (std::size_t row = 0; row < rows; ++row) total += (change[row] = rowCost += change[row]);
+  double above = 0;
+  for (std::size_t row = 0; row < rows; ++row)
+    if ((above += change[row]) * 2 >= total) return std::clamp(top + static_cast<int>(row) + 1, top + 1, bottom - 1);
   return middle;
 }
 

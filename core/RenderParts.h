@@ -27,6 +27,9 @@ bool OutsideView(const TGroup& group, const TRectF& visible);
 // Groups at most this many view pixels wide and high are drawn on screen with the points the
 // screen can tell apart: those within half a pixel of the one before are left out.
 constexpr float kThinGroupPixels = 64;
+// Of those, groups at most this large fill their polygons the canvas's quicker way, which may
+// shade an edge pixel a few levels apart from the full drawing.
+constexpr float kSmallFillGroupPixels = 32;
 
 // How each group of a screen's frame is drawn, decided once for the visible rectangle: when the
 // regions fit the view, groups wholly outside it are left out, those shown a few pixels large are
@@ -49,8 +52,8 @@ class TScreenPlan {
     TRectF Region;
   };
   const TPictured& Pictured(std::size_t index) const { return fPictured[index]; }
-  // The row between top and bottom with as many pictures above it as below: where two bands
-  // share the work.
+  // The row between top and bottom with as much to draw above it as below, as the plan estimates
+  // it: where two bands share the work.
   int MiddleRow(int top, int bottom) const;
 
  private:

@@ -261,3 +261,77 @@ TEST(GroupPictureLayer, ABoxWiderThanTheLargestNumberHasNoPicture) {
 }
 
 }  // namespace
+
+// Signs of ten concentric rings of a hundred vertices, fills between lines of a pixel, of half a
+// pixel and of three pixels, in several colours, one fill half transparent: the rings of the
+// benchmark's document, from a few dozen pixels down to where they are drawn in full again.
+class RingSignsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureGuiApplication();
+    for (int g = 0; g < 16 * 12; ++g) {
+      auto group = std::make_unique<TGroup>();
+      const double cx = (g % 16) * 250.0 + 125, cy = (g / 16) * 250.0 + 125;
+      for (int p = 0; p < 10; ++p) {
+        auto o = std::make_unique<TShape>();
+        o->Kind = p % 2 ? TShapeKind::Polyline : TShapeKind::Polygon;
+        o->Brush.Color = p == 4 ? 0x80206080u : (g % 3 == 0 ? 0xff8b4513u : 0xff2a6f2au);
+        o->Pen.Color = g % 2 ? 0xff000000u : 0xff3040c0u;
+        o->Pen.Width = p == 5 ? 3 : (p == 7 ? 0.5 : 1);
+        const double r = 20.0 + 10.0 * p;
+        for (int v = 0; v < 100; ++v) {
+          const double a = 6.283185307179586 * v / 100;
+          o->Vertices.push_back(TVertex{cx + r * std::cos(a), cy + r * std::sin(a) * 0.8, 0, false, {}});
+        }
+        group->Objects.push_back(std::move(o));
+      }
+      e.Objects.push_back(std::move(group));
+    }
+    e.SetOffset(0, 0);
+  }
+  void ShowAt(double zoom) {
+    e.Zoom = zoom;
+    e.CreateRegions();
+  }
+  TDocument e;
+};
+
+// A sign is 220 world units wide: drawn with thinned points up to 64 pixels, in full above.
+TEST_F(RingSignsTest, TheScreenStaysCloseToTheFullDrawingAndIsItWhereNothingIsThinned) {
+  const struct {
+    double zoom;
+    bool thinned;
+  } kCases[] = {{0.06, true}, {0.1, true}, {0.12, true}, {0.2, true}, {0.28, true}, {0.35, false}, {1, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.zoom);
+    ShowAt(c.zoom);
+    ASSERT_EQ(e.Objects[0]->Region.Width() <= kThinGroupPixels, c.thinned);
+    const QImage screen = Frame(e, true), full = Frame(e, false);
+    if (c.thinned) {
+      EXPECT_LE(DifferingShare(screen, full), 0.02);
+    } else {
+      EXPECT_TRUE(screen == full);
+    }
+  }
+}
+
+// Lines of a pixel lose the points the screen cannot tell apart, as fills do; a wider pen keeps
+// every point, for its joins.
+TEST_F(RingSignsTest, OnlyLinesOfAPixelAreThinned) {
+  ShowAt(0.1);
+  TRecordingCanvas canvas;
+  canvas.SetVisibleRect(TRectF{0, 0, kWidth, kHeight});
+  e.Render(canvas);
+  std::size_t hairlines = 0, wide = 0;
+  for (const auto& call : canvas.Of("polyline")) {
+    if (call.Thickness > 1) {
+      EXPECT_EQ(call.Points.size(), 100u);
+      ++wide;
+    } else {
+      EXPECT_LT(call.Points.size(), 100u);
+      ++hairlines;
+    }
+  }
+  EXPECT_GT(wide, 0u);
+  EXPECT_GT(hairlines, 2 * wide);
+}

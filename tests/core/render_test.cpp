@@ -408,4 +408,148 @@ TEST(RenderDamagedValues, TallPolygonsFillInStripsWithTheSamePixels) {
   }
 }
 
+
+// A small group's polygons filled the canvas's quicker way shade each pixel within a few levels of
+// the raster engine's fill, over any background, and touch nothing outside the painter's clip;
+// a painter it cannot write to directly gets the engine's fill itself.
+TEST(SmallFills, ShadeAsTheRasterEngineFillsWithinAFewLevels) {
+  EnsureGuiApplication();
+  std::vector<TPointF> ellipse, star, ring;
+  for (int i = 0; i < 100; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / 100;
+    ellipse.push_back({20.3f + 11.7f * std::cos(a), 16.6f + 8.2f * std::sin(a)});
+  }
+  for (int i = 0; i < 5; ++i) {  // a pentagram: odd-even leaves its middle empty
+    const float a = 6.2831853f * static_cast<float>(i * 2) / 5;
+    star.push_back({20 + 14 * std::sin(a), 18 - 14 * std::cos(a)});
+  }
+  for (int i = 0; i <= 40; ++i) {  // an outer contour, then the hole back the other way
+    const float a = 6.2831853f * static_cast<float>(i) / 40;
+    ring.push_back({21 + 12 * std::cos(a), 17 + 12 * std::sin(a)});
+  }
+  for (int i = 0; i <= 40; ++i) {
+    const float a = -6.2831853f * static_cast<float>(i) / 40;
+    ring.push_back({21 + 5 * std::cos(a), 17 + 5 * std::sin(a)});
+  }
+  const std::vector<TPointF> triangle{{3.3f, 2.7f}, {36.9f, 9.1f}, {12.2f, 31.4f}};
+  const std::vector<TPointF> sliver{{1.1f, 30.2f}, {38.7f, 3.4f}, {38.9f, 3.7f}};
+  const std::vector<TPointF> across{{-6.5f, -4.25f}, {25.5f, 10.75f}, {44.5f, 40.5f}, {8.25f, 33}};
+  const std::vector<TPointF> far{{-3e9f, 5}, {-3e9f, 30}, {-3e9f, 20}};  // a box far off the image
+  const std::vector<TPointF>* shapes[] = {&ellipse, &star, &ring, &triangle, &sliver, &across, &far};
+  const struct {
+    QImage::Format format;
+    QRegion clip;  // none when empty
+    QTransform transform;
+  } kTargets[] = {{QImage::Format_ARGB32_Premultiplied, {}, {}},
+                  {QImage::Format_RGB32, QRegion(5, 7, 25, 18), {}},
+                  {QImage::Format_ARGB32_Premultiplied, QRegion(0, 0, 40, 12) + QRegion(0, 22, 40, 14), {}},
+                  {QImage::Format_ARGB32_Premultiplied, {}, QTransform::fromTranslate(0.25, 0.5).scale(1.1, 0.9)}};
+  for (TAlphaColor colour : {0xff8b4513u, 0x80206080u}) {
+    for (std::size_t s = 0; s < std::size(shapes); ++s) {
+      for (std::size_t t = 0; t < std::size(kTargets); ++t) {
+        SCOPED_TRACE(testing::Message() << "shape " << s << ", target " << t << ", colour " << std::hex << colour);
+        QImage background(40, 36, kTargets[t].format);
+        for (int y = 0; y < background.height(); ++y)
+          for (int x = 0; x < background.width(); ++x) background.setPixel(x, y, qRgb(x * 6, y * 7, (x * y) % 256));
+        QImage want = background.copy(), got = background.copy();
+        for (QImage* image : {&want, &got}) {
+          QPainter p(image);
+          if (!kTargets[t].clip.isEmpty()) p.setClipRegion(kTargets[t].clip);
+          p.setTransform(kTargets[t].transform);
+          TQPainterCanvas canvas(p);
+          canvas.SetFillColor(colour);
+          if (image == &want)
+            canvas.FillPolygon(*shapes[s]);
+          else
+            canvas.FillSmallPolygon(*shapes[s]);
+        }
+        int most = 0, changed = 0;
+        for (int y = 0; y < want.height(); ++y)
+          for (int x = 0; x < want.width(); ++x) {
+            const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
+            most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                             std::abs(qBlue(a) - qBlue(b))});
+            changed += b != background.pixel(x, y);
+            if (!kTargets[t].clip.isEmpty() && !kTargets[t].clip.contains(QPoint(x, y))) {
+              EXPECT_EQ(b, background.pixel(x, y)) << x << "," << y;
+            }
+          }
+        EXPECT_LE(most, 8);
+        if (shapes[s] != &far) {
+          EXPECT_GT(changed, 20);
+        }
+        if (t >= 2) {
+          EXPECT_TRUE(got == want);  // not written directly: the engine's own fill
+        }
+      }
+    }
+  }
+}
+
+
+// A small group's lines of a pixel drawn the canvas's quicker way shade each pixel within a few
+// levels of the painter's own line, over any background, and touch nothing outside the painter's
+// clip; wider pens and painters it cannot write to directly get the painter's own line.
+TEST(SmallLines, ShadeAsThePaintersOwnLinesWithinAFewLevels) {
+  EnsureGuiApplication();
+  std::vector<TPointF> ring, dense;
+  for (int i = 0; i <= 100; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / 100;
+    ring.push_back({20.3f + 13.7f * std::cos(a), 17.6f + 11.2f * std::sin(a)});
+    dense.push_back({20.3f + 3.1f * std::cos(a), 17.6f + 2.4f * std::sin(a)});  // steps of a fifth of a pixel
+  }
+  const std::vector<TPointF> zigzag{{1.2f, 2.6f}, {38.4f, 9.9f}, {4.7f, 33.1f}, {30.5f, 30.5f}, {30.5f, 2.5f}};
+  const std::vector<TPointF> straight{{2, 5}, {37, 5}, {37, 30}, {-9.5f, 14.25f}, {45.75f, 20.5f}};
+  const std::vector<TPointF>* lines[] = {&ring, &dense, &zigzag, &straight};
+  const struct {
+    QImage::Format format;
+    QRegion clip;  // none when empty
+    QTransform transform;
+    double thickness;
+  } kTargets[] = {{QImage::Format_ARGB32_Premultiplied, {}, {}, 1},
+                  {QImage::Format_RGB32, QRegion(5, 7, 25, 18), {}, 1},
+                  {QImage::Format_ARGB32_Premultiplied, QRegion(0, 0, 40, 16) + QRegion(0, 19, 40, 17), {}, 1},
+                  {QImage::Format_ARGB32_Premultiplied, {}, QTransform::fromTranslate(0.25, 0.5).scale(1.1, 0.9), 1},
+                  {QImage::Format_ARGB32_Premultiplied, {}, {}, 2.5}};
+  for (TAlphaColor colour : {0xff000000u, 0x80c02040u}) {
+    for (std::size_t l = 0; l < std::size(lines); ++l) {
+      for (std::size_t t = 0; t < std::size(kTargets); ++t) {
+        SCOPED_TRACE(testing::Message() << "line " << l << ", target " << t << ", colour " << std::hex << colour);
+        QImage background(40, 36, kTargets[t].format);
+        for (int y = 0; y < background.height(); ++y)
+          for (int x = 0; x < background.width(); ++x) background.setPixel(x, y, qRgb(255 - x * 6, 255 - y * 7, (x * y) % 256));
+        QImage want = background.copy(), got = background.copy();
+        for (QImage* image : {&want, &got}) {
+          QPainter p(image);
+          if (!kTargets[t].clip.isEmpty()) p.setClipRegion(kTargets[t].clip);
+          p.setTransform(kTargets[t].transform);
+          TQPainterCanvas canvas(p);
+          canvas.SetStrokeColor(colour);
+          canvas.SetStrokeThickness(kTargets[t].thickness);
+          if (image == &want)
+            canvas.StrokePolyline(*lines[l]);
+          else
+            canvas.StrokeSmallPolyline(*lines[l]);
+        }
+        int most = 0, changed = 0;
+        for (int y = 0; y < want.height(); ++y)
+          for (int x = 0; x < want.width(); ++x) {
+            const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
+            most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                             std::abs(qBlue(a) - qBlue(b))});
+            changed += b != background.pixel(x, y);
+            if (!kTargets[t].clip.isEmpty() && !kTargets[t].clip.contains(QPoint(x, y))) {
+              EXPECT_EQ(b, background.pixel(x, y)) << x << "," << y;
+            }
+          }
+        EXPECT_LE(most, 8);
+        EXPECT_GT(changed, 10);
+        if (t >= 2) {
+          EXPECT_TRUE(got == want);  // not written directly: the painter's own line
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
