@@ -9,6 +9,7 @@
 
 #include "Canvas.h"
 #include "Group.h"
+#include "PixelBlend.h"
 #include "QPainterCanvas.h"
 #include "SecondThread.h"
 
@@ -103,15 +104,6 @@ struct TTaps {
   int First, Count;
   std::uint32_t Weight[kMost];
 };
-
-// Each channel of the premultiplied pixel x times a / 255, rounded, two channels at a time.
-inline std::uint32_t ByteMul(std::uint32_t x, std::uint32_t a) {
-  std::uint32_t t = (x & 0xff00ffu) * a;
-  t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-  x = ((x >> 8) & 0xff00ffu) * a;
-  x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-  return x | t;
-}
 
 // The taps of spans of one length over a mask of one size. Places are whole numbers of 65536ths
 // of a mask pixel: a frame takes millions of taps, and the doubles' floors, conversions and

@@ -11,6 +11,8 @@
 #include <new>
 #include <vector>
 
+#include "PixelBlend.h"
+
 namespace {
 
 constexpr double MaxThickness = 65536;
@@ -141,15 +143,6 @@ namespace {
 
 // The side, in pixels, up to which a polygon is filled by AccumulateEdges.
 constexpr int MostSmallSide = 128;
-
-// Each channel of a premultiplied pixel times a / 255, rounded as the raster engine rounds it.
-inline QRgb ByteMul(QRgb x, unsigned a) {
-  unsigned t = (x & 0xff00ffu) * a;
-  t = ((t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8) & 0xff00ffu;
-  x = ((x >> 8) & 0xff00ffu) * a;
-  x = (x + ((x >> 8) & 0xff00ffu) + 0x800080u) & 0xff00ff00u;
-  return x | t;
-}
 
 // Adds each edge's signed share of every pixel's area to cells, a grid of width columns whose
 // top-left corner is the origin: summed along a row, the cells give the winding coverage of each

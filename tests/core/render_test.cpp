@@ -412,6 +412,35 @@ TEST(RenderDamagedValues, TallPolygonsFillInStripsWithTheSamePixels) {
 // A small group's polygons filled the canvas's quicker way shade each pixel within a few levels of
 // the raster engine's fill, over any background, and touch nothing outside the painter's clip;
 // a painter it cannot write to directly gets the engine's fill itself.
+// A canvas's quicker way against its own: the same drawing done both ways over one background,
+// the largest channel difference between them, and how many pixels the quicker way changed. Any
+// pixel it changed outside the clip fails the test.
+struct TBothWays {
+  QImage Want, Got;
+  int Most = 0, Changed = 0;
+};
+template <class Draw>
+TBothWays DrawnBothWays(const QImage& background, const QRegion& clip, const QTransform& transform, Draw&& draw) {
+  TBothWays r{background.copy(), background.copy()};
+  for (QImage* image : {&r.Want, &r.Got}) {
+    QPainter p(image);
+    if (!clip.isEmpty()) p.setClipRegion(clip);
+    p.setTransform(transform);
+    TQPainterCanvas canvas(p);
+    draw(canvas, image == &r.Got);
+  }
+  for (int y = 0; y < r.Want.height(); ++y)
+    for (int x = 0; x < r.Want.width(); ++x) {
+      const QRgb a = r.Want.pixel(x, y), b = r.Got.pixel(x, y);
+      r.Most = std::max({r.Most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+      r.Changed += b != background.pixel(x, y);
+      if (!clip.isEmpty() && !clip.contains(QPoint(x, y))) {
+        EXPECT_EQ(b, background.pixel(x, y)) << x << "," << y;
+      }
+    }
+  return r;
+}
+
 TEST(SmallFills, ShadeAsTheRasterEngineFillsWithinAFewLevels) {
   EnsureGuiApplication();
   std::vector<TPointF> ellipse, star, ring;
@@ -451,35 +480,20 @@ TEST(SmallFills, ShadeAsTheRasterEngineFillsWithinAFewLevels) {
         QImage background(40, 36, kTargets[t].format);
         for (int y = 0; y < background.height(); ++y)
           for (int x = 0; x < background.width(); ++x) background.setPixel(x, y, qRgb(x * 6, y * 7, (x * y) % 256));
-        QImage want = background.copy(), got = background.copy();
-        for (QImage* image : {&want, &got}) {
-          QPainter p(image);
-          if (!kTargets[t].clip.isEmpty()) p.setClipRegion(kTargets[t].clip);
-          p.setTransform(kTargets[t].transform);
-          TQPainterCanvas canvas(p);
-          canvas.SetFillColor(colour);
-          if (image == &want)
-            canvas.FillPolygon(*shapes[s]);
-          else
-            canvas.FillSmallPolygon(*shapes[s]);
-        }
-        int most = 0, changed = 0;
-        for (int y = 0; y < want.height(); ++y)
-          for (int x = 0; x < want.width(); ++x) {
-            const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
-            most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                             std::abs(qBlue(a) - qBlue(b))});
-            changed += b != background.pixel(x, y);
-            if (!kTargets[t].clip.isEmpty() && !kTargets[t].clip.contains(QPoint(x, y))) {
-              EXPECT_EQ(b, background.pixel(x, y)) << x << "," << y;
-            }
-          }
-        EXPECT_LE(most, 8);
+        const TBothWays r = DrawnBothWays(background, kTargets[t].clip, kTargets[t].transform,
+                                          [&](TQPainterCanvas& canvas, bool quicker) {
+                                            canvas.SetFillColor(colour);
+                                            if (quicker)
+                                              canvas.FillSmallPolygon(*shapes[s]);
+                                            else
+                                              canvas.FillPolygon(*shapes[s]);
+                                          });
+        EXPECT_LE(r.Most, 8);
         if (shapes[s] != &far) {
-          EXPECT_GT(changed, 20);
+          EXPECT_GT(r.Changed, 20);
         }
         if (t >= 2) {
-          EXPECT_TRUE(got == want);  // not written directly: the engine's own fill
+          EXPECT_TRUE(r.Got == r.Want);  // not written directly: the engine's own fill
         }
       }
     }
@@ -518,34 +532,19 @@ TEST(SmallLines, ShadeAsThePaintersOwnLinesWithinAFewLevels) {
         QImage background(40, 36, kTargets[t].format);
         for (int y = 0; y < background.height(); ++y)
           for (int x = 0; x < background.width(); ++x) background.setPixel(x, y, qRgb(255 - x * 6, 255 - y * 7, (x * y) % 256));
-        QImage want = background.copy(), got = background.copy();
-        for (QImage* image : {&want, &got}) {
-          QPainter p(image);
-          if (!kTargets[t].clip.isEmpty()) p.setClipRegion(kTargets[t].clip);
-          p.setTransform(kTargets[t].transform);
-          TQPainterCanvas canvas(p);
-          canvas.SetStrokeColor(colour);
-          canvas.SetStrokeThickness(kTargets[t].thickness);
-          if (image == &want)
-            canvas.StrokePolyline(*lines[l]);
-          else
-            canvas.StrokeSmallPolyline(*lines[l]);
-        }
-        int most = 0, changed = 0;
-        for (int y = 0; y < want.height(); ++y)
-          for (int x = 0; x < want.width(); ++x) {
-            const QRgb a = want.pixel(x, y), b = got.pixel(x, y);
-            most = std::max({most, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                             std::abs(qBlue(a) - qBlue(b))});
-            changed += b != background.pixel(x, y);
-            if (!kTargets[t].clip.isEmpty() && !kTargets[t].clip.contains(QPoint(x, y))) {
-              EXPECT_EQ(b, background.pixel(x, y)) << x << "," << y;
-            }
-          }
-        EXPECT_LE(most, 8);
-        EXPECT_GT(changed, 10);
+        const TBothWays r = DrawnBothWays(background, kTargets[t].clip, kTargets[t].transform,
+                                          [&](TQPainterCanvas& canvas, bool quicker) {
+                                            canvas.SetStrokeColor(colour);
+                                            canvas.SetStrokeThickness(kTargets[t].thickness);
+                                            if (quicker)
+                                              canvas.StrokeSmallPolyline(*lines[l]);
+                                            else
+                                              canvas.StrokePolyline(*lines[l]);
+                                          });
+        EXPECT_LE(r.Most, 8);
+        EXPECT_GT(r.Changed, 10);
         if (t >= 2) {
-          EXPECT_TRUE(got == want);  // not written directly: the painter's own line
+          EXPECT_TRUE(r.Got == r.Want);  // not written directly: the painter's own line
         }
       }
     }
