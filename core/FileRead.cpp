@@ -70,31 +70,27 @@ bool TInputFile::Fill(TMemoryStream& s, std::uint64_t end) {
     // is filled only as the structure proves sound.
     const std::size_t at = s.Size();
     const std::uint64_t asked = std::max<std::uint64_t>(end - at, kReadStep);
-    const ssize_t got = ::read(fFd, s.Data() + at, static_cast<std::size_t>(std::min<std::uint64_t>(s.Capacity() - at, asked)));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) fReadError = SystemReason(errno);
-    if (got <= 0) {
-      fEnded = true;
-      break;
-    }
-    s.Resize(at + static_cast<std::size_t>(got));
+    const std::size_t got = ReadOnce(s.Data() + at, static_cast<std::size_t>(std::min<std::uint64_t>(s.Capacity() - at, asked)));
+    s.Resize(at + got);
   }
   return s.Size() >= end;
+}
+
+std::size_t TInputFile::ReadOnce(void* dst, std::size_t n) {
+  for (;;) {
+    const ssize_t got = ::read(fFd, dst, n);
+    if (got > 0) return static_cast<std::size_t>(got);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) fReadError = SystemReason(errno);
+    fEnded = true;
+    return 0;
+  }
 }
 
 std::size_t TInputFile::ReadInto(void* dst, std::size_t n) {
   auto* out = static_cast<std::uint8_t*>(dst);
   std::size_t done = 0;
-  while (done < n && !fEnded) {
-    const ssize_t got = ::read(fFd, out + done, n - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) fReadError = SystemReason(errno);
-    if (got <= 0) {
-      fEnded = true;
-      break;
-    }
-    done += static_cast<std::size_t>(got);
-  }
+  while (done < n && !fEnded) done += ReadOnce(out + done, n - done);
   fOffset += done;
   return done;
 }

@@ -42,6 +42,10 @@ class TInputFile : public TByteSource {
   std::uint64_t Left() const override { return fRegular && fSize > fOffset ? fSize - fOffset : 0; }
 
  private:
+  // One read of at most n bytes, again when a signal cut it short; none at the input's end or on
+  // a failed read, which end the input.
+  std::size_t ReadOnce(void* dst, std::size_t n);
+
   int fFd = -1;
   bool fRegular = false;
   bool fEnded = false;

@@ -144,17 +144,18 @@ namespace {
 // The side, in pixels, up to which a polygon is filled by AccumulateEdges.
 constexpr int MostSmallSide = 128;
 
-// Adds each edge's signed share of every pixel's area to cells, a grid of width columns whose
-// top-left corner is the origin: summed along a row, the cells give the winding coverage of each
-// pixel, exact in area as the raster engine's is. Edges must lie within the grid's rows and
-// within its columns but for the last.
-// Floor and ceiling of what is at least zero, without the library's calls for any sign.
+// Floor and ceiling of a number not below zero, without the library's calls, which must serve
+// every sign.
 inline int FloorOf(float v) { return static_cast<int>(v); }
 inline int CeilOf(float v) {
   const int i = static_cast<int>(v);
   return i + (static_cast<float>(i) < v);
 }
 
+// Adds each edge's signed share of every pixel's area to cells, a grid of width columns whose
+// top-left corner is the origin: summed along a row, the cells give the winding coverage of each
+// pixel, exact in area as the raster engine's is. Edges must lie within the grid's rows and
+// within its columns but for the last.
 void AccumulateEdges(std::span<const TPointF> points, float originX, float originY, int width, float* cells) {
   TPointF from = points.back();
   for (const TPointF& to : points) {
